@@ -1,0 +1,92 @@
+# Shared by the project's scripts. Source it; it is not a program.
+
+root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cache_dir=$root_dir/.cache
+
+say() { printf '== %s\n' "$*" >&2; }
+fail() {
+    printf 'error: %s\n' "$*" >&2
+    exit 1
+}
+
+# The build folder of a CMake preset.
+build_dir_of() {
+    if [ "$1" = default ]; then echo "$root_dir/build"; else echo "$root_dir/build-$1"; fi
+}
+
+# build PRESET [TARGET...]
+build() {
+    local preset=$1 folder
+    shift
+    folder=$(build_dir_of "$preset")
+    [ -f "$folder/build.ninja" ] || (cd "$root_dir" && cmake --preset "$preset" >/dev/null)
+    cmake --build "$folder" ${1:+--target "$@"}
+}
+
+# Services (a display, a sound server) live in one private folder and end with the script.
+service_pids=()
+private_dir=
+
+make_private_dir() {
+    [ -z "$private_dir" ] || return 0
+    private_dir=$(mktemp -d "${TMPDIR:-/tmp}/qelo.XXXXXX")
+    trap stop_services EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+stop_services() {
+    local i
+    for ((i = ${#service_pids[@]} - 1; i >= 0; i--)); do
+        kill "${service_pids[i]}" 2>/dev/null || true
+        wait "${service_pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$private_dir"
+}
+
+# wait_until WHAT COMMAND...
+wait_until() {
+    local what=$1 tries
+    shift
+    for ((tries = 0; tries < 1000; tries++)); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.02
+    done
+    cat "$private_dir"/*.log >&2 || true
+    fail "$what did not start."
+}
+
+# A real-time sound device that plays to nowhere and whose input hears its output.
+start_null_sink() {
+    make_private_dir
+    local folder=$private_dir/sound
+    mkdir -m 700 "$folder"
+    env -u DISPLAY HOME="$folder" XDG_RUNTIME_DIR="$folder" XDG_CONFIG_HOME="$folder" \
+        pulseaudio -n --exit-idle-time=-1 --disable-shm \
+        -L "module-native-protocol-unix socket=$folder/socket auth-anonymous=1" \
+        -L 'module-null-sink rate=48000 norewinds=1' >"$private_dir/sound.log" 2>&1 &
+    service_pids+=($!)
+    export PULSE_SERVER=unix:$folder/socket
+    wait_until "The sound server" pactl info
+}
+
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+start_display() {
+    make_private_dir
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+        3>"$private_dir/display" >"$private_dir/display.log" 2>&1 &
+    service_pids+=($!)
+    wait_until "The display" test -s "$private_dir/display"
+    export DISPLAY=":$(<"$private_dir/display")"
+    openbox --sm-disable >"$private_dir/window-manager.log" 2>&1 &
+    service_pids+=($!)
+    wait_until "The window manager" has_window_manager
+}
+
+use_private_home() {
+    make_private_dir
+    export HOME=$private_dir/home TMPDIR=$private_dir/tmp
+    mkdir "$HOME" "$TMPDIR"
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
+}

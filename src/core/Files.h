@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <juce_core/juce_core.h>
+
+/** The program's rules for files: where they live, what they may be called and how they are written.
+    Any thread but the audio thread. */
+namespace qelo
+{
+platform::Path toPath (const juce::File& file);
+juce::File toFile (const platform::Path& path);
+
+juce::File userFolder (platform::UserFolder folder);
+juce::File programFolder();
+
+/** Documents/QELO ZERORAV, the home of everything that has no project folder. It need not exist. */
+juce::File productDocumentsFolder();
+
+std::optional<platform::FileStamp> fileStamp (const juce::File& file);
+
+/** True when both are one file on this file system. An empty juce::File equals only another. */
+bool isSameFile (const juce::File& a, const juce::File& b);
+
+/** Makes any text safe as one file or folder name on every system: no separators, no reserved
+    characters or device names, not "." or "..", not too long. Gives `fallback` when nothing is left. */
+juce::String legalFileName (const juce::String& text, const juce::String& fallback);
+
+/** The first of stem.ext, stem2.ext, stem3.ext, ... that does not exist in `folder`.
+    `extension` includes its dot, and is empty for a folder. */
+juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension);
+
+/** A file that is written beside its target and takes the target's name only once it is whole.
+    Whatever was not committed is deleted with this object. */
+class StagedFile
+{
+public:
+    explicit StagedFile (const juce::File& targetFile);
+    ~StagedFile();
+
+    /** Creates the staged file, lets `writeContent` fill it, then flushes and closes it.
+        Fails when `writeContent` returns false or the stream met any error on the way. */
+    juce::Result write (const std::function<bool (juce::OutputStream&)>& writeContent);
+
+    /** Where the content is until it is committed, for reading it back. */
+    const juce::File& getFile() const { return staged; }
+
+    juce::Result commitReplacing();
+    juce::Result commitWithoutReplacing();
+
+private:
+    juce::File target, staged;
+
+    JUCE_DECLARE_NON_COPYABLE (StagedFile)
+};
+
+/** Writes a store or a report as UTF-8, byte for byte, creating its folder when needed.
+    On failure the old file is untouched and the result says why. */
+juce::Result writeStore (const juce::File& target, const juce::String& text);
+} // namespace qelo

@@ -1,1 +1,251 @@
 #include "core/Files.h"
+
+#include "core/Product.h"
+
+#include <cerrno>
+#include <fstream>
+
+namespace qelo
+{
+namespace
+{
+/** File systems allow 255 bytes; the rest is for the endings that get added to a name. */
+constexpr std::size_t longestNameBytes = 200;
+
+/** Unlike File::getChildFile, this does not take a name that starts with "~" for a home folder. */
+juce::File childNamed (const juce::File& folder, const juce::String& name)
+{
+    return toFile (toPath (folder) / platform::fromUtf8 (name.toStdString()));
+}
+
+/** Unlike File::exists, this also sees a link that leads nowhere. */
+bool isTaken (const juce::File& file)
+{
+    std::error_code ignored;
+    return std::filesystem::exists (std::filesystem::symlink_status (toPath (file), ignored));
+}
+
+juce::String cutToFit (juce::String name)
+{
+    while (name.getNumBytesAsUTF8() > longestNameBytes)
+        name = name.dropLastCharacters (1);
+
+    return name;
+}
+
+juce::String withoutControlCharacters (const juce::String& text)
+{
+    juce::String result;
+
+    for (const auto character : text)
+        if (character >= 0x20 && character != 0x7f)
+            result += character;
+
+    return result;
+}
+
+/** Windows takes these for devices in every folder, whatever extension follows. */
+bool isDeviceName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+
+    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return juce::String (u8"0123456789¹²³").containsChar (stem.getLastCharacter());
+
+    return juce::StringArray { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" }.contains (stem);
+}
+
+juce::File stagingPlaceFor (const juce::File& target)
+{
+    if (target == juce::File())
+        return {};
+
+    const auto unique = juce::Uuid().toString().substring (0, 8);
+    const auto stem = cutToFit (target.getFileNameWithoutExtension()) + "_temp" + unique;
+    return freeFileName (target.getParentDirectory(), stem, target.getFileExtension());
+}
+
+juce::Result writeFailure (const juce::File& target, const std::error_code& reason)
+{
+    auto message = "Could not write " + target.getFullPathName();
+
+    // The system's wording need not be UTF-8.
+    if (const auto wording = reason.message(); reason)
+        message << ": " << juce::String::createStringFromData (wording.data(), static_cast<int> (wording.size()));
+
+    return juce::Result::fail (message.trimCharactersAtEnd (". \r\n") + ".");
+}
+
+/** Remembers its first error. juce::FileOutputStream forgets a write that a full disk cut short. */
+class CheckedFileStream final : public juce::OutputStream
+{
+public:
+    explicit CheckedFileStream (const juce::File& destination)
+    {
+        attempt ([&] { file.open (toPath (destination), std::ios::binary); });
+    }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        position += static_cast<juce::int64> (numBytes);
+        return attempt ([&] { file.write (static_cast<const char*> (data), static_cast<std::streamsize> (numBytes)); });
+    }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = newPosition;
+        return attempt ([&] { file.seekp (newPosition); });
+    }
+
+    juce::int64 getPosition() override { return position; }
+
+    void flush() override
+    {
+        attempt ([&] { file.flush(); });
+    }
+
+    void close()
+    {
+        attempt ([&] { file.close(); });
+    }
+
+    const std::error_code& getError() const { return error; }
+
+private:
+    template <typename Operation>
+    bool attempt (Operation operation)
+    {
+        if (error)
+            return false;
+
+        errno = 0;
+        operation();
+
+        if (file.fail())
+            error.assign (errno != 0 ? errno : EIO, std::generic_category());
+
+        return ! error;
+    }
+
+    std::ofstream file;
+    juce::int64 position = 0;
+    std::error_code error;
+};
+} // namespace
+
+platform::Path toPath (const juce::File& file)
+{
+    return platform::fromUtf8 (file.getFullPathName().toStdString());
+}
+
+juce::File toFile (const platform::Path& path)
+{
+    return juce::File (juce::String (platform::toUtf8 (path)));
+}
+
+juce::File userFolder (platform::UserFolder folder)
+{
+    return toFile (platform::userFolder (folder));
+}
+
+juce::File programFolder()
+{
+    return toFile (platform::programFolder());
+}
+
+juce::File productDocumentsFolder()
+{
+    return qelo::userFolder (platform::UserFolder::documents).getChildFile (productName);
+}
+
+std::optional<platform::FileStamp> fileStamp (const juce::File& file)
+{
+    return platform::fileStamp (toPath (file));
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == juce::File() || b == juce::File())
+        return a == b;
+
+    return platform::isSameFile (toPath (a), toPath (b));
+}
+
+juce::String legalFileName (const juce::String& text, const juce::String& fallback)
+{
+    // Windows drops closing dots and spaces by itself, and JUCE reads an opening "~" as a home folder.
+    const auto name = cutToFit (juce::File::createLegalFileName (withoutControlCharacters (text).trim()))
+                          .trimCharactersAtStart ("~ ")
+                          .trimCharactersAtEnd (". ");
+
+    if (name.isEmpty())
+        return fallback;
+
+    return isDeviceName (name) ? "_" + name : name;
+}
+
+juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension)
+{
+    const auto numberedStem = juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
+    auto file = childNamed (folder, stem + extension);
+
+    for (int number = 2; isTaken (file); ++number)
+        file = childNamed (folder, numberedStem + juce::String (number) + extension);
+
+    return file;
+}
+
+//==============================================================================
+StagedFile::StagedFile (const juce::File& targetFile) : target (targetFile), staged (stagingPlaceFor (targetFile)) {}
+
+StagedFile::~StagedFile()
+{
+    staged.deleteFile();
+}
+
+juce::Result StagedFile::write (const std::function<bool (juce::OutputStream&)>& writeContent)
+{
+    isWhole = false;
+
+    CheckedFileStream stream (staged);
+    const auto wasFilled = ! stream.getError() && writeContent (stream);
+    stream.close();
+
+    isWhole = wasFilled && ! stream.getError();
+    return isWhole ? juce::Result::ok() : writeFailure (target, stream.getError());
+}
+
+juce::Result StagedFile::commitReplacing()
+{
+    return commit (platform::replaceFile);
+}
+
+juce::Result StagedFile::commitWithoutReplacing()
+{
+    return commit (platform::moveWithoutReplacing);
+}
+
+juce::Result StagedFile::commit (std::error_code (*move) (const platform::Path&, const platform::Path&))
+{
+    if (! isWhole)
+        return writeFailure (target, {});
+
+    const auto error = move (toPath (staged), toPath (target));
+    return error ? writeFailure (target, error) : juce::Result::ok();
+}
+
+juce::Result writeStore (const juce::File& target, const juce::String& text)
+{
+    std::error_code error;
+    std::filesystem::create_directories (toPath (target).parent_path(), error);
+
+    if (error)
+        return writeFailure (target, error);
+
+    StagedFile file (target);
+    const auto written =
+        file.write ([&] (juce::OutputStream& out) { return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()); });
+
+    return written.wasOk() ? file.commitReplacing() : written;
+}
+} // namespace qelo

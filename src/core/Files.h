@@ -27,6 +27,7 @@ bool isSameFile (const juce::File& a, const juce::File& b);
 juce::String legalFileName (const juce::String& text, const juce::String& fallback);
 
 /** The first of stem.ext, stem2.ext, stem3.ext, ... that does not exist in `folder`.
+    A stem that ends in a digit gets an underscore first (C3_2.wav), so that it keeps its meaning.
     `extension` includes its dot, and is empty for a folder. */
 juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension);
 
@@ -39,17 +40,22 @@ public:
     ~StagedFile();
 
     /** Creates the staged file, lets `writeContent` fill it, then flushes and closes it.
-        Fails when `writeContent` returns false or the stream met any error on the way. */
+        Fails when `writeContent` returns false or the stream met any error on the way.
+        The stream can seek. The target's folder must exist. */
     juce::Result write (const std::function<bool (juce::OutputStream&)>& writeContent);
 
     /** Where the content is until it is committed, for reading it back. */
     const juce::File& getFile() const { return staged; }
 
+    /** Both fail unless the last write() succeeded. */
     juce::Result commitReplacing();
     juce::Result commitWithoutReplacing();
 
 private:
+    juce::Result commit (std::error_code (*move) (const platform::Path&, const platform::Path&));
+
     juce::File target, staged;
+    bool isWhole = false;
 
     JUCE_DECLARE_NON_COPYABLE (StagedFile)
 };

@@ -19,6 +19,10 @@ namespace qelo::platform
 {
 using Path = std::filesystem::path;
 
+/** Path's own conversions from and to std::string use the code page on Windows. These use UTF-8. */
+Path fromUtf8 (const std::string& text);
+std::string toUtf8 (const Path& path);
+
 //==============================================================================
 // Folders and environment
 
@@ -37,7 +41,8 @@ enum class UserFolder
 Path userFolder (UserFolder folder);
 
 /** For tests: puts every user folder, and the trash where the system allows, under `root`.
-    An empty path ends the redirection. */
+    Named locks then meet only those under the same root. On POSIX the programs started from here
+    inherit the redirection. An empty path ends it. */
 void redirectUserFolders (const Path& root);
 
 /** The folder that holds the running program. */
@@ -59,7 +64,7 @@ std::optional<std::string> environmentVariable (const std::string& name);
 [[nodiscard]] std::error_code replaceFile (const Path& from, const Path& to);
 
 /** The same for a file or a folder, but fails with std::errc::file_exists rather than replace
-    anything, even when another process makes `to` at the same moment. */
+    anything, even when another process makes `to` at the same moment. Neither move crosses volumes. */
 [[nodiscard]] std::error_code moveWithoutReplacing (const Path& from, const Path& to);
 
 /** Bytes the user may still write on the volume of `path`, or of its nearest existing parent.
@@ -84,7 +89,8 @@ std::optional<FileStamp> fileStamp (const Path& path);
     Paths that do not exist are compared by their normalised spelling. */
 bool isSameFile (const Path& a, const Path& b);
 
-/** Moves a file to the user's trash, from where it can be restored. Never deletes it instead. */
+/** Moves a file to the user's trash, from where it can be restored. Never deletes it instead:
+    a folder, a missing file and a volume without a trash are failures. */
 [[nodiscard]] std::error_code moveToTrash (const Path& file);
 
 /** A lock that the whole machine sees and that ends with its process, however that dies.
@@ -92,7 +98,7 @@ bool isSameFile (const Path& a, const Path& b);
 class NamedLock
 {
 public:
-    /** Null when someone else holds the name. Does not wait. */
+    /** Null when someone else holds the name, or when that cannot be ruled out. Does not wait. */
     static std::unique_ptr<NamedLock> tryAcquire (const std::string& name);
 
     virtual ~NamedLock() = default;
@@ -127,7 +133,8 @@ struct ProcessOptions
 };
 
 /** Runs a program without a console window and waits for it, draining its output meanwhile.
-    Neither the program nor anything it started is alive when this returns. */
+    Its error output is dropped. On POSIX a bare name is looked up in PATH.
+    Neither the program nor anything it started (short of a POSIX daemon) is alive when this returns. */
 ProcessResult runProcess (const Path& program, const std::vector<std::string>& arguments,
                           const ProcessOptions& options = {});
 

@@ -338,7 +338,7 @@ TEST_F (Sheet, EveryStateOfAControlLooksDifferent)
     for (const auto& [name, words] : { std::pair ("controls-english", english), std::pair ("controls-czech", czech) })
     {
         const auto strips = everyControl (look, words);
-        takePicture (name, 1300, 1240, [&] (juce::Graphics& g) { drawSheet (g, strips); });
+        takePicture (name, 1300, 1400, [&] (juce::Graphics& g) { drawSheet (g, strips); });
 
         for (size_t strip = 0; strip < strips.size(); ++strip)
             for (size_t a = 0; a < strips[strip].size(); ++a)

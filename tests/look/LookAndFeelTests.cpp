@@ -136,7 +136,6 @@ TEST_F (LookAndFeel, AValueBarFillsToItsValueAndNotAtAllWithAnEmptyRange)
     slider.setValue (100.0);
     EXPECT_NEAR (extentOf (fill, renderAt (slider, 200, 24), 3).getRight(), 100, 1);
 
-    // As the loop sliders are while no sample is selected.
     auto range = slider.getNormalisableRange();
     range.end = range.start;
     slider.setNormalisableRange (range);

@@ -275,9 +275,13 @@ Strip documentWindows (const Words& words)
     Strip strip { renderAt (window, 380, 60) };
 
     window.setIcon (appIconImage());
-    window.getCloseButton()->setState (juce::Button::buttonOver);
+
+    // A window that is not in front has disabled its buttons.
+    for (auto* button : { window.getMinimiseButton(), window.getMaximiseButton(), window.getCloseButton() })
+        button->setEnabled (true);
+
     window.getMinimiseButton()->setState (juce::Button::buttonOver);
-    window.getMaximiseButton()->setEnabled (false);
+    window.getCloseButton()->setState (juce::Button::buttonOver);
     strip.push_back (render (window));
     return strip;
 }

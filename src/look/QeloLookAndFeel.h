@@ -48,6 +48,8 @@ public:
     juce::Font getAlertWindowFont() override;
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> pointer,
+                                           juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
     void drawResizableWindowBorder (juce::Graphics&, int width, int height, const juce::BorderSize<int>&,

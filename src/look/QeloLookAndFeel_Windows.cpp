@@ -20,6 +20,7 @@ constexpr int alertBadgeIndentPx = 80;
 constexpr int tooltipMarginXPx = 8;
 constexpr int tooltipMarginYPx = 4;
 constexpr int tooltipMostLines = 6;
+constexpr float tooltipWrapWidthPx = 400.0f;
 
 const char* badgeGlyph (juce::MessageBoxIconType type)
 {
@@ -42,6 +43,20 @@ void drawAlertBadge (juce::Graphics& g, const char* glyph, juce::Rectangle<float
 juce::Font tooltipFont()
 {
     return uiFont (14.5f);
+}
+
+juce::Rectangle<int> measureTooltip (const juce::String& text)
+{
+    juce::AttributedString attributed;
+    attributed.append (text, tooltipFont());
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, tooltipWrapWidthPx);
+
+    // The spare pixel keeps rounding from wrapping the longest line once more when it is drawn.
+    return juce::Rectangle (layout.getWidth() + 1.0f, layout.getHeight())
+        .getSmallestIntegerContainer()
+        .expanded (tooltipMarginXPx, tooltipMarginYPx);
 }
 
 void drawFrame (juce::Graphics& g, int width, int height, juce::Colour colour)
@@ -92,6 +107,18 @@ void QeloLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
     drawFrame (g, width, height, theme::outline);
 }
 
+juce::Rectangle<int> QeloLookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> pointer,
+                                                        juce::Rectangle<int> parentArea)
+{
+    // JUCE picks the side of the pointer, but measures with a smaller font than ours, which would cut lines off.
+    const auto place = juce::LookAndFeel_V4::getTooltipBounds (text, pointer, parentArea);
+    const auto size = measureTooltip (text);
+
+    const auto x = place.getCentreX() < pointer.x ? place.getRight() - size.getWidth() : place.getX();
+    const auto y = place.getCentreY() < pointer.y ? place.getBottom() - size.getHeight() : place.getY();
+    return size.withPosition (x, y).constrainedWithin (parentArea);
+}
+
 void QeloLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (theme::field);
@@ -100,7 +127,7 @@ void QeloLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
     g.setColour (theme::text);
     g.setFont (tooltipFont());
     g.drawFittedText (text, juce::Rectangle (width, height).reduced (tooltipMarginXPx, tooltipMarginYPx),
-                      juce::Justification::centredLeft, tooltipMostLines);
+                      juce::Justification::centredLeft, tooltipMostLines, 1.0f);
 }
 
 void QeloLookAndFeel::drawResizableWindowBorder (juce::Graphics& g, int width, int height, const juce::BorderSize<int>&,

@@ -275,9 +275,13 @@ Strip documentWindows (const Words& words)
     Strip strip { renderAt (window, 380, 60) };
 
     window.setIcon (appIconImage());
-    window.getCloseButton()->setState (juce::Button::buttonOver);
+
+    // A window that is not in front has disabled its buttons.
+    for (auto* button : { window.getMinimiseButton(), window.getMaximiseButton(), window.getCloseButton() })
+        button->setEnabled (true);
+
     window.getMinimiseButton()->setState (juce::Button::buttonOver);
-    window.getMaximiseButton()->setEnabled (false);
+    window.getCloseButton()->setState (juce::Button::buttonOver);
     strip.push_back (render (window));
     return strip;
 }
@@ -338,7 +342,7 @@ TEST_F (Sheet, EveryStateOfAControlLooksDifferent)
     for (const auto& [name, words] : { std::pair ("controls-english", english), std::pair ("controls-czech", czech) })
     {
         const auto strips = everyControl (look, words);
-        takePicture (name, 1300, 1240, [&] (juce::Graphics& g) { drawSheet (g, strips); });
+        takePicture (name, 1300, 1400, [&] (juce::Graphics& g) { drawSheet (g, strips); });
 
         for (size_t strip = 0; strip < strips.size(); ++strip)
             for (size_t a = 0; a < strips[strip].size(); ++a)

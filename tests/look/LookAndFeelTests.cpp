@@ -1,4 +1,4 @@
-#include "LookFixture.h"
+#include "support/LookFixture.h"
 
 namespace qelo::test
 {

@@ -1,6 +1,6 @@
 // Every widget and standard control in each of its states, on one sheet for each language.
 // support/Pictures.h says how to get the sheets as files.
-#include "LookFixture.h"
+#include "support/LookFixture.h"
 
 #include "look/Fonts.h"
 #include "look/Icons.h"

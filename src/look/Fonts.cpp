@@ -4,7 +4,13 @@ namespace qelo
 {
 namespace
 {
-std::array<juce::String, 3> findFamilies()
+struct Typefaces
+{
+    std::array<juce::String, 3> byFamily;
+    juce::String symbols; ///< One-colour pictograms, such as the pencil and the star.
+};
+
+Typefaces findTypefaces()
 {
     const auto installed = juce::Font::findAllTypefaceNames();
 
@@ -18,21 +24,33 @@ std::array<juce::String, 3> findFamilies()
     };
 
     // The system's own substitute is much wider than Segoe UI and is not monospaced for Consolas.
-    return { firstInstalled ({ "Segoe UI", "Open Sans", "DejaVu Sans" }),
-             firstInstalled ({ "Consolas", "DejaVu Sans Mono" }),
-             firstInstalled ({ "Segoe UI Emoji", "Noto Color Emoji" }) };
+    return { .byFamily = { firstInstalled ({ "Segoe UI", "Open Sans", "DejaVu Sans" }),
+                           firstInstalled ({ "Consolas", "DejaVu Sans Mono" }),
+                           firstInstalled ({ "Segoe UI Emoji", "Noto Color Emoji" }) },
+             .symbols = firstInstalled ({ "Segoe UI Symbol", "DejaVu Sans" }) };
+}
+
+const Typefaces& typefaces()
+{
+    static const auto found = findTypefaces();
+    return found;
 }
 } // namespace
 
 const juce::String& typefaceName (FontFamily family)
 {
-    static const auto names = findFamilies();
-    return names[static_cast<size_t> (family)];
+    return typefaces().byFamily[static_cast<size_t> (family)];
 }
 
 juce::Font makeFont (FontFamily family, float height, int styleFlags)
 {
-    return juce::FontOptions (typefaceName (family), height, styleFlags);
+    const juce::FontOptions options (typefaceName (family), height, styleFlags);
+
+    // Asked for a character that a colour font lacks, the system only offers the same colour font again.
+    if (family == FontFamily::emoji)
+        return options.withFallbacks ({ typefaces().symbols });
+
+    return options;
 }
 
 juce::Font uiFont (float height, int styleFlags)

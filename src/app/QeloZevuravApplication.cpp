@@ -1,0 +1,71 @@
+#include "app/QeloZevuravApplication.h"
+
+#include "app/LogFile.h"
+#include "app/MainWindow.h"
+#include "app/SplashWindow.h"
+#include "core/Files.h"
+#include "core/Product.h"
+#include "look/QeloLookAndFeel.h"
+
+namespace qelo
+{
+QeloZevuravApplication::QeloZevuravApplication() = default;
+QeloZevuravApplication::~QeloZevuravApplication() = default;
+
+const juce::String QeloZevuravApplication::getApplicationName()
+{
+    return applicationName;
+}
+
+const juce::String QeloZevuravApplication::getApplicationVersion()
+{
+    return productVersion;
+}
+
+void QeloZevuravApplication::initialise (const juce::String&)
+{
+    logger = openLog (programFolder());
+    juce::Logger::setCurrentLogger (logger.get());
+
+    lookAndFeel = std::make_unique<QeloLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    // Posted, because opening the main window deletes the splash that is calling.
+    splash =
+        std::make_unique<SplashWindow> ([this] { juce::MessageManager::callAsync ([this] { openMainWindow(); }); });
+}
+
+void QeloZevuravApplication::shutdown()
+{
+    mainWindow.reset();
+    splash.reset();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+
+    juce::Logger::setCurrentLogger (nullptr);
+    logger.reset();
+}
+
+void QeloZevuravApplication::systemRequestedQuit()
+{
+    if (mainWindow == nullptr)
+        finishQuit();
+    else
+        mainWindow->getWorkstation().requestClose ([this] { finishQuit(); });
+}
+
+void QeloZevuravApplication::openMainWindow()
+{
+    if (splash == nullptr || mainWindow != nullptr)
+        return;
+
+    splash.reset();
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void QeloZevuravApplication::finishQuit()
+{
+    quit();
+}
+} // namespace qelo

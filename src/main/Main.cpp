@@ -1,0 +1,3 @@
+#include "app/QeloZevuravApplication.h"
+
+START_JUCE_APPLICATION (qelo::QeloZevuravApplication)

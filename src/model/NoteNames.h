@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace qelo
+{
+inline constexpr int highestMidiNote = 127;
+
+/** A note as every text and file name spells it: with sharps, 60 being "C3". Empty outside 0..127. */
+inline juce::String noteName (int midiNote)
+{
+    constexpr int octaveOfMiddleC = 3;
+    return juce::MidiMessage::getMidiNoteName (midiNote, true, true, octaveOfMiddleC);
+}
+} // namespace qelo

@@ -1,0 +1,49 @@
+#include "support/Tools.h"
+
+#include "core/Files.h"
+
+namespace qelo::test
+{
+namespace
+{
+platform::Path findOnPath (const juce::String& name)
+{
+    const bool isWindows = juce::File::getSeparatorChar() == '\\';
+    const juce::String path (platform::environmentVariable ("PATH").value_or (""));
+
+    for (const auto& folder : juce::StringArray::fromTokens (path, isWindows ? ";" : ":", ""))
+        if (juce::File::isAbsolutePath (folder))
+            if (const auto file = juce::File (folder).getChildFile (isWindows ? name + ".exe" : name);
+                file.existsAsFile())
+                return toPath (file);
+
+    throw std::runtime_error (name.toStdString() + " is not on the PATH");
+}
+} // namespace
+
+platform::ProcessResult runTool (const juce::String& name, const juce::StringArray& arguments,
+                                 const platform::ProcessOptions& options)
+{
+    std::vector<std::string> utf8Arguments;
+
+    for (const auto& argument : arguments)
+        utf8Arguments.push_back (argument.toStdString());
+
+    return platform::runProcess (findOnPath (name), utf8Arguments, options);
+}
+
+std::string toolOutput (const juce::String& name, const juce::StringArray& arguments)
+{
+    auto result = runTool (name, arguments);
+
+    if (! result.succeeded())
+        throw std::runtime_error (("Failed: " + name + " " + arguments.joinIntoString (" ")).toStdString());
+
+    return std::move (result.output);
+}
+
+juce::String soxInfo (const juce::File& file, const juce::String& option)
+{
+    return juce::String (toolOutput ("sox", { "--info", option, file.getFullPathName() })).trim();
+}
+} // namespace qelo::test

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <juce_core/juce_core.h>
+
+/** Outside programs as independent witnesses. One that is not installed throws, which fails the test:
+    scripts/setup is where to add it. */
+namespace qelo::test
+{
+/** Runs a program from the PATH and waits for it. Only its standard output is kept. */
+platform::ProcessResult runTool (const juce::String& name, const juce::StringArray& arguments,
+                                 const platform::ProcessOptions& options = {});
+
+/** The standard output of a run that has to succeed; throws when it does not. */
+std::string toolOutput (const juce::String& name, const juce::StringArray& arguments);
+
+/** One fact about an audio file as sox sees it: "-r" rate, "-c" channels, "-b" bits, "-s" frames, "-e" encoding. */
+juce::String soxInfo (const juce::File& file, const juce::String& option);
+} // namespace qelo::test

@@ -40,6 +40,8 @@ void SamplePlaybackProcessor::publish (sampler::ZoneMap loaded)
     {
         const juce::ScopedLock lock (stateLock);
         std::swap (map, loaded);
+        voices.silence();
+        storeReadOut();
     }
 
     countZones();
@@ -78,12 +80,37 @@ void SamplePlaybackProcessor::updateRegionParameters (const juce::Array<ZevuraVe
     }
 }
 
-void SamplePlaybackProcessor::prepareToPlay (double, int) {}
-
-void SamplePlaybackProcessor::releaseResources() {}
-
-void SamplePlaybackProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SamplePlaybackProcessor::prepareToPlay (double sampleRate, int)
 {
+    const juce::ScopedLock lock (stateLock);
+    voices.setSampleRate (sampleRate);
+    voices.reset();
+    storeReadOut();
+}
+
+void SamplePlaybackProcessor::releaseResources()
+{
+    const juce::ScopedLock lock (stateLock);
+    voices.reset();
+    storeReadOut();
+}
+
+void SamplePlaybackProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+
+    const juce::ScopedLock lock (stateLock);
+    voices.process (buffer, midi, { soloVelocityLow, soloVelocityHigh, strictKeyRange });
+    storeReadOut();
+}
+
+void SamplePlaybackProcessor::storeReadOut()
+{
+    const auto& readOut = voices.getReadOut();
+
+    lastPlayedZone.store (readOut.zone, std::memory_order_relaxed);
+    lastPlayedFrame.store (readOut.frame, std::memory_order_relaxed);
+    anyVoiceActive.store (readOut.isSounding, std::memory_order_relaxed);
 }
 } // namespace qelo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/sampler/ParameterUpdate.h"
-#include "audio/sampler/ZoneMap.h"
+#include "audio/sampler/VoicePool.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,9 +72,11 @@ public:
 private:
     void publish (sampler::ZoneMap loaded);
     void countZones();
+    void storeReadOut();
 
-    juce::CriticalSection stateLock;
-    sampler::ZoneMap map; ///< Only the message thread changes its zones, so it may read them unlocked.
+    juce::CriticalSection stateLock; ///< Guards the map and the voices.
+    sampler::ZoneMap map;            ///< Only the message thread changes its zones, so it may read them unlocked.
+    sampler::VoicePool voices { map };
 
     sampler::ParameterUpdate updatesDuringLoad;
     sampler::SampleStore sampleStore; ///< Belongs to the thread of `decodePool`.

@@ -10,6 +10,8 @@ namespace qelo
 namespace
 {
 constexpr double longestLatencySeconds = 10.0;
+constexpr int longestRingOutSeconds = 30;
+constexpr float rungOutPeak = 1.0e-6f; // -120 dB
 constexpr std::chrono::milliseconds cancelPollInterval { 5 };
 } // namespace
 
@@ -27,6 +29,9 @@ juce::Result EffectChain::checkNotCancelled() const
 
 juce::Result EffectChain::prepare (double zevuraVate)
 {
+    if (preparedCount > 0)
+        ringOut();
+
     std::optional<juce::Result> result;
     callOnMessageThread ([&] { result = prepareEffects (zevuraVate); });
     return result ? *result : checkNotCancelled();
@@ -45,6 +50,38 @@ void EffectChain::process (juce::AudioBuffer<float>& block)
         noMidi.clear();
         effect->processBlock (block, noMidi);
     }
+}
+
+/** Some reverbs keep their tail through a reset, and would add it to the start of the next sample. */
+void EffectChain::ringOut()
+{
+    auto previousPeak = std::numeric_limits<float>::infinity();
+
+    for (int second = 0; second < longestRingOutSeconds; ++second)
+    {
+        const auto peak = peakOfSilentSecond();
+
+        // What has stopped falling is the effect's own noise.
+        if (peak < rungOutPeak || peak >= previousPeak)
+            return;
+
+        previousPeak = peak;
+    }
+}
+
+float EffectChain::peakOfSilentSecond()
+{
+    juce::AudioBuffer<float> block (2, blockFrames);
+    auto peak = 0.0f;
+
+    for (double fed = 0.0; fed < effects.front()->getSampleRate() && ! isCancelled(); fed += blockFrames)
+    {
+        block.clear();
+        process (block);
+        peak = std::max (peak, block.getMagnitude (0, blockFrames));
+    }
+
+    return peak;
 }
 
 juce::Result EffectChain::prepareEffects (double zevuraVate)

@@ -37,6 +37,8 @@ public:
     const juce::String& getName() const { return name; }
 
 private:
+    void ringOut();
+    float peakOfSilentSecond();
     juce::Result prepareEffects (double zevuraVate);
     void releaseEffects();
     bool isCancelled() const { return cancel != nullptr && *cancel; }

@@ -184,7 +184,7 @@ TEST_F (RenderEffect, BakesRangeGainAndTailIntoTheFileAndRewritesTheRegion)
     EXPECT_THAT (folder.getFileName().toStdString(), testing::MatchesRegex ("FX_[0-9a-f]{32}"));
     EXPECT_THAT (listFiles (folder), ElementsAre ("1_Kůň_C#3_FX.wav", "2_Kůň_C#3_FX.wav"));
 
-    expected.wav = folder.getChildFile (u8"1_Kůň_C#3_FX.wav");
+    expected.wav = folder.getChildFile (juce::String (u8"1_Kůň_C#3_FX.wav"));
     expected.originalWav = first.wav;
     expected.zevuraVate = 48000;
     expected.channels = 2;
@@ -274,6 +274,7 @@ TEST_F (RenderEffect, AThirdPartyReverbRingsOnAfterEachSample)
         EXPECT_NEAR (frequencyOf (tail, wav.sampleRate), 440.0, 10.0);
     }
 
+    // This reverb keeps its tail through a reset.
     EXPECT_EQ (peakOf (readTestWav (result.regions[2].wav).audio), 0.0f);
 }
 
@@ -353,6 +354,20 @@ TEST_F (RenderChain, SetsEffectsUpAfreshForEachRegionOnTheMessageThread)
 {
     EXPECT_TRUE (render ({ good, regionOf ("low.wav", noise (1, 10), { 22050, 16 }) }).ok);
     EXPECT_EQ (effect.calls.joinIntoString (" "), "state 48000 reset release state 22050 reset release");
+}
+
+TEST_F (RenderChain, DoesNotWaitForAnEffectsOwnNoiseToDieAway)
+{
+    int frames = 0;
+
+    effect.onBlock = [&] (Audio& block)
+    {
+        block.setSample (0, 0, 0.01f);
+        frames += block.getNumSamples();
+    };
+
+    EXPECT_TRUE (render ({ good, good }).ok);
+    EXPECT_LT (frames, 3 * 48000);
 }
 
 TEST_F (RenderChain, RefusesABadRequest)

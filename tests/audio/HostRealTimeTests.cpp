@@ -15,7 +15,7 @@ public:
     {
         const auto frames = std::min (block.getNumSamples(), audio.getNumSamples() - recorded);
 
-        if (frames > 0 && (recorded > 0 || peakOf (block) > 0.0f))
+        if (frames > 0 && (recorded > 0 || block.getMagnitude (0, frames) > 0.0f))
         {
             audio.copyFrom (0, recorded, block, 0, 0, frames);
             recorded += frames;

@@ -135,7 +135,7 @@ void printUpdateTimes()
     auto region = rig.regionOf (test::noise (2, 1000));
     juce::Array<ZevuraVegion> regions;
 
-    for (const int count : { 2048, 8192 })
+    for (const int count : { 2048, 8192, 32768 })
     {
         while (regions.size() < count)
         {

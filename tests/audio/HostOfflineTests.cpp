@@ -6,8 +6,6 @@ namespace
 {
 struct HostOffline : HostFixture, AudioTapListener
 {
-    HostOffline() { host.getPlayer().setTapListener (this); }
-
     void audioBlockTapped (const Audio& block) override
     {
         const auto start = tapped.getNumSamples();
@@ -21,10 +19,12 @@ struct HostOffline : HostFixture, AudioTapListener
     Audio render (int blocks)
     {
         tapped = {};
+        host.getPlayer().setTapListener (this);
 
         for (int i = 0; i < blocks; ++i)
             EXPECT_TRUE (host.renderOfflineBlock());
 
+        host.getPlayer().setTapListener (nullptr);
         return tapped;
     }
 

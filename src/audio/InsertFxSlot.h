@@ -24,6 +24,9 @@ public:
     /** Message thread only. Takes no lock, so asking never costs a block. */
     juce::AudioPluginInstance* getPlugin() const { return plugin.get(); }
 
+    /** Holds an effect that is not bypassed. Message thread only. */
+    bool isActive() const { return plugin != nullptr && ! bypassed; }
+
     void process (juce::AudioBuffer<float>& buffer);
 
     std::atomic<bool> bypassed { false };

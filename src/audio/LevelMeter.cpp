@@ -80,4 +80,10 @@ void SharedLevelMeter::clearClip()
     for (auto& hold : clipHold)
         hold = 0.0f;
 }
+
+void SharedLevelMeter::reset()
+{
+    for (size_t side = 0; side < 2; ++side)
+        meanSquare[side] = peak[side] = clipHold[side] = 0.0f;
+}
 } // namespace qelo

@@ -24,6 +24,7 @@ public:
     LevelMeterState read() const;
     void update (const float* left, const float* right, int numSamples, double zevuraVate);
     void clearClip();
+    void reset();
 
 private:
     std::array<std::atomic<float>, 2> meanSquare {}, peak {}, clipHold {};

@@ -29,6 +29,8 @@ void TappedAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* 
     inputMeter.update (input.left, input.right, numSamples, meterZevuraVate);
 
     const auto isStereo = hasStereoPair (outputs, numOutputs);
+    lastBlockWasStereo = isStereo;
+
     const bool fromHardware = hardwareInputMode;
     auto* const sampler = playModeProcessor.load();
 
@@ -137,7 +139,8 @@ void TappedAudioProcessorPlayer::audioDeviceAboutToStart (juce::AudioIODevice* d
     scratchBuffer.setSize (2, std::max (block, scratchFrames));
     scratchBuffer.clear();
     scratchMidi.ensureSize (scratchMidiBytes);
-    clearClips();
+    inputMeter.clearClip();
+    outputMeter.clearClip();
 
     for (auto& slot : fxSlots)
         slot.prepare (rate, block);
@@ -148,7 +151,9 @@ void TappedAudioProcessorPlayer::audioDeviceAboutToStart (juce::AudioIODevice* d
 
 void TappedAudioProcessorPlayer::audioDeviceStopped()
 {
-    clearClips();
+    // Meters fall only as blocks pass, so they would otherwise freeze at their last level.
+    inputMeter.reset();
+    outputMeter.reset();
 
     for (auto& slot : fxSlots)
         slot.release();
@@ -158,11 +163,5 @@ void TappedAudioProcessorPlayer::audioDeviceStopped()
 
     AudioProcessorPlayer::audioDeviceStopped();
     scratchBuffer.setSize (2, 1);
-}
-
-void TappedAudioProcessorPlayer::clearClips()
-{
-    inputMeter.clearClip();
-    outputMeter.clearClip();
 }
 } // namespace qelo

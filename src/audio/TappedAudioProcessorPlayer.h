@@ -34,6 +34,9 @@ public:
     LevelMeterState getInputMeter() const { return inputMeter.read(); }
     LevelMeterState getOutputMeter() const { return outputMeter.read(); }
 
+    /** False when the device's last block lacked a left or a right output. */
+    bool deviceGivesStereo() const { return lastBlockWasStereo; }
+
     void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
                                            int numOutputs, int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
@@ -61,11 +64,11 @@ private:
     StereoInput selectedInput (const float* const* inputs, int numInputs) const;
     bool renderHardwareInput (StereoInput input, float* const* stereo, int numSamples);
     bool renderPlayMode (juce::AudioProcessor& sampler, float* const* stereo, int numSamples);
-    void clearClips();
 
     SharedLevelMeter inputMeter, outputMeter;
     SwappableTarget<AudioTapListener> tapListener;
     SwappableTarget<juce::AudioVisualiserComponent> scope;
+    std::atomic<bool> lastBlockWasStereo { true };
     std::atomic<double> meterZevuraVate { 48000.0 };
     juce::AudioBuffer<float> scratchBuffer { 2, 512 };
     juce::MidiBuffer scratchMidi;

@@ -1,0 +1,145 @@
+#include "audio/Vst3AudioHost.h"
+
+namespace qelo
+{
+namespace
+{
+constexpr int sustainPedal = 64;
+constexpr int allSoundOff = 120;
+constexpr int allNotesOff = 123;
+
+/** The pedal comes first, since it would hold the notes. */
+constexpr std::array silencingControllers { sustainPedal, allNotesOff, allSoundOff };
+
+int validChannel (int channel)
+{
+    return std::clamp (channel, 1, 16);
+}
+
+int dataByte (int value)
+{
+    return std::clamp (value, 0, 127);
+}
+
+juce::uint8 velocityByte (float velocity)
+{
+    return (juce::uint8) dataByte (juce::roundToInt (std::clamp (velocity, 0.0f, 1.0f) * 127.0f));
+}
+} // namespace
+
+void Vst3AudioHost::sendMidi (const juce::MidiMessage& message)
+{
+    midiLog.logMidi (message, false);
+
+    if (offline.isActive())
+    {
+        offline.queueMidi (message);
+        return;
+    }
+
+    const auto isStamped = std::isfinite (message.getTimeStamp()) && message.getTimeStamp() > 0.0;
+    const auto nowSeconds = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    player.getMidiMessageCollector().addMessageToQueue (isStamped ? message : message.withTimeStamp (nowSeconds));
+}
+
+void Vst3AudioHost::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (message.isNoteOnOrOff() || message.isAllNotesOff())
+    {
+        // Unlike processNextMidiEvent this takes the keyboard's lock, and the on-screen keys use it too.
+        juce::MidiBuffer event (message.withTimeStamp (0.0));
+        keyboardState.processNextMidiBuffer (event, 0, 1, false);
+    }
+
+    if (! message.isNoteOnOrOff())
+        sendMidi (message);
+
+    if (message.isAllNotesOff())
+    {
+        lastNote = -1;
+        lastVelocity = 0;
+    }
+}
+
+void Vst3AudioHost::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    sendMidi (juce::MidiMessage::noteOn (validChannel (channel), dataByte (note), velocityByte (velocity)));
+    lastNote = dataByte (note);
+    lastVelocity = std::max<int> (velocityByte (velocity), 1);
+}
+
+void Vst3AudioHost::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    sendMidi (juce::MidiMessage::noteOff (validChannel (channel), dataByte (note), velocityByte (velocity)));
+
+    if (note == lastNote)
+    {
+        lastNote = -1;
+        lastVelocity = 0;
+    }
+}
+
+void Vst3AudioHost::silenceChannel (int channel)
+{
+    for (const auto controller : silencingControllers)
+        sendMidi (juce::MidiMessage::controllerEvent (channel, controller, 0));
+}
+
+//==============================================================================
+bool Vst3AudioHost::setHardwareMidiOut (const juce::String& identifier)
+{
+    auto port = identifier.isEmpty() ? nullptr : midiOutputs->open (identifier);
+
+    if (port == nullptr && identifier.isNotEmpty())
+        return false;
+
+    const juce::ScopedLock held (hardwareMidiOutLock);
+    hardwareMidiOut = std::move (port);
+    return true;
+}
+
+bool Vst3AudioHost::hasHardwareMidiOut() const
+{
+    const juce::ScopedLock held (hardwareMidiOutLock);
+    return hardwareMidiOut != nullptr;
+}
+
+bool Vst3AudioHost::sendToHardwareMidiOut (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock held (hardwareMidiOutLock);
+
+    if (hardwareMidiOut == nullptr)
+        return false;
+
+    hardwareMidiOut->sendNow (message);
+    midiLog.logMidi (message, true);
+    return true;
+}
+
+bool Vst3AudioHost::sendTestNote (int channel, int note, int velocity, int lengthMs)
+{
+    channel = validChannel (channel);
+    note = dataByte (note);
+
+    if (! sendToHardwareMidiOut (juce::MidiMessage::controllerEvent (channel, allNotesOff, 0)))
+        return false;
+
+    sendToHardwareMidiOut (juce::MidiMessage::noteOn (channel, note, (juce::uint8) dataByte (velocity)));
+
+    const auto release = [this, channel, note] { sendToHardwareMidiOut (juce::MidiMessage::noteOff (channel, note)); };
+    juce::Timer::callAfterDelay (lengthMs, aliveFlag.wrap (release));
+    return true;
+}
+
+void Vst3AudioHost::panicHardwareMidiOut (int channel)
+{
+    channel = validChannel (channel);
+
+    for (const auto controller : silencingControllers)
+        sendToHardwareMidiOut (juce::MidiMessage::controllerEvent (channel, controller, 0));
+
+    keyboardState.allNotesOff (0);
+    silenceChannel (channel);
+    juce::Logger::writeToLog ("[hardware] PANIC: all notes off on MIDI OUT channel " + juce::String (channel));
+}
+} // namespace qelo

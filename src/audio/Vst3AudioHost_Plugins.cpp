@@ -1,0 +1,242 @@
+#include "audio/Vst3AudioHost.h"
+
+#include "audio/EffectLayout.h"
+#include "audio/Vst3Probe.h"
+
+namespace qelo
+{
+namespace
+{
+// What a plug-in is created for while no device runs.
+constexpr double instrumentFallbackRateHz = 44100.0;
+constexpr double effectFallbackRateHz = 48000.0;
+constexpr int fallbackBlockFrames = 512;
+
+auto probeOf (const juce::File& file)
+{
+    return [file] (const StopFlag& stop) { return probeVst3InWorker (file, loadProbeTimeoutMs, &stop); };
+}
+
+bool isSlot (int slot)
+{
+    return slot >= 0 && slot < fxSlotCount;
+}
+} // namespace
+
+void Vst3AudioHost::createPlugin (const juce::PluginDescription& description, double rateWithoutDevice,
+                                  juce::AudioPluginFormat::PluginCreationCallback created)
+{
+    auto* device = runningDevice (deviceManager);
+    const auto rate = device != nullptr ? device->getCurrentSampleRate() : rateWithoutDevice;
+    const auto blockSize = device != nullptr ? device->getCurrentBufferSizeSamples() : fallbackBlockFrames;
+
+    formatManager.createPluginInstanceAsync (description, rate, blockSize, std::move (created));
+}
+
+void Vst3AudioHost::closeEditor (juce::AudioProcessor* plugin)
+{
+    if (plugin != nullptr)
+        juce::NullCheckedInvocation::invoke (closeEditorOf, *plugin);
+}
+
+//==============================================================================
+void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status)> done)
+{
+    juce::Logger::writeToLog ("[plugin] Loading instrument: " + file.getFileName());
+    loadGeneration.advance();
+
+    changeStatus (
+        [] (Status& s)
+        {
+            s.loading = true;
+            s.loadFailed = false;
+            s.message = "Scanning VST3 safely...";
+        });
+
+    instrumentProbe.start (probeOf (file), [this, done] (const Vst3Probe& probe) { finishVst3Probe (probe, done); });
+}
+
+void Vst3AudioHost::finishVst3Probe (const Vst3Probe& probe, std::function<void (Status)> done)
+{
+    if (probe.ok)
+    {
+        instantiatePlugin (probe.description, std::move (done));
+        return;
+    }
+
+    failInstrumentLoad (probe.message);
+    juce::NullCheckedInvocation::invoke (done, getStatus());
+}
+
+void Vst3AudioHost::instantiatePlugin (const juce::PluginDescription& description, std::function<void (Status)> done)
+{
+    setStatusMessage ("Loading " + description.name + "...");
+
+    const auto created = [this, done] (PluginPtr instance, const juce::String& error)
+    {
+        if (instance != nullptr)
+            installInstrument (std::move (instance));
+        else
+            failInstrumentLoad (error.isEmpty() ? "The VST3 could not be loaded." : error);
+
+        juce::NullCheckedInvocation::invoke (done, getStatus());
+    };
+
+    createPlugin (description, instrumentFallbackRateHz, loadGeneration.wrap (created));
+}
+
+void Vst3AudioHost::installInstrument (PluginPtr instance)
+{
+    // Whoever was rendering learns it from the next block, and so never records two instruments as one.
+    endOfflineRender();
+
+    detachSamplePlayer();
+    player.setProcessor (nullptr);
+    closeEditor (instrument.get());
+    instrument = std::move (instance);
+    connectInstrument();
+    checkAudioOutput();
+
+    changeStatus (
+        [name = instrument->getName(), message = idleMessage()] (Status& s)
+        {
+            s.loading = false;
+            s.instrumentLoaded = true;
+            s.instrumentName = name;
+            s.message = message;
+        });
+}
+
+void Vst3AudioHost::failInstrumentLoad (const juce::String& reason)
+{
+    changeStatus (
+        [&] (Status& s)
+        {
+            s.loading = false;
+            s.loadFailed = true;
+            s.message = reason;
+        });
+}
+
+//==============================================================================
+void Vst3AudioHost::loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot)
+{
+    if (done == nullptr)
+        done = [] (const juce::String&) {};
+
+    if (! isSlot (slot))
+    {
+        done ("Choose FX slot 1 or 2.");
+        return;
+    }
+
+    juce::Logger::writeToLog ("[plugin] Loading sample effect: " + file.getFileName());
+    effectSlotGeneration[(size_t) slot].advance();
+    effectProbes[(size_t) slot].start (probeOf (file), [this, done, slot] (const Vst3Probe& probe)
+                                       { finishEffectProbe (probe, done, slot); });
+}
+
+void Vst3AudioHost::finishEffectProbe (const Vst3Probe& probe, std::function<void (juce::String)> done, int slot)
+{
+    if (! probe.ok || probe.description.isInstrument)
+    {
+        done (probe.ok ? "Choose an effect (EQ/compressor), not a VST instrument." : probe.message);
+        return;
+    }
+
+    const auto created = [this, done, slot, probe] (PluginPtr instance, const juce::String& error)
+    {
+        if (instance != nullptr)
+            done (installEffect (std::move (instance), probe.description, slot));
+        else
+            done (error.isEmpty() ? "The effect could not be loaded." : error);
+    };
+
+    createPlugin (probe.description, effectFallbackRateHz, effectSlotGeneration[(size_t) slot].wrap (created));
+}
+
+juce::String Vst3AudioHost::installEffect (PluginPtr instance, const juce::PluginDescription& description, int slot)
+{
+    if (juce::String error; ! checkStereoEffectLayout (*instance, error))
+        return error;
+
+    replaceEffect (std::move (instance), description, slot);
+    juce::Logger::writeToLog ("[plugin] Sample effect installed: " + description.name);
+    return {};
+}
+
+void Vst3AudioHost::unloadSampleEffect (int slot)
+{
+    if (! isSlot (slot))
+        return;
+
+    effectSlotGeneration[(size_t) slot].advance();
+    effectProbes[(size_t) slot].cancel();
+    replaceEffect (nullptr, {}, slot);
+}
+
+void Vst3AudioHost::replaceEffect (PluginPtr instance, const juce::PluginDescription& description, int slot)
+{
+    closeEditor (getSampleEffect (slot));
+    effectDescriptions[(size_t) slot] = description;
+    savedBypass[(size_t) slot].reset();
+    player.fxSlots[(size_t) slot].setPlugin (std::move (instance));
+    ++fxConfigurationVersion;
+}
+
+//==============================================================================
+juce::AudioPluginInstance* Vst3AudioHost::getSampleEffect (int slot) const
+{
+    return isSlot (slot) ? player.fxSlots[(size_t) slot].getPlugin() : nullptr;
+}
+
+bool Vst3AudioHost::hasSampleEffect (int slot) const
+{
+    if (isSlot (slot))
+        return getSampleEffect (slot) != nullptr;
+
+    return std::ranges::any_of (player.fxSlots, [] (const InsertFxSlot& fx) { return fx.getPlugin() != nullptr; });
+}
+
+bool Vst3AudioHost::isSampleEffectBypassed (int slot) const
+{
+    if (isSlot (slot))
+        return ! player.fxSlots[(size_t) slot].isActive();
+
+    return std::ranges::none_of (player.fxSlots, &InsertFxSlot::isActive);
+}
+
+juce::String Vst3AudioHost::describeSampleEffects (int slot) const
+{
+    if (isSlot (slot))
+        return hasSampleEffect (slot) ? getSampleEffect (slot)->getName() : juce::String();
+
+    juce::StringArray names;
+
+    for (const auto& fx : player.fxSlots)
+        if (fx.isActive())
+            names.add (fx.getPlugin()->getName());
+
+    if (names.isEmpty())
+        return hasSampleEffect (allSlots) ? "FX bypassed" : "No effect";
+
+    return names.joinIntoString (" -> ");
+}
+
+void Vst3AudioHost::setSampleEffectBypassed (bool bypassed, int slot)
+{
+    auto chainChanged = false;
+
+    for (int index = 0; index < fxSlotCount; ++index)
+    {
+        if (isSlot (slot) ? index != slot : ! hasSampleEffect (index))
+            continue;
+
+        if (player.fxSlots[(size_t) index].bypassed.exchange (bypassed) != bypassed && hasSampleEffect (index))
+            chainChanged = true;
+    }
+
+    if (chainChanged)
+        ++fxConfigurationVersion;
+}
+} // namespace qelo

@@ -4,7 +4,8 @@
 
 namespace qelo
 {
-juce::DialogWindow& OwnedDialog::show (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* parent, Sizing sizing)
+juce::DialogWindow& OwnedDialog::show (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                       juce::Component* parent, Sizing sizing)
 {
     close();
 

@@ -19,8 +19,8 @@ public:
     ~OwnedDialog() { close(); }
 
     /** Shows the content, at its own size and centred over `parent`, in place of any earlier one. */
-    juce::DialogWindow& show (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* parent,
-                              Sizing sizing = Sizing::fixed);
+    juce::DialogWindow& show (const juce::String& title, std::unique_ptr<juce::Component> content,
+                              juce::Component* parent, Sizing sizing = Sizing::fixed);
 
     /** Deletes the window and its content at once. The content itself uses closeEnclosingDialog(). */
     void close() { window.deleteAndZero(); }

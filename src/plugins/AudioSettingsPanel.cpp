@@ -61,8 +61,10 @@ void AudioSettingsPanel::retryAudio()
 
     const auto error = retry ? retry() : "Audio retry is unavailable.";
 
-    statusLabel.setText (error.isEmpty() ? "Audio device reopened successfully."
-                                         : "Audio reopen failed: " + error + "\nTry another available driver/device or close other apps using the interface.",
+    statusLabel.setText (error.isEmpty()
+                             ? "Audio device reopened successfully."
+                             : "Audio reopen failed: " + error
+                                   + "\nTry another available driver/device or close other apps using the interface.",
                          juce::dontSendNotification);
     retryButton.setEnabled (true);
 }

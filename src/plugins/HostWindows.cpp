@@ -46,13 +46,15 @@ void HostWindows::showAudioSettings (juce::Component& parent)
 {
     host.enableDeviceStateSaving();
 
-    auto panel = std::make_unique<AudioSettingsPanel> (host.getDeviceManager(), [this] { return host.reopenAudioDevice(); });
+    auto panel =
+        std::make_unique<AudioSettingsPanel> (host.getDeviceManager(), [this] { return host.reopenAudioDevice(); });
     settingsDialog.show ("QELO ZERORAV - Audio & MIDI", std::move (panel), &parent);
 }
 
 bool HostWindows::bringForwardEditorOf (const juce::AudioProcessor& plugin)
 {
-    const auto found = std::ranges::find_if (editorWindows, [&] (const auto& window) { return window->isEditing (plugin); });
+    const auto found =
+        std::ranges::find_if (editorWindows, [&] (const auto& window) { return window->isEditing (plugin); });
 
     if (found != editorWindows.end())
         (*found)->bringForward();
@@ -63,6 +65,7 @@ bool HostWindows::bringForwardEditorOf (const juce::AudioProcessor& plugin)
 void HostWindows::openEditor (const juce::String& title, juce::AudioProcessorEditor* editor)
 {
     if (editor != nullptr)
-        editorWindows.push_back (std::make_unique<PluginEditorWindow> (title, std::unique_ptr<juce::AudioProcessorEditor> (editor)));
+        editorWindows.push_back (
+            std::make_unique<PluginEditorWindow> (title, std::unique_ptr<juce::AudioProcessorEditor> (editor)));
 }
 } // namespace qelo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/DeviceStatus.h"
+#include "audio/EffectRenderer.h"
 #include "audio/MidiLog.h"
 #include "audio/MidiOutputs.h"
 #include "audio/OfflineRenderer.h"
@@ -112,6 +113,11 @@ public:
 
     /** Moves whenever the chain changes what it does to the sound. Any thread. */
     std::uint64_t getFxConfigurationVersion() const { return fxConfigurationVersion; }
+
+    /** Bakes the effects that are not bypassed, as they are set now, into copies of the regions' WAVs
+        (see renderEffectChainToFiles), and closes their editors. `done` must be set. */
+    void renderEffect (const juce::Array<ZevuraVegion>& regions, const juce::File& destination, double tailSeconds,
+                       std::function<void (EffectRenderResult)> done);
 
     //==============================================================================
     // Offline rendering
@@ -232,6 +238,7 @@ private:
 
     std::array<juce::PluginDescription, fxSlotCount> effectDescriptions;
     std::atomic<std::uint64_t> fxConfigurationVersion { 0 };
+    EffectRenderer effectRenderer { formatManager };
 
     bool playModeActive = false;
     bool bypassSaved = false;

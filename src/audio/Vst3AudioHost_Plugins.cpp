@@ -184,6 +184,27 @@ void Vst3AudioHost::replaceEffect (PluginPtr instance, const juce::PluginDescrip
     ++fxConfigurationVersion;
 }
 
+void Vst3AudioHost::renderEffect (const juce::Array<ZevuraVegion>& regions, const juce::File& destination,
+                                  double tailSeconds, std::function<void (EffectRenderResult)> done)
+{
+    std::vector<EffectRenderer::Effect> chain;
+
+    for (int slot = 0; slot < fxSlotCount; ++slot)
+    {
+        if (isSampleEffectBypassed (slot))
+            continue;
+
+        auto* plugin = getSampleEffect (slot);
+        closeEditor (plugin);
+        chain.push_back ({ .description = effectDescriptions[(size_t) slot] });
+
+        const juce::ScopedLock held (plugin->getCallbackLock());
+        plugin->getStateInformation (chain.back().state);
+    }
+
+    effectRenderer.start (chain, regions, destination, tailSeconds, std::move (done));
+}
+
 //==============================================================================
 juce::AudioPluginInstance* Vst3AudioHost::getSampleEffect (int slot) const
 {

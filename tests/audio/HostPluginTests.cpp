@@ -1,0 +1,188 @@
+#include "audio/HostFixture.h"
+
+namespace qelo::test
+{
+namespace
+{
+using Status = Vst3AudioHost::Status;
+using testing::ElementsAre;
+
+constexpr auto notUsable = "The selected path is not a usable VST3 plug-in.";
+const auto never = [] (auto&&) { ADD_FAILURE() << "a load that was replaced has reported"; };
+
+struct HostPlugins : HostFixture
+{
+    HostPlugins()
+    {
+        // Asking for the name shows that the plug-in is still there for its editor to let go of.
+        host.closeEditorOf = [this] (juce::AudioProcessor& plugin) { closedEditors.push_back (plugin.getName()); };
+    }
+
+    ~HostPlugins() override { host.closeEditorOf = nullptr; }
+
+    Status load (const juce::File& file)
+    {
+        std::optional<Status> result;
+        host.loadVst3 (file, [&] (Status status) { result = status; });
+        EXPECT_TRUE (pumpUntil ([&] { return result.has_value(); }));
+        return result.value_or (Status());
+    }
+
+    juce::String loadEffect (const juce::File& file, int slot)
+    {
+        std::optional<juce::String> result;
+        host.loadSampleEffect (
+            file, [&] (juce::String error) { result = error; }, slot);
+        EXPECT_TRUE (pumpUntil ([&] { return result.has_value(); }));
+        return result.value_or ("no answer");
+    }
+
+    juce::File ownHanger() { return copyPlugin (hangerPlugin(), scratch / "Hanger.vst3"); }
+
+    std::vector<juce::String> closedEditors;
+};
+} // namespace
+
+TEST_F (HostPlugins, AnInstrumentIsArmedAndOutlivesAFailedLoad)
+{
+    host.loadVst3 (instrumentPlugin(), {});
+    EXPECT_TRUE (host.getStatus().loading);
+    EXPECT_EQ (host.getStatus().message, "Scanning VST3 safely...");
+    ASSERT_TRUE (pumpUntil ([&] { return ! host.getStatus().loading; }));
+    EXPECT_EQ (host.getStatus().message, "VST3 armed: QELO Glass Organ");
+    EXPECT_THAT (log.take(), ElementsAre ("[plugin] Loading instrument: QELO Glass Organ.vst3"));
+
+    const auto failed = load (crasherPlugin());
+    EXPECT_TRUE (failed.loadFailed && failed.instrumentLoaded && ! failed.loading);
+    EXPECT_EQ (failed.message, notUsable);
+    EXPECT_EQ (failed.instrumentName, "QELO Glass Organ");
+    EXPECT_TRUE (closedEditors.empty());
+    EXPECT_NEAR (settledFrequency (strike()), 440.0, 0.3);
+
+    EXPECT_FALSE (load (instrumentPlugin()).loadFailed);
+    EXPECT_THAT (closedEditors, ElementsAre ("QELO Glass Organ"));
+    EXPECT_NEAR (settledFrequency (strike()), 440.0, 0.3);
+}
+
+TEST_F (HostPlugins, TheNewestLoadWinsWithoutWaitingForAHungOne)
+{
+    const auto hanger = ownHanger();
+    host.loadVst3 (hanger, never);
+    host.loadSampleEffect (hanger, never, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return isBeingProbed (hanger); }));
+
+    EXPECT_EQ (load (instrumentPlugin()).instrumentName, "QELO Glass Organ");
+    EXPECT_EQ (loadEffect (effectPlugin(), 0), "");
+    EXPECT_FALSE (isBeingProbed (hanger));
+}
+
+TEST_F (HostPlugins, ALoadThatIsReplacedBetweenProbeAndCreationInstallsNothing)
+{
+    // The host announces the creation and queues it; a message that keeps queueing itself comes between.
+    auto replaced = false;
+    std::function<void()> watch = [&]
+    {
+        replaced = host.getStatus().message == "Loading QELO Glass Organ...";
+
+        if (replaced)
+            host.loadVst3 (scratch / "Missing.vst3", {});
+        else
+            juce::MessageManager::callAsync (watch);
+    };
+
+    host.loadVst3 (instrumentPlugin(), never);
+    watch();
+
+    ASSERT_TRUE (pumpUntil ([&] { return replaced && host.getStatus().loadFailed; }));
+    EXPECT_EQ (host.getInstrument(), nullptr);
+}
+
+TEST_F (HostPlugins, DestroyingAHostClosesItsEditorsAndEndsItsProbes)
+{
+    const auto hanger = ownHanger();
+    Studio other;
+
+    {
+        Vst3AudioHost shortLived (other.seams());
+        shortLived.closeEditorOf = host.closeEditorOf;
+        loadTestInstrument (shortLived);
+        loadTestEffect (shortLived, 1);
+        ASSERT_EQ (shortLived.beginOfflineRender (256), "");
+
+        shortLived.loadVst3 (hanger, never);
+        shortLived.loadSampleEffect (hanger, never, 0);
+        ASSERT_TRUE (pumpUntil ([&] { return isBeingProbed (hanger); }));
+    }
+
+    EXPECT_THAT (closedEditors, ElementsAre ("QELO Glass Organ", "QELO Delay"));
+    EXPECT_FALSE (isBeingProbed (hanger));
+    pumpFor (20);
+}
+
+TEST_F (HostPlugins, ASlotKeepsItsEffectWhenANewOneIsRefused)
+{
+    const auto* delay = &loadTestEffect (host, 1);
+    EXPECT_THAT (log.take(), ElementsAre ("[plugin] Loading sample effect: QELO Delay.vst3",
+                                          "[plugin] Sample effect installed: QELO Delay"));
+    const auto version = host.getFxConfigurationVersion();
+
+    EXPECT_EQ (loadEffect (effectPlugin(), 2), "Choose FX slot 1 or 2.");
+    EXPECT_EQ (loadEffect (crasherPlugin(), 1), notUsable);
+    EXPECT_EQ (loadEffect (instrumentPlugin(), 1), "Choose an effect (EQ/compressor), not a VST instrument.");
+    EXPECT_EQ (loadEffect (monoEffectPlugin(), 1),
+               "This effect does not support stereo input/output without a sidechain.");
+
+    EXPECT_EQ (host.getSampleEffect (1), delay);
+    EXPECT_EQ (host.getFxConfigurationVersion(), version);
+    EXPECT_TRUE (closedEditors.empty());
+}
+
+TEST_F (HostPlugins, UnloadingEmptiesTheSlotAndDropsItsLoad)
+{
+    loadTestEffect (host, 0);
+    const auto version = host.getFxConfigurationVersion();
+
+    host.loadSampleEffect (effectPlugin(), never, 0);
+    host.unloadSampleEffect (0);
+    EXPECT_GT (host.getFxConfigurationVersion(), version);
+    EXPECT_THAT (closedEditors, ElementsAre ("QELO Delay"));
+
+    loadTestEffect (host, 1);
+    EXPECT_FALSE (host.hasSampleEffect (0));
+}
+
+TEST_F (HostPlugins, EffectsAreHeardAndNamedUnlessBypassed)
+{
+    constexpr auto all = Vst3AudioHost::allSlots;
+    const auto changesOf = [&] (bool bypassed, int slot)
+    {
+        const auto before = host.getFxConfigurationVersion();
+        host.setSampleEffectBypassed (bypassed, slot);
+        return host.getFxConfigurationVersion() - before;
+    };
+
+    EXPECT_EQ (host.describeSampleEffects (all), "No effect");
+    EXPECT_TRUE (host.isSampleEffectBypassed (0));
+    EXPECT_EQ (changesOf (true, 0), 0u) << "an empty slot";
+
+    loadTestInstrument (host);
+    loadTestEffect (host, 0, { .gain = 0.5f });
+    loadTestEffect (host, 1, { .gain = 0.25f });
+    EXPECT_EQ (host.describeSampleEffects (all), "QELO Delay -> QELO Delay");
+    EXPECT_NEAR (peakOf (strike()), 0.0625, 0.002);
+
+    EXPECT_EQ (changesOf (true, 1), 1u);
+    EXPECT_EQ (changesOf (true, 1), 0u);
+    EXPECT_EQ (host.describeSampleEffects (all), "QELO Delay");
+    EXPECT_FALSE (host.isSampleEffectBypassed (all));
+    EXPECT_NEAR (peakOf (strike()), 0.25, 0.005);
+
+    EXPECT_EQ (changesOf (true, 2), 1u);
+    EXPECT_EQ (host.describeSampleEffects (all), "FX bypassed");
+    EXPECT_EQ (host.describeSampleEffects (1), "QELO Delay");
+    EXPECT_TRUE (host.isSampleEffectBypassed (all));
+    EXPECT_NEAR (peakOf (strike()), 0.5, 0.01);
+
+    EXPECT_EQ (changesOf (false, all), 1u) << "two slots, one change";
+}
+} // namespace qelo::test

@@ -20,11 +20,17 @@ Path normalised (const Path& path);
 /** `path` itself when it exists. Empty when nothing above it does. */
 Path nearestExisting (const Path& path);
 
+/** Puts a file, or a folder and all it holds, on the disk. */
+std::error_code flushWithContents (const Path& path);
+
 /** Saturates, because file systems hold dates that 64 bits of nanoseconds do not. */
 std::int64_t toNanoseconds (std::int64_t seconds, std::int64_t nanoseconds);
 
 /** Sixteen hexadecimal digits that are the same for one text in every run. */
 std::string fingerprint (std::string_view text);
+
+/** False when `patience` ran out first. */
+bool waitFor (std::chrono::milliseconds patience, const std::function<bool()>& isMet);
 
 //==============================================================================
 // From each system
@@ -32,6 +38,9 @@ std::string fingerprint (std::string_view text);
 Path realUserFolder (UserFolder folder);
 Path runningProgram();
 std::string programExtension();
+
+/** One file or folder, without what the folder holds. */
+std::error_code flushToDisk (const Path& path);
 
 /** `folder` is absolute and exists. */
 std::error_code showInFileManager (const Path& folder);

@@ -35,6 +35,22 @@ Path native::nearestExisting (const Path& path)
     return candidate;
 }
 
+std::error_code native::flushWithContents (const Path& path)
+{
+    std::error_code error;
+    const auto type = fs::symlink_status (path, error).type();
+
+    if (type == fs::file_type::directory)
+        for (fs::directory_iterator entry (path, error), end; ! error && entry != end; entry.increment (error))
+            if (const auto failure = flushWithContents (entry->path()))
+                return failure;
+
+    if (error || (type != fs::file_type::regular && type != fs::file_type::directory))
+        return error;
+
+    return flushToDisk (path);
+}
+
 std::int64_t native::toNanoseconds (std::int64_t seconds, std::int64_t nanoseconds)
 {
     constexpr std::int64_t perSecond = 1'000'000'000;

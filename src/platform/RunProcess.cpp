@@ -1,5 +1,7 @@
 #include "platform/Native.h"
 
+#include <thread>
+
 namespace qelo::platform
 {
 namespace
@@ -77,6 +79,19 @@ void readLeftovers (native::Child& child, OutputTail& output)
     }
 }
 } // namespace
+
+bool native::waitFor (std::chrono::milliseconds patience, const std::function<bool()>& isMet)
+{
+    for (const auto deadline = Clock::now() + patience; ! isMet();)
+    {
+        if (Clock::now() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
 
 ProcessResult runProcess (const Path& program, const std::vector<std::string>& arguments, const ProcessOptions& options)
 {

@@ -17,39 +17,10 @@ std::error_code resultOf (int returned)
     return returned == 0 ? std::error_code() : lastError();
 }
 
-std::error_code flushToDisk (const Path& path)
-{
-    const Descriptor file (open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-
-    // What we may not read, we did not just write; it can be moved all the same.
-    if (! file.isOpen())
-        return errno == EACCES ? std::error_code() : lastError();
-
-    const auto error = resultOf (posix::uninterrupted ([&] { return fsync (file.get()); }));
-    const auto cannotBeFlushed = error == std::errc::invalid_argument || error == std::errc::not_supported;
-    return cannotBeFlushed ? std::error_code() : error;
-}
-
-std::error_code flushWithContents (const Path& path)
-{
-    std::error_code error;
-    const auto type = fs::symlink_status (path, error).type();
-
-    if (type == fs::file_type::directory)
-        for (fs::directory_iterator entry (path, error), end; ! error && entry != end; entry.increment (error))
-            if (const auto failure = flushWithContents (entry->path()))
-                return failure;
-
-    if (error || (type != fs::file_type::regular && type != fs::file_type::directory))
-        return error;
-
-    return flushToDisk (path);
-}
-
 template <typename Rename>
 std::error_code moveDurably (const Path& from, const Path& to, Rename rename)
 {
-    if (const auto error = flushWithContents (from))
+    if (const auto error = native::flushWithContents (from))
         return error;
 
     if (const auto error = rename (from, to))
@@ -57,7 +28,7 @@ std::error_code moveDurably (const Path& from, const Path& to, Rename rename)
 
     // The move has happened and cannot be taken back, so trouble here must not be called its failure.
     std::error_code ignored;
-    flushToDisk (fs::absolute (to, ignored).parent_path());
+    native::flushToDisk (fs::absolute (to, ignored).parent_path());
     return {};
 }
 
@@ -98,7 +69,7 @@ std::error_code renameWithoutReplacing (const Path& from, const Path& to)
         return lastError();
 
     // Network and FUSE file systems lack that call. A hard link is next best: it never shows an empty file.
-    if (link (from.c_str(), to.c_str()) != 0)
+    if (linkat (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
         return errno == EEXIST ? lastError() : renameOverPlaceholder (from, to);
 
     const auto error = resultOf (unlink (from.c_str()));
@@ -124,6 +95,19 @@ Path fromUtf8 (const std::string& text)
 std::string toUtf8 (const Path& path)
 {
     return path.native();
+}
+
+std::error_code native::flushToDisk (const Path& path)
+{
+    const Descriptor file (open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+
+    // What we may not read, we did not just write; it can be moved all the same.
+    if (! file.isOpen())
+        return errno == EACCES ? std::error_code() : lastError();
+
+    const auto error = resultOf (posix::uninterrupted ([&] { return fsync (file.get()); }));
+    const auto cannotBeFlushed = error == std::errc::invalid_argument || error == std::errc::not_supported;
+    return cannotBeFlushed ? std::error_code() : error;
 }
 
 std::error_code replaceFile (const Path& from, const Path& to)

@@ -13,6 +13,7 @@ namespace qelo::platform
 namespace
 {
 using namespace std::chrono_literals;
+using native::waitFor;
 using posix::Descriptor;
 using Outcome = ProcessResult::Outcome;
 
@@ -71,20 +72,6 @@ std::error_code spawn (pid_t& pid, const Path& program, std::vector<std::string>
 void collectInBackground (pid_t pid)
 {
     std::thread ([pid] { posix::uninterrupted ([pid] { return waitpid (pid, nullptr, 0); }); }).detach();
-}
-
-template <typename Condition>
-bool waitFor (std::chrono::milliseconds patience, Condition isMet)
-{
-    for (const auto deadline = std::chrono::steady_clock::now() + patience; ! isMet();)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (1ms);
-    }
-
-    return true;
 }
 
 /** A program that leads a process group of its own, which everything it starts inherits. */

@@ -1,0 +1,199 @@
+#include "core/Files.h"
+
+#include "support/FailingDisk.h"
+#include "support/Test.h"
+
+namespace qelo
+{
+namespace
+{
+using testing::ElementsAre;
+
+auto writing (const char* text)
+{
+    return [text] (juce::OutputStream& out) { return out.write (text, std::strlen (text)); };
+}
+
+juce::String repeated (const juce::String& text, int times)
+{
+    return juce::String::repeatedString (text, times);
+}
+
+/** Starts with an old store, and expects that in the end it is whole and alone. */
+class FailedWrite : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (writeStore (store, "old").wasOk()); }
+
+    void TearDown() override
+    {
+        EXPECT_EQ (store.loadFileAsString(), "old");
+        EXPECT_THAT (test::listFiles (scratch.root()), ElementsAre ("store.json"));
+    }
+
+    const test::ScratchFolder scratch;
+    const juce::File store = scratch / "store.json";
+};
+} // namespace
+
+TEST (WriteStore, WritesExactBytesAndMakesItsFolder)
+{
+    const test::ScratchFolder scratch;
+    const auto store = scratch / u8"Nová/složka/store.json";
+
+    EXPECT_TRUE (writeStore (store, "a much longer first text").wasOk());
+    EXPECT_TRUE (writeStore (store, u8"ž\n\r\n").wasOk());
+    EXPECT_EQ (test::readBytes (store), juce::MemoryBlock ("\xc5\xbe\n\r\n", 5));
+    EXPECT_THAT (test::listFiles (store.getParentDirectory()), ElementsAre ("store.json"));
+
+    EXPECT_TRUE (writeStore (store, {}).wasOk());
+    EXPECT_TRUE (store.existsAsFile() && store.getSize() == 0);
+}
+
+TEST (WriteStore, TakesAnyNameThatTheFileSystemDoes)
+{
+    const test::ScratchFolder scratch;
+
+    for (const auto& name : { juce::String ("~root"), juce::String (".hidden"), repeated (u8"ž", 125) + ".json" })
+    {
+        const juce::File store (scratch.root().getFullPathName() + juce::File::getSeparatorString() + name);
+        EXPECT_TRUE (writeStore (store, "text").wasOk()) << name;
+        EXPECT_EQ (store.loadFileAsString(), "text");
+    }
+}
+
+TEST_F (FailedWrite, OnAFullDisk)
+{
+    // The short text fails only as the file is closed, the long one on the way.
+    for (const auto length : { 101, 1'000'000 })
+    {
+        std::optional<test::FullDisk> disk (100);
+
+        if (! disk->isActive())
+            GTEST_SKIP();
+
+        const auto result = writeStore (store, repeated ("x", length));
+        disk.reset();
+
+        EXPECT_THAT (result.getErrorMessage().toStdString(), testing::HasSubstr ("store.json: "));
+    }
+}
+
+TEST_F (FailedWrite, ThatTheWriterOverlooks)
+{
+    StagedFile file (store);
+
+    const auto carelessly = [] (juce::OutputStream& out)
+    {
+        const test::FullDisk disk (100);
+        out.writeRepeatedByte (1, 200);
+        out.setPosition (0);
+        out.writeInt (200);
+        return disk.isActive();
+    };
+
+    EXPECT_TRUE (file.write (carelessly).failed());
+    EXPECT_TRUE (file.commitReplacing().failed());
+}
+
+TEST_F (FailedWrite, InAReadOnlyFolder)
+{
+    const test::ReadOnlyFolder readOnly (scratch.root());
+
+    if (! readOnly.isActive())
+        GTEST_SKIP();
+
+    EXPECT_TRUE (writeStore (store, "new").failed());
+    EXPECT_TRUE (writeStore (scratch / "folder/store.json", "new").failed());
+}
+
+TEST_F (FailedWrite, ToAPlaceThatCannotBeAFile)
+{
+    for (const auto& target : { store.getChildFile ("below"), scratch.root(), juce::File() })
+        EXPECT_TRUE (writeStore (target, "new").failed()) << target.getFullPathName();
+}
+
+TEST_F (FailedWrite, ThatIsGivenUpOrNeverMade)
+{
+    StagedFile file (store);
+    EXPECT_TRUE (file.commitReplacing().failed());
+    EXPECT_TRUE (file.write (writing ("whole")).wasOk());
+    EXPECT_TRUE (file.write ([] (juce::OutputStream&) { return false; }).failed());
+    EXPECT_TRUE (file.commitReplacing().failed());
+}
+
+TEST_F (FailedWrite, ThatMayNotReplace)
+{
+    StagedFile file (store);
+    EXPECT_TRUE (file.write (writing ("new")).wasOk());
+    EXPECT_TRUE (file.commitWithoutReplacing().failed());
+    EXPECT_EQ (file.getFile().loadFileAsString(), "new");
+}
+
+TEST (StagedFile, CanSeekAndBeReadBackBeforeItTakesItsName)
+{
+    const test::ScratchFolder scratch;
+    const auto target = scratch / "take.wav";
+
+    const auto withHeaderLast = [] (juce::OutputStream& out)
+    { return writing ("????data") (out) && out.setPosition (0) && writing ("RIFF") (out) && out.getPosition() == 4; };
+
+    {
+        StagedFile file (target);
+        EXPECT_TRUE (file.write (withHeaderLast).wasOk());
+        EXPECT_TRUE (file.getFile().getFileName().matchesWildcard ("take_temp*.wav", false));
+        EXPECT_EQ (file.getFile().loadFileAsString(), "RIFFdata");
+        EXPECT_FALSE (target.exists());
+        EXPECT_TRUE (file.commitWithoutReplacing().wasOk());
+    }
+
+    EXPECT_EQ (target.loadFileAsString(), "RIFFdata");
+    EXPECT_THAT (test::listFiles (scratch.root()), ElementsAre ("take.wav"));
+}
+
+TEST (FileNames, AnyTextBecomesOneLegalName)
+{
+    const std::pair<juce::String, juce::String> cases[] = { { u8" Křídlo v1.2 (měkké) ", u8"Křídlo v1.2 (měkké)" },
+                                                            { "a\"#@,;:<>*^|?\\/b", "ab" },
+                                                            { "line\r\nbreak\t\x7f", "linebreak" },
+                                                            { "../../etc", "....etc" },
+                                                            { "~root", "root" },
+                                                            { "? Pad . .", "Pad" },
+                                                            { "nul", "_nul" },
+                                                            { "Com1 .tar.gz", "_Com1 .tar.gz" },
+                                                            { u8"LPT²", u8"_LPT²" },
+                                                            { "Console", "Console" },
+                                                            { "Comb", "Comb" },
+                                                            { repeated ("n", 300) + ".wav",
+                                                              repeated ("n", 124) + ".wav" },
+                                                            { repeated (u8"音", 128), repeated (u8"音", 66) },
+                                                            { "", "fallback" },
+                                                            { ".", "fallback" },
+                                                            { "/../", "fallback" },
+                                                            { " ~ ", "fallback" } };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (legalFileName (text, "fallback"), expected);
+}
+
+TEST (FileNames, FreeNamesCountUpFromTwo)
+{
+    const test::ScratchFolder scratch;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        freeFileName (scratch.root(), "Pad", ".wav").create();
+        freeFileName (scratch.root(), "C3", ".wav").create();
+        freeFileName (scratch.root(), "~Set", "").createDirectory();
+    }
+
+    EXPECT_THAT (test::listFiles (scratch.root()), ElementsAre ("C3.wav", "C3_2.wav", "C3_3.wav", "Pad.wav", "Pad2.wav",
+                                                                "Pad3.wav", "~Set", "~Set2", "~Set3"));
+}
+
+TEST (SameFile, NoFileIsNotTheWorkingFolder)
+{
+    EXPECT_TRUE (isSameFile (juce::File(), juce::File()));
+    EXPECT_FALSE (isSameFile (juce::File(), juce::File::getCurrentWorkingDirectory()));
+}
+} // namespace qelo

@@ -31,4 +31,8 @@ inline constexpr int loadProbeTimeoutMs = 60'000;
 /** Describes a VST3 in a process of its own, so that one that hangs or crashes cannot take the program
     down. Blocks, so never call it on the message thread. Several threads may probe at once. */
 Vst3Probe probeVst3InWorker (const juce::File& plugin, int timeoutMs, const StopFlag* cancel);
+
+/** The same with a worker other than the one beside the running program. */
+Vst3Probe probeVst3With (const juce::File& workerProgram, const juce::File& plugin, int timeoutMs,
+                         const StopFlag* cancel);
 } // namespace qelo

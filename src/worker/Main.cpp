@@ -1,0 +1,56 @@
+// Loads one VST3 and prints its description, so that a plug-in that hangs or crashes meanwhile takes
+// only this process with it. The time limit is the caller's business.
+#include "core/WorkerProtocol.h"
+#include "platform/Expendable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+
+namespace qelo::worker
+{
+namespace
+{
+ExitCode describe (const juce::String& pluginPath)
+{
+    platform::becomeExpendable();
+
+    // Some plug-ins need a message manager even to be listed.
+    const juce::ScopedJuceInitialiser_GUI juceLifetime;
+
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat);
+    auto* format = formats.getFormat (0);
+
+    if (format == nullptr)
+        return noFormat;
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format->findAllTypesForFile (types, pluginPath);
+
+    if (types.isEmpty())
+        return noPluginInFile;
+
+    const auto xml = types.getFirst()->createXml();
+
+    if (xml == nullptr)
+        return noXml;
+
+    std::cout << marker << '\n' << xml->toString().toRawUTF8() << std::flush;
+    return described;
+}
+} // namespace
+} // namespace qelo::worker
+
+#if JUCE_WINDOWS
+// The narrow arguments would be in the code page, which cannot spell every path.
+int wmain (int argc, wchar_t** argv)
+{
+    return argc == 2 ? qelo::worker::describe (argv[1]) : qelo::worker::notOneArgument;
+}
+#else
+int main (int argc, char** argv)
+{
+    return argc == 2 ? qelo::worker::describe (juce::String::fromUTF8 (argv[1])) : qelo::worker::notOneArgument;
+}
+#endif

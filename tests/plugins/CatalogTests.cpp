@@ -1,5 +1,6 @@
 #include "plugins/Vst3Catalog.h"
 #include "support/Test.h"
+#include "support/TestPlugins.h"
 
 namespace qelo
 {
@@ -84,7 +85,7 @@ TEST_F (Catalog, FindsFilesAndBundlesToThreeLevelsAndSortsThemNaturally)
     plugin ("standard/Bundle.vst3/Contents/e.vst3", "inside a bundle");
     open();
 
-    EXPECT_TRUE (catalog->addSearchFolder (scratch / "standard/1/2/3/4/.."));
+    EXPECT_TRUE (catalog->addSearchFolder (scratch / "standard/1/2/3"));
     finishScans();
 
     EXPECT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Bundle", "synth 2", "Synth 10", "too deep"));
@@ -172,5 +173,54 @@ TEST_F (Catalog, RepairsOrIgnoresAStrangeFile)
         open();
         EXPECT_THAT (namesOf (catalog->getEntries()), IsEmpty());
     }
+}
+
+TEST_F (Catalog, DescribesRealBundlesOnceAndAbandonsOneThatHangs)
+{
+    const auto install = [&] (const juce::File& bundle, const juce::String& name)
+    { return test::copyPlugin (bundle, scratch / ("standard/" + name + ".vst3")); };
+
+    const auto openWithWorker = [&] { catalog.emplace (store, nullptr, 3, juce::Array { scratch / "standard" }); };
+
+    const auto probesOfAScan = [&]
+    {
+        scan();
+        int done = 0, total = 0;
+        catalog->getScanProgress (done, total);
+        EXPECT_EQ (done, total);
+        return total;
+    };
+
+    install (test::instrumentPlugin(), "a");
+    install (test::effectPlugin(), "b");
+    install (test::crasherPlugin(), "Crasher");
+    openWithWorker();
+    EXPECT_EQ (probesOfAScan(), 3);
+
+    openWithWorker();
+    EXPECT_EQ (probesOfAScan(), 0);
+
+    const auto entries = catalog->getEntries();
+    ASSERT_THAT (namesOf (entries), ElementsAre ("Crasher", "QELO Delay", "QELO Glass Organ"));
+    EXPECT_TRUE (entries[0].isUnusable());
+    EXPECT_EQ (entries[0].problem, Vst3Probe::notUsable);
+    EXPECT_TRUE (entries[1].isEffect());
+    EXPECT_TRUE (entries[2].isInstrument());
+    EXPECT_EQ (entries[2].vendor, "QELO");
+
+    const auto lastScan = catalog->getLastScanTime();
+    const auto hanger = install (test::hangerPlugin(), "Hanger");
+    catalog->startScan (false);
+    ASSERT_TRUE (test::pumpUntil ([&] { return test::isBeingProbed (hanger); }));
+
+    const auto closedAtMs = juce::Time::getMillisecondCounterHiRes();
+    catalog.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closedAtMs, 15'000) << "sat out the probe's 25 seconds";
+    EXPECT_FALSE (test::isBeingProbed (hanger));
+
+    openWithWorker();
+    ASSERT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Crasher", "Hanger", "QELO Delay", "QELO Glass Organ"));
+    EXPECT_FALSE (catalog->getEntries()[1].probed) << "being interrupted is not a failure of the plug-in";
+    EXPECT_EQ (catalog->getLastScanTime(), lastScan);
 }
 } // namespace qelo

@@ -89,7 +89,7 @@ Vst3Catalog::~Vst3Catalog() = default;
 
 juce::File Vst3Catalog::defaultCatalogFile()
 {
-    return qelo::userFolder (platform::UserFolder::applicationData)
+    return userFolder (platform::UserFolder::applicationData)
         .getChildFile (productName)
         .getChildFile ("vst3-catalog.json");
 }

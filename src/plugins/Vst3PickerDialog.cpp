@@ -25,7 +25,7 @@ constexpr int spinnerFrameMs = 50;
 
 juce::File documentsFolder()
 {
-    return qelo::userFolder (platform::UserFolder::documents);
+    return userFolder (platform::UserFolder::documents);
 }
 } // namespace
 

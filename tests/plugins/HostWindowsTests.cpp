@@ -75,7 +75,7 @@ TEST_F (WindowsOfTheHost, TheAudioSettingsRetryADeviceRememberTheChoiceAndCloseW
 
     test::TestSoundCard::enableInputs (host.getDeviceManager(), { 0, 1 });
     const auto stateFile =
-        qelo::userFolder (platform::UserFolder::applicationData).getChildFile ("QELO ZERORAV/audio-device.xml");
+        userFolder (platform::UserFolder::applicationData).getChildFile ("QELO ZERORAV/audio-device.xml");
     EXPECT_TRUE (test::pumpUntil ([&] { return stateFile.loadFileAsString().contains (card.deviceName); }));
     test::pumpFor (50);
     test::takePicture ("audio-settings", *window);

@@ -6,7 +6,7 @@
 namespace qelo
 {
 Vst3AudioHost::Vst3AudioHost (AudioHostSeams seams)
-    : deviceStateFile (qelo::userFolder (platform::UserFolder::applicationData)
+    : deviceStateFile (userFolder (platform::UserFolder::applicationData)
                            .getChildFile (productName)
                            .getChildFile ("audio-device.xml")),
       midiOutputs (seams.midiOutputs != nullptr ? std::move (seams.midiOutputs) : systemMidiOutputs())

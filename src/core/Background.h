@@ -54,7 +54,7 @@ public:
     ~BackgroundJob() override;
 
     /** Cancels the previous job, calls `work (const StopFlag&)` in the background as soon as that one
-        has ended, and hands what it returns to `deliver`, which may delete this object. */
+        has ended, and hands what it returns, if anything, to `deliver`, which may delete this object. */
     template <typename Work, typename Deliver>
     void start (Work work, Deliver deliver)
     {
@@ -85,12 +85,27 @@ private:
     {
         JobOf (Work w, Deliver d) : work (std::move (w)), deliver (std::move (d)) {}
 
-        void run() override { result.emplace (work (std::as_const (stop))); }
-        void finish() override { deliver (std::move (*result)); }
+        void run() override
+        {
+            if constexpr (std::is_void_v<Result>)
+                work (std::as_const (stop));
+            else
+                result.emplace (work (std::as_const (stop)));
+        }
+
+        void finish() override
+        {
+            if constexpr (std::is_void_v<Result>)
+                deliver();
+            else
+                deliver (std::move (*result));
+        }
+
+        using Result = std::invoke_result_t<Work&, const StopFlag&>;
 
         Work work;
         Deliver deliver;
-        std::optional<std::invoke_result_t<Work&, const StopFlag&>> result;
+        std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
     };
 
     void enqueue (std::unique_ptr<Job> job);

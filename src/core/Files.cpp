@@ -145,7 +145,7 @@ juce::File toFile (const platform::Path& path)
 
 juce::File userFolder (platform::UserFolder folder)
 {
-    return toFile (platform::userFolder (folder));
+    return toFile (platform::userFolderPath (folder));
 }
 
 juce::File programFolder()
@@ -155,7 +155,7 @@ juce::File programFolder()
 
 juce::File productDocumentsFolder()
 {
-    return qelo::userFolder (platform::UserFolder::documents).getChildFile (productName);
+    return userFolder (platform::UserFolder::documents).getChildFile (productName);
 }
 
 std::optional<platform::FileStamp> fileStamp (const juce::File& file)

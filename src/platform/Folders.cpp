@@ -55,7 +55,7 @@ void redirectUserFolders (const Path& root)
     redirection().root = root;
 }
 
-Path userFolder (UserFolder folder)
+Path userFolderPath (UserFolder folder)
 {
     const auto root = native::redirectionRoot();
     return root.empty() ? native::realUserFolder (folder) : redirectedFolder (root, folder);

@@ -38,7 +38,7 @@ enum class UserFolder
 };
 
 /** Where the folder is. It need not exist yet. */
-Path userFolder (UserFolder folder);
+Path userFolderPath (UserFolder folder);
 
 /** For tests: puts every user folder, and the trash where the system allows, under `root`.
     Named locks then meet only those under the same root. On POSIX the programs started from here

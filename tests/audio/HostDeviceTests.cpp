@@ -19,7 +19,7 @@ struct HostDevice : testing::Test, Studio
     juce::AudioDeviceManager& manager() { return host->getDeviceManager(); }
 
     const juce::File stateFile =
-        qelo::userFolder (platform::UserFolder::applicationData).getChildFile ("QELO ZERORAV/audio-device.xml");
+        userFolder (platform::UserFolder::applicationData).getChildFile ("QELO ZERORAV/audio-device.xml");
     LogLines log;
     std::optional<Vst3AudioHost> host;
 };

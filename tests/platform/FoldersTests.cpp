@@ -17,12 +17,12 @@ TEST_F (Folders, RedirectionCoversEveryFolderAndEnds)
                                UserFolder::desktop, UserFolder::music, UserFolder::downloads, UserFolder::temporary })
     {
         redirectUserFolders (root);
-        EXPECT_TRUE (isInRoot (userFolder (folder)));
-        EXPECT_TRUE (distinct.insert (userFolder (folder)).second);
+        EXPECT_TRUE (isInRoot (userFolderPath (folder)));
+        EXPECT_TRUE (distinct.insert (userFolderPath (folder)).second);
 
         redirectUserFolders ({});
-        EXPECT_FALSE (isInRoot (userFolder (folder)));
-        EXPECT_TRUE (userFolder (folder).is_absolute());
+        EXPECT_FALSE (isInRoot (userFolderPath (folder)));
+        EXPECT_TRUE (userFolderPath (folder).is_absolute());
     }
 }
 

@@ -88,7 +88,7 @@ Path desktopFolder (const std::string& key, const char* usualName)
 
 Path baseFolder (const std::string& variable, const char* placeInHome)
 {
-    const auto usual = userFolder (UserFolder::home) / placeInHome;
+    const auto usual = userFolderPath (UserFolder::home) / placeInHome;
     return native::redirectionRoot().empty() ? folderFromVariable (variable, usual) : usual;
 }
 
@@ -151,8 +151,8 @@ std::vector<std::string> posix::environmentForChild()
     if (! native::redirectionRoot().empty())
     {
         std::erase_if (entries, namesUserFolder);
-        entries.push_back ("HOME=" + userFolder (UserFolder::home).string());
-        entries.push_back ("TMPDIR=" + userFolder (UserFolder::temporary).string());
+        entries.push_back ("HOME=" + userFolderPath (UserFolder::home).string());
+        entries.push_back ("TMPDIR=" + userFolderPath (UserFolder::temporary).string());
     }
 
     return entries;
@@ -160,7 +160,7 @@ std::vector<std::string> posix::environmentForChild()
 
 std::vector<Path> defaultVst3Folders()
 {
-    return { userFolder (UserFolder::home) / ".vst3", "/usr/lib/vst3", "/usr/local/lib/vst3" };
+    return { userFolderPath (UserFolder::home) / ".vst3", "/usr/lib/vst3", "/usr/local/lib/vst3" };
 }
 
 std::optional<std::string> environmentVariable (const std::string& name)

@@ -87,7 +87,7 @@ std::vector<Path> defaultVst3Folders()
             folders.push_back (programFiles / L"Common Files" / L"VST3");
 
     const auto localData = native::redirectionRoot().empty() ? folderFromVariable ("LOCALAPPDATA")
-                                                             : userFolder (UserFolder::home) / L"AppData" / L"Local";
+                                                             : userFolderPath (UserFolder::home) / L"AppData" / L"Local";
     if (! localData.empty())
         folders.push_back (localData / L"Programs" / L"Common" / L"VST3");
 

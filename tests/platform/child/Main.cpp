@@ -110,7 +110,7 @@ int run (const Arguments& commandLine)
         { "exit", [] (const Arguments& arguments) { std::exit (std::stoi (arguments.at (0))); } },
         { "read", [] (const Arguments&) { print (std::getchar() == EOF ? "nothing" : "something"); } },
         { "folder", [] (const Arguments& arguments)
-          { print (toUtf8 (userFolder (UserFolder (std::stoi (arguments.at (0)))))); } },
+          { print (toUtf8 (userFolderPath (UserFolder (std::stoi (arguments.at (0)))))); } },
         { "hang", [] (const Arguments&) { hang(); } },
         { "crash", [] (const Arguments&) { print ("last words"), crash(); } },
         { "flood", flood },

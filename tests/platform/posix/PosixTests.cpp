@@ -84,7 +84,7 @@ protected:
         EXPECT_FALSE (fs::exists (place / "file") || fs::exists (place / "folder"));
     }
 
-    const Path homeTrash = userFolder (UserFolder::home) / ".local/share/Trash";
+    const Path homeTrash = userFolderPath (UserFolder::home) / ".local/share/Trash";
 };
 } // namespace
 
@@ -208,15 +208,15 @@ XDG_DOWNLOAD_DIR="relative"
 
     const auto check = [this]
     {
-        EXPECT_EQ (userFolder (UserFolder::applicationData), root / "settings");
-        EXPECT_EQ (userFolder (UserFolder::documents), root / "Moje \"dokumenty\"");
-        EXPECT_EQ (userFolder (UserFolder::music), "/data/Hudba");
-        EXPECT_EQ (userFolder (UserFolder::desktop), root / "Desktop");
-        EXPECT_EQ (userFolder (UserFolder::downloads), root / "Downloads");
+        EXPECT_EQ (userFolderPath (UserFolder::applicationData), root / "settings");
+        EXPECT_EQ (userFolderPath (UserFolder::documents), root / "Moje \"dokumenty\"");
+        EXPECT_EQ (userFolderPath (UserFolder::music), "/data/Hudba");
+        EXPECT_EQ (userFolderPath (UserFolder::desktop), root / "Desktop");
+        EXPECT_EQ (userFolderPath (UserFolder::downloads), root / "Downloads");
         EXPECT_EQ (defaultVst3Folders().front(), root / ".vst3");
 
         setenv ("XDG_CONFIG_HOME", "relative", 1);
-        EXPECT_EQ (userFolder (UserFolder::applicationData), root / ".config");
+        EXPECT_EQ (userFolderPath (UserFolder::applicationData), root / ".config");
     };
 
     redirectUserFolders ({});
@@ -232,7 +232,7 @@ TEST_F (Posix, AChildInheritsTheRedirection)
 {
     for (const auto folder : { UserFolder::applicationData, UserFolder::documents, UserFolder::temporary })
         EXPECT_EQ (runProcess (childProgram(), { "folder", std::to_string (int (folder)) }).output,
-                   userFolder (folder));
+                   userFolderPath (folder));
 }
 
 TEST_F (Posix, AChildGetsNoneOfOurFilesAndLeavesNoZombie)
@@ -265,6 +265,6 @@ TEST_F (Posix, OpenFolderHandsTheNameOverUntouched)
     setenv ("PATH", usualPath.c_str(), 1);
 
     EXPECT_TRUE (
-        eventually ([&] { return readFile (userFolder (UserFolder::home) / "opened") == "1|" + folder.string(); }));
+        eventually ([&] { return readFile (userFolderPath (UserFolder::home) / "opened") == "1|" + folder.string(); }));
 }
 } // namespace qelo::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <span>
+
+/** Reading and building the JSON of stores. Any thread but the audio thread. */
+namespace qelo::json
+{
+/** A void var when the file is missing, is no JSON, or is nested deeply enough to overflow the stack. */
+juce::var parseFile (const juce::File& file);
+juce::var parseText (const juce::String& text);
+
+/** True for an object whose "format" is exactly `tag`. */
+bool hasFormat (const juce::var& value, const char* tag);
+
+/** The elements of an array; none for any other value. */
+std::span<const juce::var> elementsOf (const juce::var& value);
+
+/** An object with these properties, in this order. */
+juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties);
+
+template <typename Range, typename Convert>
+juce::var array (const Range& items, Convert convert)
+{
+    juce::Array<juce::var> elements;
+
+    for (const auto& item : items)
+        elements.add (convert (item));
+
+    return elements;
+}
+
+/** Writes indented JSON with "\n" line ends through writeStore(). */
+juce::Result writeFile (const juce::File& file, const juce::var& value);
+} // namespace qelo::json

@@ -1,0 +1,30 @@
+#include "look/Dialogs.h"
+
+#include "look/Theme.h"
+
+namespace qelo
+{
+juce::DialogWindow& OwnedDialog::show (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                       juce::Component* parent, Sizing sizing)
+{
+    close();
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = theme::panel;
+    options.content.setOwned (content.release());
+    options.componentToCentreAround = parent;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = sizing == Sizing::resizable;
+
+    window = options.launchAsync();
+    return *window;
+}
+
+void closeEnclosingDialog (juce::Component& content)
+{
+    if (auto* dialog = content.findParentComponentOfClass<juce::DialogWindow>())
+        dialog->exitModalState (0);
+}
+} // namespace qelo

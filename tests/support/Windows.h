@@ -1,0 +1,69 @@
+#pragma once
+
+#include "support/MessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Finding one's way around windows by what they show, as a user does. Message thread only. */
+namespace qelo::test
+{
+/** The open window with this title, hidden or not; null when there is none. */
+inline juce::DocumentWindow* findWindow (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window->getName() == title)
+            return dynamic_cast<juce::DocumentWindow*> (window);
+
+    return nullptr;
+}
+
+/** Every visible component of that type inside `parent`, at any depth. */
+template <typename Type>
+std::vector<Type*> visibleInside (juce::Component& parent)
+{
+    std::vector<Type*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        if (auto* match = dynamic_cast<Type*> (child))
+            found.push_back (match);
+
+        std::ranges::copy (visibleInside<Type> (*child), std::back_inserter (found));
+    }
+
+    return found;
+}
+
+/** Clicks the button with this caption. Throws when there is none that a user could click. */
+inline void click (juce::Component& parent, const juce::String& caption)
+{
+    for (auto* button : visibleInside<juce::Button> (parent))
+    {
+        if (button->getButtonText() == caption && button->isEnabled())
+        {
+            // The click is a posted message, so it has been handled once a later one arrives.
+            const auto handled = std::make_shared<bool> (false);
+            button->triggerClick();
+            juce::MessageManager::callAsync ([handled] { *handled = true; });
+            pumpUntil ([&] { return *handled; });
+            return;
+        }
+    }
+
+    throw std::runtime_error ("No button to click: " + caption.toStdString());
+}
+
+/** The texts of all visible labels, each on a line. */
+inline std::string labelTexts (juce::Component& parent)
+{
+    std::string texts;
+
+    for (const auto* label : visibleInside<juce::Label> (parent))
+        texts += label->getText().toStdString() + "\n";
+
+    return texts;
+}
+} // namespace qelo::test

@@ -86,8 +86,9 @@ std::vector<Path> defaultVst3Folders()
         if (! programFiles.empty())
             folders.push_back (programFiles / L"Common Files" / L"VST3");
 
-    const auto localData = native::redirectionRoot().empty() ? folderFromVariable ("LOCALAPPDATA")
-                                                             : userFolderPath (UserFolder::home) / L"AppData" / L"Local";
+    const auto localData = native::redirectionRoot().empty()
+                               ? folderFromVariable ("LOCALAPPDATA")
+                               : userFolderPath (UserFolder::home) / L"AppData" / L"Local";
     if (! localData.empty())
         folders.push_back (localData / L"Programs" / L"Common" / L"VST3");
 

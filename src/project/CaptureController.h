@@ -1,0 +1,143 @@
+#pragma once
+
+#include "project/ProjectDocument.h"
+#include "project/TakeLedger.h"
+
+namespace qelo
+{
+class Vst3AudioHost;
+struct WavRemovalResult;
+
+/** The open project and the capture that fills it. Everyone else works on copies of its regions.
+
+    Message thread only, except where a function says otherwise; the getters serve any thread.
+    A refusal changes nothing, and gives its reason in `message` or in the snapshot's.
+*/
+class CaptureController
+{
+public:
+    struct Snapshot
+    {
+        bool running = false;
+        bool paused = false;
+        int completedTakes = 0;
+        int totalTakes = 0;
+        juce::String currentTake; ///< Empty unless running.
+        juce::String lastSavedFile;
+        juce::String message;
+    };
+
+    /** Called after every change, on the thread that made it, with no lock held. */
+    using SnapshotListener = std::function<void (Snapshot)>;
+
+    /** Takes the player's tap. The host must outlive this. */
+    explicit CaptureController (Vst3AudioHost& audioHost);
+    ~CaptureController();
+
+    Snapshot getSnapshot() const;
+    void setSnapshotListener (SnapshotListener listener);
+
+    //==============================================================================
+    // Capturing
+
+    /** Whether `start` with these would keep the regions of the other layers, rather than drop them all. */
+    bool startKeepsRegions (const CapturePlan& plan, const juce::File& projectFolder) const;
+
+    /** `onlyTakes`, unless empty, replaces the plan's take list. */
+    bool start (CapturePlan plan, const juce::File& projectFolder, SnapshotListener listener,
+                const juce::Array<CaptureTake>& onlyTakes = {});
+
+    /** Ends the capture for good. Completed takes stay. */
+    void stop();
+    void pause();
+    void resume();
+    void skipTake();
+
+    bool isRunning() const;
+    bool isPaused() const;
+    bool isHardwarePlan() const;
+    juce::Array<TakeRecord> getTakeRecords() const;
+
+    /** Nothing for an index outside the take list. */
+    std::optional<TakeStatus> getTakeStatus (int takeIndex) const;
+
+    bool canRetake (int regionIndex) const;
+
+    /** Removes the region, keeping its WAV, so that `resumeRecovery` records it again. */
+    bool queueRetake (int regionIndex, juce::String& message);
+
+    bool hasResumableCapture() const;
+
+    /** Records the takes of the plan that have no region. */
+    bool resumeRecovery (SnapshotListener listener);
+
+    /** The source is a hardware instrument, not the loaded plug-in. */
+    bool hardwareMode = false;
+
+    //==============================================================================
+    // The document
+
+    juce::Array<ZevuraVegion> getRegions() const;
+    SharedRegions shareRegions() const;
+    std::uint64_t getRevision() const;
+    juce::Array<ZevuraVegion> getMissingRegions() const;
+    int getMissingRegionCount() const;
+    CapturePlan getCapturePlan() const;
+    juce::File getProjectFolder() const;
+    juce::File getProjectFile() const;
+    int getUndoCount() const;
+    int getRedoCount() const;
+    bool hasUnsavedChanges() const;
+
+    /** Not undoable, and publishes no snapshot. Like every edit, it is refused during a capture. */
+    void setCapturePlan (CapturePlan plan);
+
+    bool updateRegion (int index, const ZevuraVegion& region);
+    void replaceRegions (const juce::Array<ZevuraVegion>& regions);
+
+    /** How a background job commits: refused unless the regions are still those that it started from. */
+    bool replaceRegionsIfUnchanged (const juce::Array<ZevuraVegion>& expected,
+                                    const juce::Array<ZevuraVegion>& replacement, const juce::String& undoLabel);
+
+    bool undo (juce::String& message);
+    bool redo (juce::String& message);
+
+    /** Takes the regions of removed WAVs out of the map, so that they can be recorded again. Any thread. */
+    void removeRegionsUsingFiles (const WavRemovalResult& result);
+
+    //==============================================================================
+    // Project files
+
+    /** Also stops a capture and drops the listener. */
+    void newProject();
+
+    bool loadProject (const juce::File& projectFile, juce::String& message);
+    bool saveProject (juce::String& message);
+
+    /** Saves, and on success makes `target` the project's file and its folder the project's folder. */
+    bool saveProject (const juce::File& target, juce::String& message);
+
+    /** Writes the project as a crash-recovery copy, which remembers where the project belongs. */
+    juce::Result writeRecoveryCopy (const juce::File& target) const;
+
+    /** After `loadProject` of a recovery copy: points the project back at where it belongs. */
+    void restoreUnsavedWork (const juce::File& originalProjectFile);
+
+private:
+    /** Never with `stateLock` held. */
+    void publishSnapshot();
+
+    Vst3AudioHost& host;
+
+    juce::CriticalSection stateLock; ///< Guards the members of this group.
+    ProjectDocument document;
+    TakeLedger takes;
+    juce::String statusText;
+    bool running = false;
+
+    juce::CriticalSection listenerLock;
+    SnapshotListener snapshotListener;
+
+    JUCE_DECLARE_NON_COPYABLE (CaptureController)
+};
+} // namespace qelo

@@ -1,0 +1,111 @@
+#include "project/ProjectDocument.h"
+
+namespace qelo
+{
+SharedRegions ProjectDocument::shareRegions() const
+{
+    if (sharedRegions == nullptr)
+        sharedRegions = std::make_shared<const juce::Array<ZevuraVegion>> (content.regions);
+
+    return sharedRegions;
+}
+
+void ProjectDocument::setPlan (CapturePlan plan)
+{
+    content.plan = std::move (plan);
+    noteChange();
+}
+
+void ProjectDocument::setRegions (juce::Array<ZevuraVegion> regions)
+{
+    content.regions = std::move (regions);
+    sharedRegions.reset();
+    noteChange();
+}
+
+void ProjectDocument::addRegion (ZevuraVegion region)
+{
+    content.regions.add (std::move (region));
+    sharedRegions.reset();
+    noteChange();
+}
+
+void ProjectDocument::setMissingRegions (juce::Array<ZevuraVegion> regions)
+{
+    content.missingRegions = std::move (regions);
+    noteChange();
+}
+
+void ProjectDocument::setCaptureActive (bool isActive)
+{
+    if (std::exchange (content.captureActive, isActive) != isActive)
+        noteChange();
+}
+
+void ProjectDocument::edit (const juce::String& label, juce::Array<ZevuraVegion> regions)
+{
+    pushUndo (label);
+    redoStack.clear();
+    setRegions (std::move (regions));
+}
+
+void ProjectDocument::clearHistory()
+{
+    undoStack.clear();
+    redoStack.clear();
+}
+
+void ProjectDocument::open (ProjectContent opened, const juce::File& file)
+{
+    savedContent = opened;
+    content = std::move (opened);
+    projectFile = file;
+    projectFolder = file == juce::File() ? juce::File() : file.getParentDirectory();
+    sharedRegions.reset();
+    clearHistory();
+    noteChange();
+}
+
+void ProjectDocument::setSavedContent (std::optional<ProjectContent> saved)
+{
+    savedContent = std::move (saved);
+    differsFromSaved.reset();
+}
+
+bool ProjectDocument::hasUnsavedChanges() const
+{
+    if (! differsFromSaved)
+        differsFromSaved = savedContent != content;
+
+    return *differsFromSaved;
+}
+
+void ProjectDocument::pushUndo (const juce::String& label)
+{
+    undoStack.push_back (currentState (label));
+
+    if (undoStack.size() > mostUndoSteps)
+        undoStack.pop_front();
+}
+
+std::optional<juce::String> ProjectDocument::step (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to)
+{
+    if (from.empty())
+        return {};
+
+    const auto entry = std::move (from.back());
+    from.pop_back();
+    to.push_back (currentState (entry.label));
+
+    setPlan (entry.plan);
+    setRegions (*entry.regions);
+    sharedRegions = entry.regions;
+    return entry.label;
+}
+
+void ProjectDocument::noteChange()
+{
+    ++revision;
+    differsFromSaved.reset();
+}
+} // namespace qelo

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "model/CapturePlan.h"
+#include "model/ZevuraVegion.h"
+
+#include <deque>
+
+namespace qelo
+{
+/** A sample map that nobody changes, so it can be kept and read on any thread without a copy. */
+using SharedRegions = std::shared_ptr<const juce::Array<ZevuraVegion>>;
+
+/** What a project file holds. A plain value for any thread. */
+struct ProjectContent
+{
+    CapturePlan plan;
+    juce::Array<ZevuraVegion> regions;
+    juce::Array<ZevuraVegion> missingRegions; ///< Kept for relinking; never played, edited or undone.
+    bool captureActive = false;               ///< An unfinished capture can be resumed.
+
+    bool operator== (const ProjectContent&) const = default;
+};
+
+/** The open project with its undo history. It has no lock: its owner guards it. */
+class ProjectDocument
+{
+public:
+    static constexpr size_t mostUndoSteps = 64;
+
+    const ProjectContent& getContent() const { return content; }
+    const CapturePlan& getPlan() const { return content.plan; }
+    const juce::Array<ZevuraVegion>& getRegions() const { return content.regions; }
+    const juce::Array<ZevuraVegion>& getMissingRegions() const { return content.missingRegions; }
+    bool isCaptureActive() const { return content.captureActive; }
+
+    /** The same object until the regions change. */
+    SharedRegions shareRegions() const;
+
+    /** Grows with every change of the content. */
+    std::uint64_t getRevision() const { return revision; }
+
+    // These leave the history alone.
+    void setPlan (CapturePlan plan);
+    void setRegions (juce::Array<ZevuraVegion> regions);
+    void addRegion (ZevuraVegion region);
+    void setMissingRegions (juce::Array<ZevuraVegion> regions);
+    void setCaptureActive (bool isActive);
+
+    /** Replaces the regions as one undo step, which also restores the plan as it is now. */
+    void edit (const juce::String& label, juce::Array<ZevuraVegion> regions);
+
+    /** The label of the step, or nothing when there is none. */
+    std::optional<juce::String> undo() { return step (undoStack, redoStack); }
+    std::optional<juce::String> redo() { return step (redoStack, undoStack); }
+
+    int getUndoCount() const { return static_cast<int> (undoStack.size()); }
+    int getRedoCount() const { return static_cast<int> (redoStack.size()); }
+    void clearHistory();
+
+    /** Starts over with this content, as saved in `file` (none for a new project) and without history. */
+    void open (ProjectContent opened, const juce::File& file);
+
+    /** Notes what is on the disk now; nothing, when this work has never been saved. */
+    void setSavedContent (std::optional<ProjectContent> saved);
+
+    /** Compares with what was last saved or opened, so undoing back to that makes it false again. */
+    bool hasUnsavedChanges() const;
+
+    juce::File projectFile;   ///< None until the project has been saved or opened.
+    juce::File projectFolder; ///< Where takes, imports and edits go.
+
+private:
+    struct UndoEntry
+    {
+        CapturePlan plan;
+        SharedRegions regions;
+        juce::String label;
+    };
+
+    UndoEntry currentState (const juce::String& label) const { return { content.plan, shareRegions(), label }; }
+    void pushUndo (const juce::String& label);
+    std::optional<juce::String> step (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
+    void noteChange();
+
+    ProjectContent content;
+    std::optional<ProjectContent> savedContent = ProjectContent {};
+    std::deque<UndoEntry> undoStack, redoStack; ///< Newest last.
+    std::uint64_t revision = 0;
+
+    // Worked out when first asked for, so that a capture's cost per take does not grow with the map.
+    mutable SharedRegions sharedRegions;
+    mutable std::optional<bool> differsFromSaved;
+};
+} // namespace qelo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/CapturePlan.h"
+#include "model/ZevuraVegion.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace qelo
+{
+/** One take as it came from the tap, with everything that went wrong while it was recorded. */
+struct RecordedTake
+{
+    const juce::AudioBuffer<float>& audio; ///< May be longer and wider than the take.
+    int frames = 0;
+    int channels = 2;
+    int zevuraVate = 0;
+    int noteOnFrame = -1; ///< Like `noteOffFrame`, -1 when unknown.
+    int noteOffFrame = -1;
+    juce::String effectChain; ///< The insert effects that it passed; empty for none.
+
+    juce::int64 missedFrames = 0;
+    bool bufferOverflow = false;
+    bool blockLayoutChanged = false;
+    bool fxConfigurationChanged = false;
+    bool fxSkippedBlock = false;
+};
+
+struct TakeCommitResult
+{
+    std::optional<ZevuraVegion> region; ///< Complete, with a new id. None when the take was refused.
+    juce::String error;                 ///< Why it was refused. Empty when there was too little to keep.
+};
+
+/** Checks a take, trims and levels it as the plan asks, and saves it as a verified WAV in the folder's
+    "samples", with the raw take in "Originals" when the two differ. Never replaces a file, and a
+    refused take leaves none. Any thread but the audio thread. */
+TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& take, const CapturePlan& plan,
+                             const juce::File& projectFolder);
+} // namespace qelo

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <fstream>
 #include <map>
 
 namespace qelo::bench
@@ -34,5 +35,18 @@ double wallSeconds (Work&& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** The most memory that this process has held so far; 0 where the system does not say. */
+inline double peakMemoryMegabytes()
+{
+    std::ifstream status ("/proc/self/status");
+    double kilobytes = 0.0;
+
+    for (std::string word; status >> word;)
+        if (word == "VmHWM:")
+            status >> kilobytes;
+
+    return kilobytes / 1024.0;
 }
 } // namespace qelo::bench

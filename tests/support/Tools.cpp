@@ -1,5 +1,8 @@
 #include "support/Tools.h"
 
+#include "support/Scratch.h"
+#include "support/Signals.h"
+
 #include "core/Files.h"
 
 namespace qelo::test
@@ -45,5 +48,18 @@ std::string toolOutput (const juce::String& name, const juce::StringArray& argum
 juce::String soxInfo (const juce::File& file, const juce::String& option)
 {
     return juce::String (toolOutput ("sox", { "--info", option, file.getFullPathName() })).trim();
+}
+
+juce::AudioBuffer<float> soxAudio (const juce::File& file, const juce::StringArray& effects)
+{
+    const ScratchFolder scratch;
+    const auto decoded = scratch / "decoded.wav";
+
+    juce::StringArray arguments {
+        file.getFullPathName(), "-e", "floating-point", "-b", "32", decoded.getFullPathName()
+    };
+    arguments.addArray (effects);
+    toolOutput ("sox", arguments);
+    return readTestWav (decoded).audio;
 }
 } // namespace qelo::test

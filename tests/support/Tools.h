@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 /** Outside programs as independent witnesses. One that is not installed throws, which fails the test:
     scripts/setup is where to add it. */
@@ -17,4 +17,7 @@ std::string toolOutput (const juce::String& name, const juce::StringArray& argum
 
 /** One fact about an audio file as sox sees it: "-r" rate, "-c" channels, "-b" bits, "-s" frames, "-e" encoding. */
 juce::String soxInfo (const juce::File& file, const juce::String& option);
+
+/** The samples of an audio file as sox decodes them, after these effects (such as "remix", "1"). */
+juce::AudioBuffer<float> soxAudio (const juce::File& file, const juce::StringArray& effects = {});
 } // namespace qelo::test

@@ -158,6 +158,26 @@ juce::File productDocumentsFolder()
     return userFolder (platform::UserFolder::documents).getChildFile (productName);
 }
 
+juce::File productDataFolder()
+{
+    return userFolder (platform::UserFolder::applicationData).getChildFile (productName);
+}
+
+juce::File applicationDataFolder()
+{
+    return userFolder (platform::UserFolder::applicationData).getChildFile (applicationName);
+}
+
+juce::File fileFromStoredPath (const juce::String& path)
+{
+    return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::int64 lastWriteTimeMs (const juce::File& file)
+{
+    return fileStamp (file).value_or (platform::FileStamp {}).modifiedMs();
+}
+
 std::optional<platform::FileStamp> fileStamp (const juce::File& file)
 {
     return platform::fileStamp (toPath (file));

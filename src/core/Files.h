@@ -17,6 +17,18 @@ juce::File programFolder();
 /** Documents/QELO ZERORAV, the home of everything that has no project folder. It need not exist. */
 juce::File productDocumentsFolder();
 
+/** Where the stores of the machine's set-up are: audio device, plug-in catalog, presets. */
+juce::File productDataFolder();
+
+/** Where the stores of the user's work are: settings, recent projects, recovery copies. */
+juce::File applicationDataFolder();
+
+/** The file that a stored path names. Never asserts, whatever the text. */
+juce::File fileFromStoredPath (const juce::String& path);
+
+/** Milliseconds since 1970; 0 when unknown. */
+juce::int64 lastWriteTimeMs (const juce::File& file);
+
 std::optional<platform::FileStamp> fileStamp (const juce::File& file);
 
 /** True when both are one file on this file system. An empty juce::File equals only another. */

@@ -39,13 +39,13 @@ InstrumentPreset readPreset (const juce::var& stored)
                       .last = json::toInt (stored["last"]),
                       .step = json::toInt (stored["step"]),
                       .velocity = findVelocityLayout (velocity) != nullptr ? velocity : "4",
-                      .noteLength = json::toDouble (stored["noteLength"]),
-                      .tail = json::toDouble (stored["tail"]),
-                      .trim = stored["trim"],
-                      .normalize = stored["normalize"],
-                      .loop = stored["loop"],
+                      .noteLength = json::toNumber (stored["noteLength"]),
+                      .tail = json::toNumber (stored["tail"]),
+                      .trim = json::toFlag (stored["trim"]),
+                      .normalize = json::toFlag (stored["normalize"]),
+                      .loop = json::toFlag (stored["loop"]),
                       .keys = readKeys (stored["keys"].toString()),
-                      .drumKit = stored["drumKit"],
+                      .drumKit = json::toFlag (stored["drumKit"]),
                       .builtIn = false });
 }
 

@@ -48,9 +48,9 @@ ProjectSummary readProjectSummary (const juce::File& projectFile)
         return summary;
 
     const auto regions = json::elementsOf (stored["regions"]);
-    summary.captureActive = stored["captureActive"];
+    summary.captureActive = json::toFlag (stored["captureActive"]);
     summary.regionCount = static_cast<int> (regions.size());
-    summary.imported = std::ranges::any_of (regions, [] (const juce::var& region) { return (bool) region["imported"]; });
+    summary.imported = std::ranges::any_of (regions, [] (const juce::var& region) { return json::toFlag (region["imported"]); });
 
     if (const auto& plan = stored["capturePlan"]; plan.getDynamicObject() != nullptr)
         describePlan (summary, readCapturePlan (plan));

@@ -19,6 +19,9 @@ juce::DialogWindow& OwnedDialog::show (const juce::String& title, std::unique_pt
     options.resizable = sizing == Sizing::resizable;
 
     window = options.launchAsync();
+
+    // A busy window manager may first report the window as one pixel. Fitted to its content, it would stay so.
+    window->setContentOwned (window->getContentComponent(), false);
     return *window;
 }
 

@@ -104,9 +104,12 @@ TEST_F (HostRealTime, TheCallbackLeavesTheHeapAloneWhileEverythingIsSwappedUnder
     {
         keysMove = false;
         letItPlay();
-        loadTestInstrument (host);
+
+        // The trill would make the organ steal voices, which allocates, so it only holds another key.
+        loadTestInstrument (host, { .silentKeys = { 69 } });
         letItPlay();
         growJucesEventLists();
+        host.getKeyboardState().noteOn (2, 60, 1.0f);
         keysMove = true;
 
         loadTestEffect (host, round % 2);

@@ -2,6 +2,8 @@
 #include "support/Signals.h"
 #include "support/Test.h"
 
+#include <span>
+
 namespace qelo
 {
 namespace

@@ -21,5 +21,10 @@ int main (int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append (new FreshUserFolders);
 
     const juce::ScopedJuceInitialiser_GUI juceLifetime;
+
+    // Tests share a display, and asking about another test's window just as it closes is an X error. That ends
+    // the process unless JUCE takes it for an application, as it does the real program.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+
     return RUN_ALL_TESTS();
 }

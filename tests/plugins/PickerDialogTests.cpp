@@ -129,7 +129,7 @@ TEST_F (Picker, AnEffectGoesToItsSlotAndEscapeLoadsNothing)
 {
     openScanned();
     click ("Effects (1)");
-    EXPECT_FALSE (find<juce::ToggleButton>().isVisible());
+    EXPECT_THROW (find<juce::ToggleButton>(), std::runtime_error);
     click ("Load into slot FX 2...");
 
     openScanned();
@@ -235,7 +235,10 @@ TEST_P (PickerLook, EachStateShowsItsOwnMarks)
     const juce::Rectangle listArea (0, 52, 570, 380), panel (571, 52, 289, 380), footerIcon (16, 440, 16, 36);
     const auto language = GetParam();
     juce::Image picture;
-    const auto take = [&] (const juce::String& state) {
+    const auto take = [&] (const juce::String& state)
+    {
+        // A new window can be one pixel wide until the window manager has got round to it.
+        ASSERT_TRUE (test::pumpUntil ([&] { return dialog.getContent()->getWidth() == 860; }));
         picture =
             test::takePicture ("picker-" + state + pickLanguageText (language, "-cs", "-en"), *dialog.getContent());
     };

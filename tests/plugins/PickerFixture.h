@@ -4,6 +4,7 @@
 #include "plugins/Vst3PickerDialog.h"
 #include "support/LookFixture.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Windows.h"
 
 namespace qelo::test
 {
@@ -54,21 +55,14 @@ protected:
         deliverMessages();
     }
 
-    static void deliverMessages()
-    {
-        auto arrived = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([arrived] { *arrived = true; });
-        ASSERT_TRUE (pumpUntil ([&] { return *arrived; }));
-    }
-
     bool isOpen() const { return window != nullptr && window->isCurrentlyModal(); }
 
-    /** The picker's first control of this type that passes the test. */
+    /** The picker's first visible control of this type that passes the test. */
     template <typename Control>
     Control& find (const std::function<bool (Control&)>& isWanted = [] (Control&) { return true; })
     {
-        for (auto* child : dialog.getContent()->getChildren())
-            if (auto* control = dynamic_cast<Control*> (child); control != nullptr && isWanted (*control))
+        for (auto* control : visibleInside<Control> (*dialog.getContent()))
+            if (isWanted (*control))
                 return *control;
 
         throw std::runtime_error ("The picker shows no such control.");
@@ -76,14 +70,10 @@ protected:
 
     juce::Button& button (const juce::String& text)
     {
-        return find<juce::Button> ([&] (auto& b) { return b.isVisible() && b.getButtonText() == text; });
+        return find<juce::Button> ([&] (auto& b) { return b.getButtonText() == text; });
     }
 
-    void click (const juce::String& text)
-    {
-        button (text).triggerClick();
-        deliverMessages();
-    }
+    void click (const juce::String& text) { test::click (*dialog.getContent(), text); }
 
     void search (const juce::String& text)
     {

@@ -224,6 +224,15 @@ void OrganSynth::handleMidiEvent (const juce::MidiMessage& message)
         Synthesiser::handleMidiEvent (message);
 }
 
+/** The oldest voice, released ones first. The base class's search allocates. */
+juce::SynthesiserVoice* OrganSynth::findVoiceToSteal (juce::SynthesiserSound*, int, int) const
+{
+    const auto goesFirst = [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
+    { return a->isKeyDown() != b->isKeyDown() ? b->isKeyDown() : a->wasStartedBefore (*b); };
+
+    return *std::ranges::min_element (voices, goesFirst);
+}
+
 bool OrganSynth::soundsAt (int key, int velocity) const
 {
     const auto isInRange = key >= settings.lowestKey && key <= settings.highestKey;

@@ -24,6 +24,7 @@ private:
     class Voice;
 
     void handleMidiEvent (const juce::MidiMessage& message) override;
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound*, int, int) const override;
     bool soundsAt (int key, int velocity) const;
     int nextTake (int key);
 

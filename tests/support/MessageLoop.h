@@ -20,6 +20,14 @@ inline bool pumpUntil (const std::function<bool()>& isDone, int timeoutMs = 60'0
     return true;
 }
 
+/** Runs the message loop until everything that has been posted so far is handled. */
+inline void deliverMessages()
+{
+    const auto arrived = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    pumpUntil ([&] { return *arrived; });
+}
+
 inline void pumpFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -44,11 +44,8 @@ inline void click (juce::Component& parent, const juce::String& caption)
     {
         if (button->getButtonText() == caption && button->isEnabled())
         {
-            // The click is a posted message, so it has been handled once a later one arrives.
-            const auto handled = std::make_shared<bool> (false);
             button->triggerClick();
-            juce::MessageManager::callAsync ([handled] { *handled = true; });
-            pumpUntil ([&] { return *handled; });
+            deliverMessages();
             return;
         }
     }

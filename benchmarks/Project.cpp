@@ -23,8 +23,12 @@ double saveAndOpen()
         const auto wav = scratch / ("samples/" + name);
         require (wav.create(), "Could not create " + name);
 
-        content.regions.add ({ .id = newRegionId(), .wav = wav, .originalWav = scratch / ("samples/Raw_" + name),
-                               .gainDb = -5.02f, .recordedMidiVelocity = 96, .sourceName = name });
+        content.regions.add ({ .id = newRegionId(),
+                               .wav = wav,
+                               .originalWav = scratch / ("samples/Raw_" + name),
+                               .gainDb = -5.02f,
+                               .recordedMidiVelocity = 96,
+                               .sourceName = name });
     }
 
     ProjectReadResult opened;

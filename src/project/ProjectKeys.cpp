@@ -66,7 +66,7 @@ const Keys<CapturePlan>& planKeys()
     static const Keys<Plan> keys {
         { "firstMidiNote", &Plan::firstMidiNote, midiNotes },
         { "lastMidiNote", &Plan::lastMidiNote, midiNotes },
-        { "semitoneInterval", &Plan::semitoneInterval, { 1, 12 } },
+        { "semitoneInterval", &Plan::semitoneInterval, { 1, widestKeyStepSemitones } },
         { "velocityLayers", &Plan::velocityLayers, { 1, maxVelocityLayers } },
         { "velocityCaptureMode", &Plan::velocityCaptureMode, { 0, CaptureOrder::selectedLayerOnly } },
         { "selectedVelocityLayer", &Plan::selectedVelocityLayer, { 1, maxVelocityLayers } },

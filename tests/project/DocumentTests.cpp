@@ -40,7 +40,10 @@ struct Document : test::HostedStudio, testing::Test
         ASSERT_TRUE (controller.start (threeKeys, folder, listener())) << status();
     }
 
-    const CapturePlan threeKeys { .firstMidiNote = 60, .lastMidiNote = 62, .semitoneInterval = 1, .velocityLayers = 1,
+    const CapturePlan threeKeys { .firstMidiNote = 60,
+                                  .lastMidiNote = 62,
+                                  .semitoneInterval = 1,
+                                  .velocityLayers = 1,
                                   .velocityBands = makeEvenVelocityBands (1) };
 
     test::ScratchFolder scratch;
@@ -115,11 +118,17 @@ TEST_F (Document, AnEditedRegionKeepsItsId)
 
 TEST_F (Document, APlanIsClampedOrRefused)
 {
-    controller.setCapturePlan ({ .firstMidiNote = 900, .lastMidiNote = 40, .semitoneInterval = 50,
-                                 .noteLengthSeconds = 5.0, .maxRecordSeconds = 1.0 });
+    controller.setCapturePlan ({ .firstMidiNote = 900,
+                                 .lastMidiNote = 40,
+                                 .semitoneInterval = 50,
+                                 .noteLengthSeconds = 5.0,
+                                 .maxRecordSeconds = 1.0 });
 
-    const CapturePlan clamped { .firstMidiNote = 40, .lastMidiNote = 127, .semitoneInterval = 12,
-                                .noteLengthSeconds = 5.0, .maxRecordSeconds = 5.2 };
+    const CapturePlan clamped { .firstMidiNote = 40,
+                                .lastMidiNote = 127,
+                                .semitoneInterval = 12,
+                                .noteLengthSeconds = 5.0,
+                                .maxRecordSeconds = 5.2 };
     EXPECT_TRUE (controller.getCapturePlan() == clamped);
     EXPECT_EQ (controller.getTakeRecords().size(), 9 * 4);
     EXPECT_EQ (status(), "Capture plan updated.");
@@ -189,7 +198,8 @@ TEST_F (Document, LoadingSaysWhatIsMissingAndWhatWasRestored)
     test::writeTestWav (scratch / "Piano/loud.wav", test::constant (1, 10, 0.891f));
     test::writeTestWav (scratch / "Piano/raw_v096.wav", test::constant (1, 10, 0.5f));
     ASSERT_TRUE (writeStore (projectFile, R"({ "format": "QELO_ZEVURAV_PROJECT", "captureActive": true, "regions":
-        [ { "wav": "gone.wav" }, { "wav": "loud.wav", "originalWav": "raw_v096.wav" } ] })").wasOk());
+        [ { "wav": "gone.wav" }, { "wav": "loud.wav", "originalWav": "raw_v096.wav" } ] })")
+                     .wasOk());
 
     controller.replaceRegions ({});
     ASSERT_TRUE (controller.loadProject (projectFile, message));
@@ -242,7 +252,8 @@ TEST_F (Document, AFailedSaveKeepsTheOldFileAndPlace)
     }
 
     EXPECT_FALSE (anySucceeded);
-    EXPECT_TRUE (message.startsWith ("The project could not be saved.") && message.contains ("Piano.qsproj")) << message;
+    EXPECT_TRUE (message.startsWith ("The project could not be saved.") && message.contains ("Piano.qsproj"))
+        << message;
     EXPECT_TRUE (test::readBytes (projectFile) == saved);
     EXPECT_FALSE ((scratch / "Copy.qsproj").exists());
     EXPECT_EQ (controller.getProjectFile(), projectFile);
@@ -356,7 +367,8 @@ TEST_F (WavRemoval, TheFileSystemSaysWhichPathsAreOneFile)
     if (! juce::File::areFileNamesCaseSensitive())
         GTEST_SKIP();
 
-    ASSERT_TRUE ((scratch / "real").createDirectory() && (scratch / "real").createSymbolicLink (scratch / "link", false));
+    ASSERT_TRUE ((scratch / "real").createDirectory()
+                 && (scratch / "real").createSymbolicLink (scratch / "link", false));
 
     controller.replaceRegions ({ take ("real/A.wav"), take ("real/a.wav"), take ("link/a.wav"), take ("real/B.wav"),
                                  ZevuraVegion { .wav = scratch / "real/b.wav" } });

@@ -90,24 +90,73 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
 {
     ASSERT_TRUE ((scratch / "Piano/samples/a.wav").create());
 
-    const CapturePlan plan { .firstMidiNote = 84, .lastMidiNote = 37, .semitoneInterval = 5, .velocityLayers = 2,
-        .velocityBands = { VelocityBand { 1, 40, 33 }, VelocityBand { 41, 127, 99 } }, .velocityCaptureMode = 2, .selectedVelocityLayer = 2,
-        .noteLengthSeconds = 0.1 + 0.2, .tailSeconds = 2.5, .interTakeGapSeconds = 0.25,
-        .preRollSeconds = 0.0012345678901234567, .postRollSeconds = 0.125, .silenceThreshold = 0.002f,
-        .hardwareCapture = true, .hardwareSignalThreshold = 0.003f, .silenceHoldSeconds = 0.7, .minRecordSeconds = 0.9,
-        .maxRecordSeconds = 20.0, .autoTrim = true, .autoNormalize = true, .autoLoop = true, .midiChannel = 10,
-        .instrumentName = u8"Křídlo \"A\"", .keyList = { 38, 36, 38 }, .drumKit = true, .sampleBits = 16,
-        .zevuraVate = 96000, .roundRobinTakes = 3, .fastRender = false };
+    const CapturePlan plan { .firstMidiNote = 84,
+                             .lastMidiNote = 37,
+                             .semitoneInterval = 5,
+                             .velocityLayers = 2,
+                             .velocityBands = { VelocityBand { 1, 40, 33 }, VelocityBand { 41, 127, 99 } },
+                             .velocityCaptureMode = 2,
+                             .selectedVelocityLayer = 2,
+                             .noteLengthSeconds = 0.1 + 0.2,
+                             .tailSeconds = 2.5,
+                             .interTakeGapSeconds = 0.25,
+                             .preRollSeconds = 0.0012345678901234567,
+                             .postRollSeconds = 0.125,
+                             .silenceThreshold = 0.002f,
+                             .hardwareCapture = true,
+                             .hardwareSignalThreshold = 0.003f,
+                             .silenceHoldSeconds = 0.7,
+                             .minRecordSeconds = 0.9,
+                             .maxRecordSeconds = 20.0,
+                             .autoTrim = true,
+                             .autoNormalize = true,
+                             .autoLoop = true,
+                             .midiChannel = 10,
+                             .instrumentName = u8"Křídlo \"A\"",
+                             .keyList = { 38, 36, 38 },
+                             .drumKit = true,
+                             .sampleBits = 16,
+                             .zevuraVate = 96000,
+                             .roundRobinTakes = 3,
+                             .fastRender = false };
 
-    const ZevuraVegion region { .id = "0123456789abcdef0123456789abcdef", .wav = scratch / "Piano/samples/a.wav",
-        .rootKey = 61, .keyLow = 59, .keyHigh = 63, .velocityLow = 41, .velocityHigh = 126, .zevuraVate = 48000,
-        .channels = 1, .frameCount = 9000, .hasLoop = true, .loopStart = 100, .loopEnd = 8000,
-        .originalWav = scratch / "Piano/Originals/a.wav", .loopCrossfadeFrames = 64, .loopQuality = 97.3f,
-        .appliedEffectName = "Hall", .gainDb = -5.02f, .recordedMidiVelocity = 99, .recordedNoteOffFrame = 7000,
-        .pan = -0.3f, .tuneCents = 12.5f, .startOffset = 7, .endOffset = 8500, .loopMode = 1,
-        .ampEnvelopeEnabled = true, .ampAttackMs = 3.5f, .ampDecayMs = 410.0f, .ampSustainPercent = 70.1f,
-        .ampReleaseMs = 900.0f, .repeatIndex = 2, .sourceName = "a", .sourceMappingJson = "{\"key\":\n61}",
-        .articulation = "staccato", .mappingConfidence = 0.6f, .imported = true, .levelCompensationDb = -4.1f };
+    const ZevuraVegion region { .id = "0123456789abcdef0123456789abcdef",
+                                .wav = scratch / "Piano/samples/a.wav",
+                                .rootKey = 61,
+                                .keyLow = 59,
+                                .keyHigh = 63,
+                                .velocityLow = 41,
+                                .velocityHigh = 126,
+                                .zevuraVate = 48000,
+                                .channels = 1,
+                                .frameCount = 9000,
+                                .hasLoop = true,
+                                .loopStart = 100,
+                                .loopEnd = 8000,
+                                .originalWav = scratch / "Piano/Originals/a.wav",
+                                .loopCrossfadeFrames = 64,
+                                .loopQuality = 97.3f,
+                                .appliedEffectName = "Hall",
+                                .gainDb = -5.02f,
+                                .recordedMidiVelocity = 99,
+                                .recordedNoteOffFrame = 7000,
+                                .pan = -0.3f,
+                                .tuneCents = 12.5f,
+                                .startOffset = 7,
+                                .endOffset = 8500,
+                                .loopMode = 1,
+                                .ampEnvelopeEnabled = true,
+                                .ampAttackMs = 3.5f,
+                                .ampDecayMs = 410.0f,
+                                .ampSustainPercent = 70.1f,
+                                .ampReleaseMs = 900.0f,
+                                .repeatIndex = 2,
+                                .sourceName = "a",
+                                .sourceMappingJson = "{\"key\":\n61}",
+                                .articulation = "staccato",
+                                .mappingConfidence = 0.6f,
+                                .imported = true,
+                                .levelCompensationDb = -4.1f };
 
     const auto loaded = read (handWritten);
     ASSERT_TRUE (loaded.ok);
@@ -147,18 +196,36 @@ TEST_F (ProjectFile, RefusesWhatIsNoProjectOrTooNew)
 
 TEST_F (ProjectFile, AMissingKeyIsZeroThenClampedExceptForTheFewWithDefaults)
 {
-    const CapturePlan plan { .firstMidiNote = 0, .lastMidiNote = 0, .semitoneInterval = 1, .velocityLayers = 1,
-        .velocityBands = makeEvenVelocityBands (1), .velocityCaptureMode = 0, .noteLengthSeconds = 0.05,
-        .tailSeconds = 0.0, .interTakeGapSeconds = 0.02, .preRollSeconds = 0.0, .postRollSeconds = 0.0,
-        .useSilenceDetection = false, .silenceThreshold = 0.00001f, .silenceHoldSeconds = 0.05,
-        .minRecordSeconds = 0.05, .maxRecordSeconds = 0.3, .instrumentName = "" };
+    const CapturePlan plan { .firstMidiNote = 0,
+                             .lastMidiNote = 0,
+                             .semitoneInterval = 1,
+                             .velocityLayers = 1,
+                             .velocityBands = makeEvenVelocityBands (1),
+                             .velocityCaptureMode = 0,
+                             .noteLengthSeconds = 0.05,
+                             .tailSeconds = 0.0,
+                             .interTakeGapSeconds = 0.02,
+                             .preRollSeconds = 0.0,
+                             .postRollSeconds = 0.0,
+                             .useSilenceDetection = false,
+                             .silenceThreshold = 0.00001f,
+                             .silenceHoldSeconds = 0.05,
+                             .minRecordSeconds = 0.05,
+                             .maxRecordSeconds = 0.3,
+                             .instrumentName = "" };
 
     EXPECT_TRUE (planOf ("") == plan);
 
     const auto region = regionOf ("");
     EXPECT_EQ (region.id.length(), 32);
-    EXPECT_TRUE ((region == ZevuraVegion { .id = region.id, .rootKey = 0, .keyLow = 0, .keyHigh = 0, .velocityHigh = 1,
-                                           .zevuraVate = 0, .channels = 0 }));
+    EXPECT_TRUE ((region
+                  == ZevuraVegion { .id = region.id,
+                                    .rootKey = 0,
+                                    .keyLow = 0,
+                                    .keyHigh = 0,
+                                    .velocityHigh = 1,
+                                    .zevuraVate = 0,
+                                    .channels = 0 }));
 }
 
 TEST_F (ProjectFile, RepairsValuesOutOfRangeOrOfTheWrongType)
@@ -173,24 +240,25 @@ TEST_F (ProjectFile, RepairsValuesOutOfRangeOrOfTheWrongType)
 
     const auto pairOf = [] (const Case& row) { return juce::String (row.key).quoted() + ": " + row.stored; };
 
-    for (const auto& row : std::initializer_list<Case> {
-             { "firstMidiNote", "1e300", "127" },
-             { "lastMidiNote", "\"64.9\"", "64" },
-             { "semitoneInterval", "[4]", "1" },
-             { "selectedVelocityLayer", "7", "2" },
-             { "noteLengthSeconds", "\"nan\"", "0.05" },
-             { "tailSeconds", "1e999", "30.0" },
-             { "hardwareSignalThreshold", "5", "0.1" },
-             { "hardwareSignalThreshold", "1e999", "0.0008" },
-             { "hardwareSignalThreshold", "null", "0.000001" },
-             { "fastRender", "null", "false" },
-             { "autoTrim", "\"true\"", "true" },
-             { "instrumentName", "{}", "\"\"" },
-             { "keyList", "\"60, 64,abc,200,-1,4294967356,,67,64\"", "\"60,64,67,64\"" },
-             { "sampleBits", "32", "24" },
-             { "zevuraVate", "384000", "192000" },
-             { "velocityBands", R"([ 5, { "low": 50, "captureVelocity": 500 }, {} ])",
-               R"([ { "low": 1, "high": 50, "captureVelocity": 127 }, { "low": 51, "high": 127, "captureVelocity": 0 } ])" } })
+    for (
+        const auto& row : std::initializer_list<Case> {
+            { "firstMidiNote", "1e300", "127" },
+            { "lastMidiNote", "\"64.9\"", "64" },
+            { "semitoneInterval", "[4]", "1" },
+            { "selectedVelocityLayer", "7", "2" },
+            { "noteLengthSeconds", "\"nan\"", "0.05" },
+            { "tailSeconds", "1e999", "30.0" },
+            { "hardwareSignalThreshold", "5", "0.1" },
+            { "hardwareSignalThreshold", "1e999", "0.0008" },
+            { "hardwareSignalThreshold", "null", "0.000001" },
+            { "fastRender", "null", "false" },
+            { "autoTrim", "\"true\"", "true" },
+            { "instrumentName", "{}", "\"\"" },
+            { "keyList", "\"60, 64,abc,200,-1,4294967356,,67,64\"", "\"60,64,67,64\"" },
+            { "sampleBits", "32", "24" },
+            { "zevuraVate", "384000", "192000" },
+            { "velocityBands", R"([ 5, { "low": 50, "captureVelocity": 500 }, {} ])",
+              R"([ { "low": 1, "high": 50, "captureVelocity": 127 }, { "low": 51, "high": 127, "captureVelocity": 0 } ])" } })
         check (row, storedCapturePlan (planOf ("\"velocityLayers\": 2, " + pairOf (row))));
 
     for (const auto& row : std::initializer_list<Case> { { "rootKey", "-18446744073709551616", "0" },
@@ -218,7 +286,8 @@ TEST_F (ProjectFile, APathFromAnotherMachineIsMissingButKeepsItsPlaceInTheFile)
     ASSERT_TRUE ((scratch / "Piano/samples/x.wav").create());
 
     const auto content = readKeys (R"("regions": [ { "wav": "Q:\\Proj\\samples\\x.wav" }, { "wav": "Samples\\X.wav" },
-                                                   { "wav": "/nobody/samples/x.wav" } ])").content;
+                                                   { "wav": "/nobody/samples/x.wav" } ])")
+                             .content;
 
     ASSERT_EQ (content.regions.size(), 1);
     EXPECT_EQ (content.regions[0].wav, scratch / "Piano/samples/x.wav");
@@ -267,12 +336,16 @@ TEST_F (ProjectFile, AProjectFolderCanBeMovedWhateverItsFilesAreCalled)
 
 TEST_F (ProjectFile, AnOldTakeGetsItsVelocityFromItsName)
 {
-    const std::pair<const char*, int> cases[] = { { "My_violin_C3_v096", 96 }, { "Pad_v002_C3_v110_take2", 110 },
-                                                  { "Pad_v064_very", 64 },     { "Pad_v999", 127 },
-                                                  { "Pad_v96", 0 },            { "v", 0 } };
+    const std::pair<const char*, int> cases[] = { { "My_violin_C3_v096", 96 },
+                                                  { "Pad_v002_C3_v110_take2", 110 },
+                                                  { "Pad_v064_very", 64 },
+                                                  { "Pad_v999", 127 },
+                                                  { "Pad_v96", 0 },
+                                                  { "v", 0 } };
 
     for (const auto& [name, velocity] : cases)
-        EXPECT_EQ (regionOf ("\"originalWav\": \"" + juce::String (name) + ".wav\"").recordedMidiVelocity, velocity) << name;
+        EXPECT_EQ (regionOf ("\"originalWav\": \"" + juce::String (name) + ".wav\"").recordedMidiVelocity, velocity)
+            << name;
 
     EXPECT_EQ (regionOf (R"("originalWav": "a_v096.wav", "imported": true)").recordedMidiVelocity, 0);
     EXPECT_EQ (regionOf (R"("originalWav": "a_v096.wav", "recordedMidiVelocity": 5)").recordedMidiVelocity, 5);

@@ -43,7 +43,7 @@ std::optional<double> peakLevelDb (const juce::File& wav)
 {
     const auto peak = measureWavPeak (wav);
 
-    if (peak <= 0.0f || ! std::isfinite (peak))
+    if (peak <= 0.0f)
         return {};
 
     return std::max (SampleProcessor::toDecibels (peak), lowestLevelDb);

@@ -5,8 +5,7 @@
 namespace qelo
 {
 Vst3AudioHost::Vst3AudioHost (AudioHostSeams seams)
-    : deviceStateFile (productDataFolder()
-                           .getChildFile ("audio-device.xml")),
+    : deviceStateFile (productDataFolder().getChildFile ("audio-device.xml")),
       midiOutputs (seams.midiOutputs != nullptr ? std::move (seams.midiOutputs) : systemMidiOutputs())
 {
     formatManager.addFormat (new juce::VST3PluginFormat);

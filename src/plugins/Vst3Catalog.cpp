@@ -88,8 +88,7 @@ Vst3Catalog::~Vst3Catalog() = default;
 
 juce::File Vst3Catalog::defaultCatalogFile()
 {
-    return productDataFolder()
-        .getChildFile ("vst3-catalog.json");
+    return productDataFolder().getChildFile ("vst3-catalog.json");
 }
 
 juce::Array<juce::File> Vst3Catalog::defaultSearchFolders()

@@ -97,7 +97,8 @@ juce::Array<InstrumentPreset> ProjectPresets::builtInPresets()
         { "sax", "Saxofon / dechy", "Sax / winds", u8"🎷", 45, 81, 3, "3", 4.0, 0.8, true, true, true },
         { "piano", u8"Piano / klávesy", "Piano / keys", u8"🎹", 21, 108, 3, "5", 6.0, 2.5, true, true, false },
         { "strings", u8"Smyčce / pad", "Strings / pad", u8"🎻", 36, 96, 3, "2", 6.0, 2.0, true, true, true },
-        { "drums", u8"Bicí sada (GM: C1 kopák, D1 virbl...)", "Drum kit (GM: C1 kick, D1 snare...)", u8"🥁", 36, 59, 1, "4", 1.2, 0.8, true, true, false, generalMidiDrumKeys(), true },
+        { "drums", u8"Bicí sada (GM: C1 kopák, D1 virbl...)", "Drum kit (GM: C1 kick, D1 snare...)", u8"🥁", 36, 59,
+          1, "4", 1.2, 0.8, true, true, false, generalMidiDrumKeys(), true },
         { "synth", u8"Syntezátor", "Synthesizer", u8"🎛", 24, 96, 4, "2", 4.0, 1.0, true, true, true },
         { "custom", u8"Vlastní (prázdné)", "Custom (empty)", u8"✎", 36, 84, 3, "4", 1.6, 0.85, false, false, false },
     };
@@ -112,7 +113,8 @@ juce::Array<InstrumentPreset> ProjectPresets::getAllPresets() const
 
 bool ProjectPresets::saveUserPreset (InstrumentPreset preset)
 {
-    const auto orElse = [] (const juce::String& text, const juce::String& fallback) { return text.isEmpty() ? fallback : text; };
+    const auto orElse = [] (const juce::String& text, const juce::String& fallback)
+    { return text.isEmpty() ? fallback : text; };
 
     preset.builtIn = false;
     preset.id = orElse (preset.id, "user-" + juce::Uuid().toString().substring (0, 8));
@@ -147,7 +149,8 @@ void ProjectPresets::load()
 
 bool ProjectPresets::save() const
 {
-    const auto stored = json::object ({ { "format", formatTag }, { "version", 1 }, { "presets", json::array (userPresets, storedPreset) } });
+    const auto stored = json::object (
+        { { "format", formatTag }, { "version", 1 }, { "presets", json::array (userPresets, storedPreset) } });
     return json::writeFile (storeFile, stored).wasOk();
 }
 } // namespace qelo

@@ -149,7 +149,8 @@ void ProjectRecovery::discardSession (const RecoverableSession& session) const
     {
         const auto name = "recovery_" + juce::Time (session.savedAtMs).formatted ("%Y-%m-%d_%H-%M-%S");
 
-        if (! platform::moveWithoutReplacing (toPath (session.projectFile), toPath (freeFileName (discarded, name, ".qsproj"))))
+        if (! platform::moveWithoutReplacing (toPath (session.projectFile),
+                                              toPath (freeFileName (discarded, name, ".qsproj"))))
             keepNewestCopies (discarded);
     }
 

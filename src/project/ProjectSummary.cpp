@@ -50,7 +50,8 @@ ProjectSummary readProjectSummary (const juce::File& projectFile)
     const auto regions = json::elementsOf (stored["regions"]);
     summary.captureActive = json::toFlag (stored["captureActive"]);
     summary.regionCount = static_cast<int> (regions.size());
-    summary.imported = std::ranges::any_of (regions, [] (const juce::var& region) { return json::toFlag (region["imported"]); });
+    summary.imported =
+        std::ranges::any_of (regions, [] (const juce::var& region) { return json::toFlag (region["imported"]); });
 
     if (const auto& plan = stored["capturePlan"]; plan.getDynamicObject() != nullptr)
         describePlan (summary, readCapturePlan (plan));

@@ -46,7 +46,8 @@ juce::Result RecentProjects::remove (const juce::File& project)
 int RecentProjects::forget (const juce::File& project)
 {
     // A copy, because `project` may belong to an entry.
-    return entries.removeIf ([path = project.getFullPathName()] (const auto& entry) { return entry.path.getFullPathName().equalsIgnoreCase (path); });
+    return entries.removeIf ([path = project.getFullPathName()] (const auto& entry)
+                             { return entry.path.getFullPathName().equalsIgnoreCase (path); });
 }
 
 void RecentProjects::load()
@@ -63,7 +64,8 @@ void RecentProjects::load()
 
 juce::Result RecentProjects::save() const
 {
-    const auto stored = json::object ({ { "format", formatTag }, { "version", 1 }, { "projects", json::array (entries, storedEntry) } });
+    const auto stored = json::object (
+        { { "format", formatTag }, { "version", 1 }, { "projects", json::array (entries, storedEntry) } });
     return json::writeFile (listFile, stored);
 }
 } // namespace qelo

@@ -36,7 +36,8 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
         return (capture / "samples").getNumberOfChildFiles (juce::File::findFiles) >= GetParam();
     };
 
-    const auto ending = platform::runProcess (platform::siblingProgram ("capture_victim"), { capture.root().getFullPathName().toStdString() },
+    const auto ending = platform::runProcess (platform::siblingProgram ("capture_victim"),
+                                              { capture.root().getFullPathName().toStdString() },
                                               { std::chrono::seconds (200), hasGoneFarEnough });
     ASSERT_EQ (ending.outcome, platform::ProcessResult::Outcome::cancelled) << ending.exitCode;
 
@@ -69,5 +70,6 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
         EXPECT_TRUE (test::readBytes (file) == bytes) << file.getFullPathName();
 }
 
-INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43),
+                          testing::PrintToStringParamName());
 } // namespace qelo

@@ -27,7 +27,8 @@ juce::String project (const juce::String& keys)
 void leaveSession (const juce::String& id, const juce::String& copy, int savedAtSeconds = 1)
 {
     stored (recoveryFolder().getChildFile (id + ".session"), "");
-    stored (recoveryFolder().getChildFile (id + ".qsproj"), copy).setLastModificationTime (juce::Time (savedAtSeconds * 1000));
+    stored (recoveryFolder().getChildFile (id + ".qsproj"), copy)
+        .setLastModificationTime (juce::Time (savedAtSeconds * 1000));
 }
 
 juce::Result writeEmptyCopy (const juce::File& target)
@@ -43,8 +44,10 @@ TEST (Presets, BuiltInOnesGiveTheirPlans)
     for (const auto& preset : ProjectPresets (presetsFile()).getAllPresets())
         takes[preset.id] = buildTakeList (capturePlanFromPreset (preset, false)).size();
 
-    const std::map<juce::String, int> expected { { "bass", 30 }, { "guitar", 39 }, { "sax", 39 }, { "piano", 150 },
-                                                 { "strings", 42 }, { "drums", 80 }, { "synth", 38 }, { "custom", 68 } };
+    const std::map<juce::String, int> expected {
+        { "bass", 30 },    { "guitar", 39 }, { "sax", 39 },   { "piano", 150 },
+        { "strings", 42 }, { "drums", 80 },  { "synth", 38 }, { "custom", 68 }
+    };
     EXPECT_EQ (takes, expected);
 
     const auto odd = capturePlanFromPreset ({ .first = 200, .last = 40, .velocity = "9" }, true);
@@ -58,7 +61,8 @@ TEST (Presets, SurviveARestartAndReportAFailedWrite)
     EXPECT_FALSE (presets.saveUserPreset ({ .nameCs = "  " }));
     EXPECT_FALSE (presetsFile().exists());
 
-    ASSERT_TRUE (presets.saveUserPreset ({ .nameEn = u8"Žestě", .step = 5, .noteLength = 2.7, .keys = { 36, 42 }, .drumKit = true }));
+    ASSERT_TRUE (presets.saveUserPreset (
+        { .nameEn = u8"Žestě", .step = 5, .noteLength = 2.7, .keys = { 36, 42 }, .drumKit = true }));
     auto changed = presets.userPresets[0];
     changed.loop = true;
     ASSERT_TRUE (presets.saveUserPreset (changed));
@@ -78,7 +82,10 @@ TEST (Presets, AreRepairedOrSkippedOnLoading)
         3, { "name": "No id" }, { "id": "no name" },
         { "id": "a", "name": "A", "first": 1e30, "step": 20, "velocity": 7, "keys": "61, 60,x,61,99999999999" } ] })"));
 
-    EXPECT_THAT (presets.userPresets, ElementsAre (InstrumentPreset { "a", "A", "A", "", 127, 0, 12, "4", 0.1, 0.0, false, false, false, { 60, 61, 127 }, false, false }));
+    EXPECT_THAT (
+        presets.userPresets,
+        ElementsAre (InstrumentPreset {
+            "a", "A", "A", "", 127, 0, 12, "4", 0.1, 0.0, false, false, false, { 60, 61, 127 }, false, false }));
 }
 
 TEST (RecentProjects, KeepTheTwelveNewestOnceEach)
@@ -115,9 +122,15 @@ TEST (ProjectSummary, CountsTakesAndLayers)
     const std::pair<juce::String, std::array<int, 3>> regionsTakesAndLayers[] = {
         { "not a project", { 0, 0, 0 } },
         { project (R"("regions": [ {}, {} ])"), { 2, 0, 0 } },
-        { project (R"("capturePlan": { "firstMidiNote": 36, "lastMidiNote": 84, "semitoneInterval": 3, "velocityLayers": 4 })"), { 0, 68, 4 } },
-        { project (R"("capturePlan": { "lastMidiNote": 84, "velocityLayers": 2, "keyList": "36,38,42", "roundRobinTakes": 2 })"), { 0, 12, 2 } },
-        { project (R"("capturePlan": {}, "regions": [ { "velocityHigh": 63 }, { "velocityLow": 64, "imported": true }, { "velocityHigh": 63 } ])"), { 3, 0, 2 } },
+        { project (
+              R"("capturePlan": { "firstMidiNote": 36, "lastMidiNote": 84, "semitoneInterval": 3, "velocityLayers": 4 })"),
+          { 0, 68, 4 } },
+        { project (
+              R"("capturePlan": { "lastMidiNote": 84, "velocityLayers": 2, "keyList": "36,38,42", "roundRobinTakes": 2 })"),
+          { 0, 12, 2 } },
+        { project (
+              R"("capturePlan": {}, "regions": [ { "velocityHigh": 63 }, { "velocityLow": 64, "imported": true }, { "velocityHigh": 63 } ])"),
+          { 3, 0, 2 } },
     };
 
     for (const auto& [text, expected] : regionsTakesAndLayers)
@@ -145,27 +158,32 @@ TEST (Recovery, OffersDeadSessionsNewestFirstAndLeavesLiveOnesAlone)
     const auto found = scanning.findRecoverableSessions();
     ASSERT_EQ (found.size(), 2);
     EXPECT_EQ (std::tuple (found[0].sessionId, found[0].regionCount), std::tuple ("new", 0));
-    EXPECT_EQ (std::tuple (found[1].recoveryOf, found[1].regionCount, found[1].savedAtMs), std::tuple ("Song", 2, 10'000));
+    EXPECT_EQ (std::tuple (found[1].recoveryOf, found[1].regionCount, found[1].savedAtMs),
+               std::tuple ("Song", 2, 10'000));
     EXPECT_TRUE (live.recoveryProjectFile().exists() && scanning.sessionMarkerFile().exists());
 
     live.endSession();
     scanning.endSession();
     scanning.deleteSession (found[0]);
-    EXPECT_THAT (test::listFiles (recoveryFolder()), ElementsAre ("Discarded", testing::StartsWith ("Discarded/recovery_19"), "old.qsproj", "old.session"));
+    EXPECT_THAT (test::listFiles (recoveryFolder()),
+                 ElementsAre ("Discarded", testing::StartsWith ("Discarded/recovery_19"), "old.qsproj", "old.session"));
 }
 
 TEST (Recovery, KeepsTheFiveNewestDiscardedCopies)
 {
     const ProjectRecovery recovery (recoveryFolder());
 
-    for (const auto [id, seconds] : { std::pair ("a", 1), { "b", 2 }, { "c", 5 }, { "d", 5 }, { "e", 6 }, { "f", 7 }, { "g", 8 } })
+    for (const auto [id, seconds] :
+         { std::pair ("a", 1), { "b", 2 }, { "c", 5 }, { "d", 5 }, { "e", 6 }, { "f", 7 }, { "g", 8 } })
         leaveSession (id, project (R"("regions": [])"), seconds);
 
     for (const auto& session : recovery.findRecoverableSessions())
         recovery.discardSession (session);
 
     using testing::EndsWith;
-    EXPECT_THAT (test::listFiles (recoveryFolder()), ElementsAre ("Discarded", EndsWith ("05.qsproj"), EndsWith ("05_2.qsproj"), EndsWith ("06.qsproj"), EndsWith ("07.qsproj"), EndsWith ("08.qsproj")));
+    EXPECT_THAT (test::listFiles (recoveryFolder()),
+                 ElementsAre ("Discarded", EndsWith ("05.qsproj"), EndsWith ("05_2.qsproj"), EndsWith ("06.qsproj"),
+                              EndsWith ("07.qsproj"), EndsWith ("08.qsproj")));
 }
 
 TEST (Recovery, AnAutosaveSucceedsOnlyWhenItsCopyCanBeFound)

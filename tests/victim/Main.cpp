@@ -19,7 +19,8 @@ int main (int argc, char** argv)
     CaptureController controller (studio.host);
     ProjectRecovery recovery (recoveryFolder());
 
-    if (recovery.startSession ([&] (const juce::File& target) { return controller.writeRecoveryCopy (target); }).failed())
+    if (recovery.startSession ([&] (const juce::File& target) { return controller.writeRecoveryCopy (target); })
+            .failed())
         return 3;
 
     // Like the timed autosave, this lags behind the takes on the disk.

@@ -1,14 +1,11 @@
 #include "audio/Vst3AudioHost.h"
 
 #include "core/Files.h"
-#include "core/Product.h"
 
 namespace qelo
 {
 Vst3AudioHost::Vst3AudioHost (AudioHostSeams seams)
-    : deviceStateFile (userFolder (platform::UserFolder::applicationData)
-                           .getChildFile (productName)
-                           .getChildFile ("audio-device.xml")),
+    : deviceStateFile (productDataFolder().getChildFile ("audio-device.xml")),
       midiOutputs (seams.midiOutputs != nullptr ? std::move (seams.midiOutputs) : systemMidiOutputs())
 {
     formatManager.addFormat (new juce::VST3PluginFormat);

@@ -173,6 +173,9 @@ public:
     bool setHardwareMidiOut (const juce::String& identifier);
     bool hasHardwareMidiOut() const;
 
+    /** An output stays open, and swallows what is sent, after its cable is pulled. This asks the system. */
+    bool isHardwareMidiOutPluggedIn() const;
+
     /** Both are false when no output is open. */
     bool sendToHardwareMidiOut (const juce::MidiMessage& message);
     bool sendTestNote (int channel, int note, int velocity, int lengthMs);
@@ -251,6 +254,7 @@ private:
     const std::unique_ptr<MidiOutputs> midiOutputs;
     juce::CriticalSection hardwareMidiOutLock; ///< Guards the output and every send on it.
     std::unique_ptr<MidiOutputs::Port> hardwareMidiOut;
+    juce::String hardwareMidiOutIdentifier;
 
     // A load is a probe in the background and then a creation on the message thread.
     CallGuard aliveFlag, loadGeneration;

@@ -95,6 +95,7 @@ bool Vst3AudioHost::setHardwareMidiOut (const juce::String& identifier)
 
     const juce::ScopedLock held (hardwareMidiOutLock);
     hardwareMidiOut = std::move (port);
+    hardwareMidiOutIdentifier = identifier;
     return true;
 }
 
@@ -102,6 +103,12 @@ bool Vst3AudioHost::hasHardwareMidiOut() const
 {
     const juce::ScopedLock held (hardwareMidiOutLock);
     return hardwareMidiOut != nullptr;
+}
+
+bool Vst3AudioHost::isHardwareMidiOutPluggedIn() const
+{
+    const auto isOpenOne = [this] (const auto& output) { return output.identifier == hardwareMidiOutIdentifier; };
+    return hasHardwareMidiOut() && std::ranges::any_of (getAvailableMidiOutputs(), isOpenOne);
 }
 
 bool Vst3AudioHost::sendToHardwareMidiOut (const juce::MidiMessage& message)

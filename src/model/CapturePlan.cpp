@@ -8,7 +8,14 @@ namespace qelo
 {
 namespace
 {
-constexpr int widestKeyStepSemitones = 12;
+constexpr double longestTakeSeconds = 60.0;
+constexpr double shortestTailRoomSeconds = 0.2;
+
+template <typename Number>
+void limit (Number& value, Number low, Number high)
+{
+    value = std::clamp (value, low, high);
+}
 
 std::set<int> keysOf (const CapturePlan& plan)
 {
@@ -56,6 +63,32 @@ bool CapturePlan::isFinite() const
                               minRecordSeconds,  maxRecordSeconds };
 
     return std::ranges::all_of (values, [] (double value) { return std::isfinite (value); });
+}
+
+CapturePlan clampedForCapture (CapturePlan plan)
+{
+    limit (plan.midiChannel, 1, 16);
+    limit (plan.hardwareSignalThreshold, 0.000001f, 0.1f);
+    limit (plan.silenceThreshold, 0.00001f, 0.1f);
+
+    limit (plan.velocityLayers, 1, maxVelocityLayers);
+    plan.velocityBands = sanitizeVelocityBands (plan.velocityBands, plan.velocityLayers);
+    limit (plan.velocityCaptureMode, CaptureOrder::allLayersPerNote, CaptureOrder::selectedLayerOnly);
+    limit (plan.selectedVelocityLayer, 1, plan.velocityLayers);
+    limit (plan.takesPerVelocity, 1, maxTakeRepetitions);
+    limit (plan.roundRobinTakes, 1, maxTakeRepetitions);
+
+    limit (plan.noteLengthSeconds, 0.05, longestTakeSeconds);
+    limit (plan.tailSeconds, 0.0, 30.0);
+    limit (plan.interTakeGapSeconds, 0.02, 2.0);
+    limit (plan.preRollSeconds, 0.0, 0.5);
+    limit (plan.postRollSeconds, 0.0, 0.5);
+    limit (plan.silenceHoldSeconds, 0.05, 5.0);
+    limit (plan.minRecordSeconds, 0.05, 30.0);
+    limit (plan.maxRecordSeconds, std::min (plan.noteLengthSeconds + shortestTailRoomSeconds, longestTakeSeconds),
+           longestTakeSeconds);
+
+    return plan;
 }
 
 juce::Array<CaptureTake> buildTakeList (const CapturePlan& plan)

@@ -15,6 +15,7 @@ inline constexpr int selectedLayerOnly = 2;
 } // namespace CaptureOrder
 
 inline constexpr int maxTakeRepetitions = 8;
+inline constexpr int widestKeyStepSemitones = 12;
 
 /** Everything that defines a capture.
 
@@ -70,6 +71,10 @@ struct CapturePlan
 
     bool operator== (const CapturePlan&) const = default;
 };
+
+/** The plan with its times, thresholds, layers and channel inside the ranges that a capture can run with.
+    The keys are left to `buildTakeList`. The plan must be finite. */
+CapturePlan clampedForCapture (CapturePlan plan);
 
 /** One note to be played and recorded. */
 struct CaptureTake

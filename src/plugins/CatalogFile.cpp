@@ -1,5 +1,6 @@
 #include "plugins/CatalogFile.h"
 
+#include "core/Files.h"
 #include "core/Json.h"
 
 namespace qelo
@@ -8,18 +9,13 @@ namespace
 {
 constexpr auto formatTag = "QELO_VST3_CATALOG";
 
-juce::File fileNamedBy (const juce::var& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path.toString());
-}
-
 juce::Array<juce::File> readPaths (const juce::var& paths)
 {
     juce::Array<juce::File> files;
 
     for (const auto& path : json::elementsOf (paths))
         if (path.toString().isNotEmpty())
-            addPathOnce (files, fileNamedBy (path));
+            addPathOnce (files, fileFromStoredPath (path.toString()));
 
     return files;
 }
@@ -29,7 +25,7 @@ Vst3Entry readEntry (const juce::var& stored)
     const auto problem =
         std::clamp<juce::int64> (stored["problem"], Vst3Probe::described, Vst3Probe::invalidDescription);
 
-    return { .path = fileNamedBy (stored["path"]).getFullPathName(),
+    return { .path = fileFromStoredPath (stored["path"].toString()).getFullPathName(),
              .name = stored["name"].toString(),
              .vendor = stored["vendor"].toString(),
              .probed = stored["probed"],

@@ -1,7 +1,6 @@
 #include "plugins/Vst3Catalog.h"
 
 #include "core/Files.h"
-#include "core/Product.h"
 
 namespace qelo
 {
@@ -89,9 +88,7 @@ Vst3Catalog::~Vst3Catalog() = default;
 
 juce::File Vst3Catalog::defaultCatalogFile()
 {
-    return userFolder (platform::UserFolder::applicationData)
-        .getChildFile (productName)
-        .getChildFile ("vst3-catalog.json");
+    return productDataFolder().getChildFile ("vst3-catalog.json");
 }
 
 juce::Array<juce::File> Vst3Catalog::defaultSearchFolders()

@@ -2,6 +2,8 @@
 
 #include "project/ProjectDocument.h"
 #include "project/TakeLedger.h"
+#include "project/capture/CaptureDriver.h"
+#include "project/capture/StepMachine.h"
 
 namespace qelo
 {
@@ -30,9 +32,16 @@ public:
     /** Called after every change, on the thread that made it, with no lock held. */
     using SnapshotListener = std::function<void (Snapshot)>;
 
-    /** Takes the player's tap. The host must outlive this. */
-    explicit CaptureController (Vst3AudioHost& audioHost);
+    /** Takes the player's tap. The host must outlive this. `liveClock` times a capture that is not
+        rendered offline. */
+    explicit CaptureController (Vst3AudioHost& audioHost,
+                                CaptureClock liveClock = juce::Time::getMillisecondCounterHiRes);
+
+    /** Stops a capture, and frees the tap unless somebody else has taken it. */
     ~CaptureController();
+
+    /** The player has one tap, and a capture hears nothing without it. Whoever lent it out calls this. */
+    void takeTap();
 
     Snapshot getSnapshot() const;
     void setSnapshotListener (SnapshotListener listener);
@@ -50,8 +59,16 @@ public:
     /** Ends the capture for good. Completed takes stay. */
     void stop();
     void pause();
+
+    /** Records the interrupted take again from its beginning. Between two takes it only goes on. */
     void resume();
+
+    /** Does nothing between two takes. */
     void skipTake();
+
+    /** Advances a live capture to the clock's time. A timer does this, so only a clock that runs faster
+        than real time needs to. */
+    void stepCapture();
 
     bool isRunning() const;
     bool isPaused() const;
@@ -111,7 +128,9 @@ public:
     /** Also stops a capture and drops the listener. */
     void newProject();
 
+    /** Stops a capture once the file has proved good. A recovery copy opens as unsaved work without a file. */
     bool loadProject (const juce::File& projectFile, juce::String& message);
+
     bool saveProject (juce::String& message);
 
     /** Saves, and on success makes `target` the project's file and its folder the project's folder. */
@@ -127,6 +146,32 @@ private:
     /** Never with `stateLock` held. */
     void publishSnapshot();
 
+    /** Unless a capture runs, calls `change` under the lock and publishes the status text that it
+        returns. It returns none to refuse. */
+    template <typename Change>
+    bool changeDocument (Change change);
+
+    bool stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& verb,
+                      juce::String& message);
+    void openDocument (ProjectContent content, const juce::File& file); ///< With `stateLock` held.
+
+    bool refuse (const juce::String& reason);
+    bool applyProjectZevuraVate (const CapturePlan& plan);
+    void openSession (const CapturePlan& plan, const juce::File& folder, const juce::Array<CaptureTake>& takeList);
+    void markRunning (const juce::Array<CaptureTake>& takeList, const juce::String& status);
+    std::optional<juce::Array<CaptureTake>> takesToResume() const; ///< Nothing without an unfinished capture.
+    std::optional<CaptureTake> getNextTake() const;
+    void setCurrentTakeStatus (TakeStatus status);
+
+    // Each of these publishes, and nothing may follow that: the listener can stop or restart the capture.
+    void beginCapture (const CapturePlan& plan, SnapshotListener listener);
+    void beginNextTake();
+    void announce (const juce::String& status);
+    void finishTake (const TakeCommitResult& result);
+    void completeCapture();
+    void abandonCapture (const juce::String& reason);
+    void endCapture (const juce::String& status, bool isResumable);
+
     Vst3AudioHost& host;
 
     juce::CriticalSection stateLock; ///< Guards the members of this group.
@@ -134,9 +179,16 @@ private:
     TakeLedger takes;
     juce::String statusText;
     bool running = false;
+    bool paused = false;       ///< Only while running.
+    int currentTakeIndex = -1; ///< Into `takes`, while running.
+    juce::String lastSavedFile;
 
     juce::CriticalSection listenerLock;
     SnapshotListener snapshotListener;
+
+    TakeTap tap;
+    CaptureDriver driver;
+    StepMachine machine;
 
     JUCE_DECLARE_NON_COPYABLE (CaptureController)
 };

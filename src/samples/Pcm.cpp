@@ -53,9 +53,38 @@ void store (std::span<const Sample> samples, const PcmFormat& format, int channe
 }
 } // namespace
 
+float peakOf (std::span<const float> samples)
+{
+    // Without its sign a float orders like its bits, with NaN on top. Compilers vectorise runs of a fixed length.
+    constexpr size_t runLength = 64;
+    const auto magnitudeBits = [] (float sample) { return std::bit_cast<int> (sample) & 0x7fffffff; };
+    std::array<int, runLength> highest {};
+
+    for (; samples.size() >= runLength; samples = samples.subspan (runLength))
+        for (size_t i = 0; i < runLength; ++i)
+            highest[i] = std::max (highest[i], magnitudeBits (samples[i]));
+
+    int peak = std::ranges::max (highest);
+
+    for (const float sample : samples)
+        peak = std::max (peak, magnitudeBits (sample));
+
+    return std::bit_cast<float> (peak);
+}
+
+juce::AudioBuffer<float> copyOf (const juce::AudioBuffer<float>& buffer, int numChannels, int startFrame, int numFrames)
+{
+    juce::AudioBuffer<float> copy (numChannels, numFrames);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        copy.copyFrom (channel, 0, buffer, channel, startFrame, numFrames);
+
+    return copy;
+}
+
 bool isFinite (std::span<const float> samples)
 {
-    return std::ranges::all_of (samples, [] (float sample) { return std::isfinite (sample); });
+    return std::isfinite (peakOf (samples));
 }
 
 bool isFinite (const juce::AudioBuffer<float>& buffer)

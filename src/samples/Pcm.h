@@ -30,6 +30,13 @@ struct PcmFormat
 
 namespace pcm
 {
+/** The highest absolute value; NaN when any sample is NaN, and 0 when there is none. */
+float peakOf (std::span<const float> samples);
+
+/** A copy of frames of the buffer's first channels, which it must hold. */
+juce::AudioBuffer<float> copyOf (const juce::AudioBuffer<float>& buffer, int numChannels, int startFrame,
+                                 int numFrames);
+
 bool isFinite (std::span<const float> samples);
 bool isFinite (const juce::AudioBuffer<float>& buffer);
 

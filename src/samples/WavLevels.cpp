@@ -134,3 +134,31 @@ WavLevelAnalysis analyseWavLevels (const juce::File& file, const std::atomic<boo
     return analysis;
 }
 } // namespace qelo::SampleProcessor
+
+float qelo::measureWavPeak (const juce::File& file)
+{
+    using SampleProcessor::blockFrames;
+    constexpr int mostMeasuredChannels = 8;
+
+    const auto reader = SampleProcessor::openAudioReader (file);
+
+    if (reader == nullptr)
+        return 0.0f;
+
+    juce::AudioBuffer<float> block (std::clamp ((int) reader->numChannels, 1, mostMeasuredChannels), blockFrames);
+    float peak = 0.0f;
+
+    for (juce::int64 position = 0; position < reader->lengthInSamples; position += blockFrames)
+    {
+        const auto count = (int) std::min<juce::int64> (blockFrames, reader->lengthInSamples - position);
+        block.setSize (block.getNumChannels(), count, false, false, true);
+
+        if (! reader->read (block.getArrayOfWritePointers(), block.getNumChannels(), position, count)
+            || ! pcm::isFinite (block))
+            return 0.0f;
+
+        peak = std::max (peak, block.getMagnitude (0, count));
+    }
+
+    return peak;
+}

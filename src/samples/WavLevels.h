@@ -32,4 +32,8 @@ namespace SampleProcessor
     `cancel` may be null. Any thread but the audio thread. */
 WavLevelAnalysis analyseWavLevels (const juce::File& file, const std::atomic<bool>* cancel);
 } // namespace SampleProcessor
+
+/** The highest absolute sample in the first eight channels of an audio file. 0 when the file cannot be
+    read, is empty or holds a NaN or infinite sample. Any thread but the audio thread. */
+float measureWavPeak (const juce::File& file);
 } // namespace qelo

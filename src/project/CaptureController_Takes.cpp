@@ -1,0 +1,233 @@
+#include "project/CaptureController.h"
+
+#include "audio/Vst3AudioHost.h"
+#include "model/NoteNames.h"
+
+namespace qelo
+{
+namespace
+{
+constexpr float nearFullScalePeak = 0.999f;
+
+constexpr auto noSignalText = "No signal from the hardware input - check the MIDI OUT cable and line-in.";
+constexpr auto midiOutLostText = "MIDI OUT device was lost - capture stopped. Reconnect it, then use RESUME.";
+constexpr auto audioLostText =
+    "Audio device stopped or its sample rate changed. Completed WAVs were preserved; reconnect and RESUME.";
+
+juce::String preRollText (const CapturePlan& plan)
+{
+    if (plan.preRollSeconds <= 0.0)
+        return "Preparing MIDI trigger...";
+
+    return "Pre-roll " + juce::String (plan.preRollSeconds, 2) + " s...";
+}
+
+juce::String capturingText (const CaptureTake& take)
+{
+    auto text = "Capturing " + noteName (take.note);
+
+    if (take.repeatCount > 1)
+        text << "  take " << take.repeatIndex << "/" << take.repeatCount;
+
+    return text + "...";
+}
+} // namespace
+
+void CaptureController::stop()
+{
+    if (isRunning())
+        endCapture ("Capture stopped. Completed takes are preserved.", false);
+}
+
+void CaptureController::pause()
+{
+    {
+        const juce::ScopedLock held (stateLock);
+
+        if (! running || std::exchange (paused, true))
+            return;
+    }
+
+    driver.pause();
+    machine.interrupt();
+    announce ("Capture paused. RESUME restarts the current take.");
+}
+
+void CaptureController::resume()
+{
+    {
+        const juce::ScopedLock held (stateLock);
+
+        if (! std::exchange (paused, false))
+            return;
+    }
+
+    driver.resume();
+
+    if (machine.isBetweenTakes())
+    {
+        announce ("Capture resumed.");
+        return;
+    }
+
+    machine.restartTake();
+    announce ("Capture resumed - retaking " + noteName (machine.getTake().note) + ".");
+}
+
+void CaptureController::skipTake()
+{
+    if (! isRunning() || machine.isBetweenTakes())
+        return;
+
+    setCurrentTakeStatus (TakeStatus::skipped);
+    machine.beginGap();
+    announce ("Sample skipped.");
+}
+
+//==============================================================================
+void CaptureController::stepCapture()
+{
+    if (! isRunning() || isPaused())
+        return;
+
+    switch (machine.step())
+    {
+        case StepMachine::Event::none: break;
+
+        case StepMachine::Event::noteStruck: announce (capturingText (machine.getTake())); break;
+
+        case StepMachine::Event::takeRecorded:
+            finishTake (commitTake (machine.getRecording(), machine.getTake(), machine.getPlan(), getProjectFolder()));
+            break;
+
+        case StepMachine::Event::noSignal: finishTake ({ .error = noSignalText }); break;
+
+        case StepMachine::Event::gapOver: beginNextTake(); break;
+
+        case StepMachine::Event::audioLost:
+            host.checkAudioOutput(); // After a stall its status still says that all is well.
+            abandonCapture (audioLostText);
+            break;
+
+        case StepMachine::Event::midiOutLost: abandonCapture (midiOutLostText); break;
+    }
+}
+
+void CaptureController::beginNextTake()
+{
+    if (const auto next = getNextTake(); ! next)
+    {
+        completeCapture();
+    }
+    else if (machine.isMidiOutLost())
+    {
+        abandonCapture (midiOutLostText);
+    }
+    else
+    {
+        {
+            const juce::ScopedLock held (stateLock);
+            takes.setStatus (++currentTakeIndex, TakeStatus::recording);
+        }
+
+        machine.beginTake (*next);
+        announce (preRollText (machine.getPlan()));
+    }
+}
+
+void CaptureController::finishTake (const TakeCommitResult& result)
+{
+    machine.beginGap();
+
+    if (result.region)
+    {
+        const auto fileName = result.region->wav.getFileName();
+
+        {
+            const juce::ScopedLock held (stateLock);
+            document.addRegion (*result.region);
+            takes.markSaved (currentTakeIndex, fileName, tap.getTakePeak() >= nearFullScalePeak);
+            lastSavedFile = fileName;
+        }
+
+        announce ("Saved " + fileName);
+        return;
+    }
+
+    const auto note = machine.getTake().note;
+    const auto reason =
+        result.error.isNotEmpty() ? result.error : "No usable audio was captured for " + noteName (note) + ".";
+
+    juce::Logger::writeToLog ("[capture] take FAILED: note " + juce::String (note) + " (" + noteName (note) + "), peak "
+                              + juce::String (tap.getTakePeak(), 5) + " - " + reason);
+    setCurrentTakeStatus (TakeStatus::failed);
+    announce (reason + " Press RESUME to retry it.");
+}
+
+void CaptureController::completeCapture()
+{
+    int failed = 0, saved = 0;
+
+    {
+        const juce::ScopedLock held (stateLock);
+        failed = takes.countOf (TakeStatus::failed);
+        saved = document.getRegions().size();
+    }
+
+    if (failed > 0)
+        endCapture ("Capture finished with " + juce::String (failed) + " failed take(s). RESUME retries them.", true);
+    else
+        endCapture ("Capture plan complete - " + juce::String (saved) + " WAV takes saved.", false);
+}
+
+void CaptureController::abandonCapture (const juce::String& reason)
+{
+    if (! machine.isBetweenTakes())
+        setCurrentTakeStatus (TakeStatus::failed);
+
+    endCapture (reason, true);
+}
+
+void CaptureController::endCapture (const juce::String& status, bool isResumable)
+{
+    {
+        const juce::ScopedLock held (stateLock);
+        running = paused = false;
+        document.setCaptureActive (isResumable);
+        statusText = status;
+    }
+
+    // In this order, for what is sent into a render that is about to end never reaches the instrument.
+    driver.endFastRender();
+    machine.interrupt();
+    host.getPlayer().hardwareInputMode = false;
+    publishSnapshot();
+}
+
+//==============================================================================
+std::optional<CaptureTake> CaptureController::getNextTake() const
+{
+    const juce::ScopedLock held (stateLock);
+
+    if (currentTakeIndex + 1 >= takes.getRecords().size())
+        return {};
+
+    return takes.getRecords().getReference (currentTakeIndex + 1).take;
+}
+
+void CaptureController::setCurrentTakeStatus (TakeStatus status)
+{
+    const juce::ScopedLock held (stateLock);
+    takes.setStatus (currentTakeIndex, status);
+}
+
+void CaptureController::announce (const juce::String& status)
+{
+    {
+        const juce::ScopedLock held (stateLock);
+        statusText = status;
+    }
+
+    publishSnapshot();
+}
+} // namespace qelo

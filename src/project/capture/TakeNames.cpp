@@ -1,0 +1,23 @@
+#include "project/capture/TakeNames.h"
+
+#include "model/NoteNames.h"
+
+namespace qelo
+{
+juce::String makeFileStem (const juce::String& name)
+{
+    const auto stem = name.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-");
+    return stem.isNotEmpty() ? stem : "QeloInstrument";
+}
+
+juce::String takeFileStem (const juce::String& instrumentName, const CaptureTake& take)
+{
+    auto stem = makeFileStem (instrumentName);
+    stem << "_" << noteName (take.note) << "_v" << juce::String (take.captureVelocity).paddedLeft ('0', 3);
+
+    if (take.repeatCount > 1)
+        stem << "_take" << take.repeatIndex;
+
+    return stem;
+}
+} // namespace qelo

@@ -1,0 +1,75 @@
+#include "core/Files.h"
+#include "project/CaptureController.h"
+#include "project/ProjectRecovery.h"
+#include "samples/WavLevels.h"
+#include "support/Studio.h"
+#include "support/Test.h"
+
+namespace qelo
+{
+namespace
+{
+/** The takes and raw takes that have their final names, with their bytes. */
+std::map<juce::File, juce::MemoryBlock> finishedWavs (const juce::File& folder)
+{
+    std::map<juce::File, juce::MemoryBlock> wavs;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.wav"))
+        if (! file.getFileName().contains ("_temp"))
+            wavs[file] = test::readBytes (file);
+
+    return wavs;
+}
+
+struct KilledCapture : testing::TestWithParam<int>, test::HostedStudio
+{
+    test::ScratchFolder capture;
+    ProjectRecovery recovery { recoveryFolder() };
+};
+} // namespace
+
+TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
+{
+    const auto hasGoneFarEnough = [&]
+    {
+        EXPECT_TRUE (recovery.findRecoverableSessions().isEmpty()) << "offered while its program lives";
+        return (capture / "samples").getNumberOfChildFiles (juce::File::findFiles) >= GetParam();
+    };
+
+    const auto ending = platform::runProcess (platform::siblingProgram ("capture_victim"),
+                                              { capture.root().getFullPathName().toStdString() },
+                                              { std::chrono::seconds (200), hasGoneFarEnough });
+    ASSERT_EQ (ending.outcome, platform::ProcessResult::Outcome::cancelled) << ending.exitCode;
+
+    const auto before = finishedWavs (capture.root());
+
+    for (const auto& [file, bytes] : before)
+        EXPECT_EQ (SampleProcessor::analyseWavLevels (file, nullptr).error, "") << file.getFullPathName();
+
+    const auto sessions = recovery.findRecoverableSessions();
+    ASSERT_EQ (sessions.size(), 1);
+
+    test::loadTestInstrument (host);
+    CaptureController controller (host);
+    juce::String message;
+    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message)) << message;
+    controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
+
+    const auto restored = controller.getRegions();
+    EXPECT_EQ (restored.size(), sessions[0].regionCount);
+    ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
+
+    const auto regions = controller.getRegions();
+    EXPECT_EQ (controller.getSnapshot().completedTakes, 68 - restored.size());
+    EXPECT_EQ (regions.size(), 68);
+    EXPECT_TRUE (takesWithoutRegion (buildTakeList ({}), regions).isEmpty());
+    EXPECT_TRUE (regions.getLast().wav.isAChildOf (capture.root()));
+
+    for (const auto& [file, bytes] : before)
+        EXPECT_TRUE (test::readBytes (file) == bytes) << file.getFullPathName();
+}
+
+INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43),
+                          testing::PrintToStringParamName());
+} // namespace qelo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/ProjectDocument.h"
+#include "project/Relink.h"
 #include "project/TakeLedger.h"
 #include "project/capture/CaptureDriver.h"
 #include "project/capture/StepMachine.h"
@@ -142,6 +143,21 @@ public:
     /** After `loadProject` of a recovery copy: points the project back at where it belongs. */
     void restoreUnsavedWork (const juce::File& originalProjectFile);
 
+    //==============================================================================
+    // Material from outside. `defaultFolder` becomes the project's folder when it has none.
+
+    /** Moves the missing regions whose WAVs it finds under `folder` back into the map, and clears the
+        history. Slow: for a background job. Publishes no snapshot. */
+    RelinkResult relinkMissingSamples (const juce::File& folder, const std::atomic<bool>* cancel = nullptr);
+
+    /** One undo step. The first import into an empty project also sets the velocity layers. */
+    bool importWavFiles (const juce::StringArray& files, const juce::File& defaultFolder, juce::String& message);
+
+    /** The same for an importer's zones. Pass the importer's own `message`: on success it is kept,
+        with its warnings, under the summary. */
+    bool importInstrument (const juce::Array<ZevuraVegion>& importedRegions, const juce::File& defaultFolder,
+                           juce::String& message);
+
 private:
     /** Never with `stateLock` held. */
     void publishSnapshot();
@@ -154,6 +170,10 @@ private:
     bool stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& verb,
                       juce::String& message);
     void openDocument (ProjectContent content, const juce::File& file); ///< With `stateLock` held.
+
+    juce::File importFolder (const juce::File& defaultFolder) const;
+    void appendImported (const juce::Array<ZevuraVegion>& imported, const juce::File& folder,
+                         const juce::String& status);
 
     bool refuse (const juce::String& reason);
     bool applyProjectZevuraVate (const CapturePlan& plan);

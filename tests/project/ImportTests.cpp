@@ -71,9 +71,9 @@ TEST_F (Material, TheFirstImportSetsTheLayersAndKeepsTheImportersWarning)
     const auto file = wav ("a.wav");
     message = "Ignored: cutoff";
 
-    ASSERT_TRUE (controller.importInstrument ({ { .wav = file, .velocityLow = 71 },
-                                                { .wav = file, .velocityHigh = 70 },
-                                                { .wav = scratch / "absent.wav", .velocityLow = 9 } },
+    ASSERT_TRUE (controller.importInstrument ({ ZevuraVegion { .wav = file, .velocityLow = 71 },
+                                                ZevuraVegion { .wav = file, .velocityHigh = 70 },
+                                                ZevuraVegion { .wav = scratch / "absent.wav", .velocityLow = 9 } },
                                               scratch / "imports", message));
 
     EXPECT_EQ (message, "Instrument imported: 2 playable zones.\n\nIgnored: cutoff");
@@ -85,7 +85,7 @@ TEST_F (Material, TheFirstImportSetsTheLayersAndKeepsTheImportersWarning)
     ASSERT_TRUE (controller.importWavFiles ({ wav ("Piano_C3.wav").getFullPathName() }, scratch / "unused", message))
         << message;
     EXPECT_EQ (controller.getRegions().getLast().wav, scratch / "imports/imported/Piano_C3.wav");
-    EXPECT_THAT (controller.getCapturePlan().velocityBands,
+    EXPECT_THAT (test::toVector (controller.getCapturePlan().velocityBands),
                  ElementsAre (VelocityBand { 1, 70 }, VelocityBand { 71, 127 }));
 
     EXPECT_TRUE (controller.undo (message) && controller.undo (message));
@@ -94,12 +94,14 @@ TEST_F (Material, TheFirstImportSetsTheLayersAndKeepsTheImportersWarning)
 
 TEST_F (Material, AnImportWithNothingUsableChangesNothing)
 {
-    controller.replaceRegions ({ { .wav = wav ("a.wav") } });
+    controller.replaceRegions ({ ZevuraVegion { .wav = wav ("a.wav") } });
     controller.undo (message);
 
-    EXPECT_FALSE (controller.importInstrument ({ { .wav = scratch / "absent.wav" } }, scratch / "imports", message));
+    EXPECT_FALSE (
+        controller.importInstrument ({ ZevuraVegion { .wav = scratch / "absent.wav" } }, scratch / "imports", message));
     EXPECT_EQ (message, "No playable instrument samples were found.");
-    EXPECT_FALSE (controller.importInstrument ({ { .wav = scratch / "a.wav" } }, scratch / "a.wav/imports", message));
+    EXPECT_FALSE (controller.importInstrument ({ ZevuraVegion { .wav = scratch / "a.wav" } }, scratch / "a.wav/imports",
+                                               message));
     EXPECT_EQ (message, "Could not create the instrument import folder.");
     EXPECT_FALSE (
         controller.importWavFiles ({ (scratch / "absent.wav").getFullPathName() }, scratch / "imports", message));

@@ -167,7 +167,7 @@ private:
     template <typename Change>
     bool changeDocument (Change change);
 
-    bool stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& verb,
+    bool stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& prefix,
                       juce::String& message);
     void openDocument (ProjectContent content, const juce::File& file); ///< With `stateLock` held.
 

@@ -202,19 +202,19 @@ bool CaptureController::replaceRegionsIfUnchanged (const juce::Array<ZevuraVegio
 
 bool CaptureController::undo (juce::String& message)
 {
-    return stepHistory (&ProjectDocument::undo, "Undo", message);
+    message = isRunning() ? "Undo is disabled during capture." : "Nothing to undo.";
+    return stepHistory (&ProjectDocument::undo, "Undo: ", message);
 }
 
 bool CaptureController::redo (juce::String& message)
 {
-    return stepHistory (&ProjectDocument::redo, "Redo", message);
+    message = isRunning() ? "Redo is disabled during capture." : "Nothing to redo.";
+    return stepHistory (&ProjectDocument::redo, "Redo: ", message);
 }
 
-bool CaptureController::stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& verb,
+bool CaptureController::stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& prefix,
                                      juce::String& message)
 {
-    message = isRunning() ? verb + " is disabled during capture." : "Nothing to " + verb.toLowerCase() + ".";
-
     return changeDocument (
         [&]() -> std::optional<juce::String>
         {
@@ -224,7 +224,7 @@ bool CaptureController::stepHistory (std::optional<juce::String> (ProjectDocumen
                 return {};
 
             takes.setTotal (buildTakeList (document.getPlan()).size());
-            return message = verb + ": " + *label;
+            return message = prefix + *label;
         });
 }
 

@@ -18,12 +18,14 @@ juce::Array<VelocityBand> bandsEndingAt (std::initializer_list<int> highs)
 
 juce::Array<VelocityLayout> buildVelocityLayouts()
 {
-    return { { "1", "1 vrstva (jedna dynamika)", "1 layer (single dynamic)", bandsEndingAt ({ 127 }) },
-             { "2", u8"2 vrstvy (jemně / silně)", "2 layers (soft / hard)", bandsEndingAt ({ 90, 127 }) },
-             { "3", u8"3 vrstvy – standard (1–80 · 81–115 · 116–127)",
-               u8"3 layers - standard (1-80 · 81-115 · 116-127)", bandsEndingAt ({ 80, 115, 127 }) },
-             { "4", u8"4 vrstvy rovnoměrně", "4 layers, evenly", bandsEndingAt ({ 32, 64, 96, 127 }) },
-             { "5", "5 vrstev (piano)", "5 layers (piano)", bandsEndingAt ({ 30, 60, 90, 112, 127 }) } };
+    return std::initializer_list<VelocityLayout> {
+        { "1", "1 vrstva (jedna dynamika)", "1 layer (single dynamic)", bandsEndingAt ({ 127 }) },
+        { "2", u8"2 vrstvy (jemně / silně)", "2 layers (soft / hard)", bandsEndingAt ({ 90, 127 }) },
+        { "3", u8"3 vrstvy – standard (1–80 · 81–115 · 116–127)", u8"3 layers - standard (1-80 · 81-115 · 116-127)",
+          bandsEndingAt ({ 80, 115, 127 }) },
+        { "4", u8"4 vrstvy rovnoměrně", "4 layers, evenly", bandsEndingAt ({ 32, 64, 96, 127 }) },
+        { "5", "5 vrstev (piano)", "5 layers (piano)", bandsEndingAt ({ 30, 60, 90, 112, 127 }) }
+    };
 }
 } // namespace
 

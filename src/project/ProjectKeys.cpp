@@ -24,7 +24,6 @@ constexpr Limits noLimits;
 constexpr Limits notNegative { 0 };
 constexpr Limits midiNotes { 0, highestMidiNote };
 constexpr Limits velocities { 1, highestVelocity };
-constexpr Limits velocitiesOrNone { 0, highestVelocity };
 
 /** When a field keeps its default. A float that does so at all also keeps it rather than be infinite or NaN. */
 enum class Default
@@ -47,17 +46,6 @@ struct Key
 
 template <typename Record>
 using Keys = std::vector<Key<Record>>;
-
-const Keys<VelocityBand>& bandKeys()
-{
-    static const Keys<VelocityBand> keys {
-        { "low", &VelocityBand::low, velocities },
-        { "high", &VelocityBand::high, velocities },
-        { "captureVelocity", &VelocityBand::captureVelocity, velocitiesOrNone },
-    };
-
-    return keys;
-}
 
 const Keys<CapturePlan>& planKeys()
 {
@@ -122,7 +110,7 @@ const Keys<ZevuraVegion>& regionKeys()
         { "loopQuality", &Region::loopQuality, noLimits, Default::whenAbsent },
         { "gainDb", &Region::gainDb, noLimits, Default::unlessNumber },
         { "levelCompensationDb", &Region::levelCompensationDb, noLimits, Default::unlessNumber },
-        { "recordedMidiVelocity", &Region::recordedMidiVelocity, velocitiesOrNone },
+        { "recordedMidiVelocity", &Region::recordedMidiVelocity, { 0, highestVelocity } },
         { "recordedNoteOffFrame", &Region::recordedNoteOffFrame, { -1 }, Default::whenAbsent },
         { "pan", &Region::pan, { -1, 1 }, Default::unlessNumber },
         { "tuneCents", &Region::tuneCents, noLimits, Default::unlessNumber },
@@ -146,9 +134,6 @@ const Keys<ZevuraVegion>& regionKeys()
 }
 
 //==============================================================================
-template <typename Record>
-Record readRecord (const juce::var& stored, const Keys<Record>& keys);
-
 KeyList readKeyList (const juce::var& stored)
 {
     KeyList notes;
@@ -170,9 +155,9 @@ Bands readBands (const juce::var& stored)
         if (element.getDynamicObject() == nullptr)
             continue;
 
-        auto band = readRecord (element, bandKeys());
-        band.high = std::max (band.high, band.low);
-        bands.add (band);
+        const auto low = std::clamp (json::toInt (element["low"]), 1, highestVelocity);
+        bands.add ({ low, std::clamp (json::toInt (element["high"]), low, highestVelocity),
+                     std::clamp (json::toInt (element["captureVelocity"]), 0, highestVelocity) });
     }
 
     return bands;
@@ -234,9 +219,6 @@ Record readRecord (const juce::var& stored, const Keys<Record>& keys)
 }
 
 //==============================================================================
-template <typename Record>
-juce::var storedRecord (const Record& record, const Keys<Record>& keys, juce::var stored = json::object ({}));
-
 template <typename Value>
 juce::var storedValue (const Value& value)
 {
@@ -258,9 +240,14 @@ juce::var storedValue (const KeyList& notes)
     return pieces.joinIntoString (",");
 }
 
+juce::var storedBand (const VelocityBand& band)
+{
+    return json::object ({ { "low", band.low }, { "high", band.high }, { "captureVelocity", band.captureVelocity } });
+}
+
 juce::var storedValue (const Bands& bands)
 {
-    return json::array (bands, [] (const VelocityBand& band) { return storedRecord (band, bandKeys()); });
+    return json::array (bands, storedBand);
 }
 
 /** Adds the record's keys to the object `stored`. */
@@ -301,7 +288,7 @@ CapturePlan readCapturePlan (const juce::var& stored)
 
 juce::var storedCapturePlan (const CapturePlan& plan)
 {
-    return storedRecord (plan, planKeys());
+    return storedRecord (plan, planKeys(), json::object ({}));
 }
 
 ZevuraVegion readRegion (const juce::var& stored, ReferencedFileFinder& projectFolder)

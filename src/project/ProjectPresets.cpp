@@ -39,8 +39,8 @@ InstrumentPreset readPreset (const juce::var& stored)
                       .last = json::toInt (stored["last"]),
                       .step = json::toInt (stored["step"]),
                       .velocity = findVelocityLayout (velocity) != nullptr ? velocity : "4",
-                      .noteLength = json::toNumber (stored["noteLength"]),
-                      .tail = json::toNumber (stored["tail"]),
+                      .noteLength = json::toDouble (stored["noteLength"]),
+                      .tail = json::toDouble (stored["tail"]),
                       .trim = json::toFlag (stored["trim"]),
                       .normalize = json::toFlag (stored["normalize"]),
                       .loop = json::toFlag (stored["loop"]),
@@ -91,7 +91,7 @@ ProjectPresets::ProjectPresets (juce::File file) : storeFile (std::move (file))
 juce::Array<InstrumentPreset> ProjectPresets::builtInPresets()
 {
     // id, names, icon, first, last, step, velocity layout, note length, tail, trim, normalize, loop
-    return {
+    return std::initializer_list<InstrumentPreset> {
         { "bass", "Basa", "Bass", u8"🎼", 28, 55, 3, "3", 3.0, 1.2, true, true, false },
         { "guitar", "Kytara", "Guitar", u8"🎸", 40, 76, 3, "3", 3.5, 1.5, true, true, false },
         { "sax", "Saxofon / dechy", "Sax / winds", u8"🎷", 45, 81, 3, "3", 4.0, 0.8, true, true, true },

@@ -18,7 +18,7 @@ TEST (ReferencedFiles, AreFoundWithEitherSeparatorAndInAnyCase)
 
     ReferencedFileFinder finder (scratch / "Project");
 
-    for (const juce::String& reference : juce::StringArray {
+    for (const juce::String& reference : std::vector<juce::String> {
              u8"Samples/Žluťoučký C3.wav", u8"samples\\ŽLUŤOUČKÝ c3.WAV", u8"..\\project\\.\\Samples//Žluťoučký C3.wav",
              take.getFullPathName().replace ("Samples", "SAMPLES") })
         EXPECT_TRUE (isSameFile (finder.find (reference), take)) << reference;

@@ -173,8 +173,8 @@ TEST_F (ProjectFile, RefusesWhatIsNoProjectOrTooNew)
 {
     EXPECT_EQ (readProjectFile (scratch.root()).message, "The selected QELO project does not exist.");
 
-    for (const juce::String& text : juce::StringArray { "", "[]", R"({ "format": "qelo_zevurav_project" })",
-                                                        juce::String (handWritten).dropLastCharacters (1) })
+    for (const juce::String& text : std::vector<juce::String> { "", "[]", R"({ "format": "qelo_zevurav_project" })",
+                                                                juce::String (handWritten).dropLastCharacters (1) })
     {
         const auto result = read (text);
         EXPECT_FALSE (result.ok);
@@ -311,7 +311,7 @@ TEST_F (ProjectFile, APathFromAnotherMachineIsMissingButKeepsItsPlaceInTheFile)
 
 TEST_F (ProjectFile, AProjectFolderCanBeMovedWhateverItsFilesAreCalled)
 {
-    juce::StringArray names { "Piano/~take.wav", u8"Piano/samples/Č#3.wav", "Piano 2/outside.wav" };
+    juce::StringArray names { "Piano/~take.wav", juce::String (u8"Piano/samples/Č#3.wav"), "Piano 2/outside.wav" };
 
     if (juce::File::getSeparatorChar() == '/')
         names.addArray ({ "Piano/a:b.wav", "Piano/samples/a\\b.wav" });

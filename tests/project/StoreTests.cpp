@@ -73,7 +73,7 @@ TEST (Presets, SurviveARestartAndReportAFailedWrite)
     }
 
     EXPECT_EQ (presets.userPresets.size(), 2);
-    EXPECT_THAT (ProjectPresets (presetsFile()).userPresets, ElementsAre (changed));
+    EXPECT_THAT (test::toVector (ProjectPresets (presetsFile()).userPresets), ElementsAre (changed));
 }
 
 TEST (Presets, AreRepairedOrSkippedOnLoading)
@@ -173,7 +173,7 @@ TEST (Recovery, KeepsTheFiveNewestDiscardedCopies)
 {
     const ProjectRecovery recovery (recoveryFolder());
 
-    for (const auto [id, seconds] :
+    for (const auto& [id, seconds] :
          { std::pair ("a", 1), { "b", 2 }, { "c", 5 }, { "d", 5 }, { "e", 6 }, { "f", 7 }, { "g", 8 } })
         leaveSession (id, project (R"("regions": [])"), seconds);
 

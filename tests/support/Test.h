@@ -7,3 +7,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+namespace qelo::test
+{
+/** GoogleMock's container matchers do not take a juce::Array. */
+template <typename Element>
+std::vector<Element> toVector (const juce::Array<Element>& array)
+{
+    return { array.begin(), array.end() };
+}
+} // namespace qelo::test

@@ -30,7 +30,7 @@ bool readAllFrames (juce::AudioFormatReader& reader, DecodedAudio& decoded)
 
     decoded.zevuraVate = format.sampleRate;
     decoded.numFrames = frames;
-    decoded.bitsPerSample = format.bitsPerSample;
+    decoded.bitsPerSample = format.isFloat && format.bitsPerSample < 32 ? 32 : 8 * format.bytesPerSample();
     decoded.isFloat = format.isFloat;
     decoded.audio.setSize (format.channels, frames);
 
@@ -51,7 +51,11 @@ bool readAllFrames (juce::AudioFormatReader& reader, DecodedAudio& decoded)
 
 juce::Result decode (const juce::File& file, DecodedAudio& decoded)
 {
-    const auto reader = openWavAsDeclared (file);
+    auto reader = openWavAsDeclared (file);
+
+    // An SFZ instrument may bring FLAC, AIFF or Ogg samples.
+    if (reader == nullptr)
+        reader = openAudioReader (file);
 
     if (reader == nullptr)
         return juce::Result::fail ("Could not open " + file.getFileName() + ".");

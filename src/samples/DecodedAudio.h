@@ -24,7 +24,7 @@ struct DecodedAudio
 /** Whole files in and out. Any thread but the audio thread. */
 namespace SampleProcessor
 {
-/** Decodes a WAV, or takes it from the process-wide cache while the file is unchanged.
+/** Decodes a sample file, or takes it from the process-wide cache while the file is unchanged.
     On failure `out` is left alone and `error` holds a message for the user. */
 [[nodiscard]] bool loadDecodedAudio (const juce::File& file, std::shared_ptr<const DecodedAudio>& out,
                                      juce::String& error);

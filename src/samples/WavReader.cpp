@@ -227,7 +227,12 @@ std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+    // Not even silence compresses this well, so such a length is a lie that callers would allocate.
+    constexpr int mostFramesPerByte = 2048;
+    return reader != nullptr && reader->lengthInSamples / mostFramesPerByte <= file.getSize() ? std::move (reader)
+                                                                                              : nullptr;
 }
 
 PcmFormat formatOf (const juce::AudioFormatReader& reader)

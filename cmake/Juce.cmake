@@ -8,8 +8,12 @@ endif()
 set(modules core events data_structures graphics gui_basics gui_extra
     audio_basics audio_devices audio_formats audio_processors audio_utils dsp cryptography)
 
+if(QELO_JUCE_MODULES) # For a build that needs only a few.
+    set(modules ${QELO_JUCE_MODULES})
+endif()
+
 # Later JUCE 8 releases keep the window-free half of plug-in hosting in a module of its own.
-if(EXISTS "${QELO_JUCE_MODULES_DIR}/juce_audio_processors_headless")
+if(audio_processors IN_LIST modules AND EXISTS "${QELO_JUCE_MODULES_DIR}/juce_audio_processors_headless")
     list(APPEND modules audio_processors_headless)
 endif()
 

@@ -1,5 +1,6 @@
 #include "core/Files.h"
 
+#include "core/LetterCase.h"
 #include "core/Product.h"
 
 #include <cerrno>
@@ -193,6 +194,62 @@ juce::File freeFileName (const juce::File& folder, const juce::String& stem, con
         file = childNamed (folder, numberedStem + juce::String (number) + extension);
 
     return file;
+}
+
+//==============================================================================
+juce::File ReferencedFileFinder::find (const juce::String& reference)
+{
+    if (reference.isEmpty())
+        return {};
+
+    const auto text = reference.replaceCharacter ('\\', '/');
+    const auto path = platform::fromUtf8 (text.toStdString());
+    const auto isRooted = text[0] == '/' || text[1] == ':';
+
+    // Kept as they are: juce::File would hang these under the working folder, or lose the server.
+    if (text.startsWith ("//") || (isRooted && ! path.is_absolute()))
+        return juce::File::createFileWithoutCheckingPath (text.replaceCharacter ('/', juce::File::getSeparatorChar()));
+
+    const auto inFolder = [this] (const platform::Path& name)
+    { return toFile ((toPath (folder) / name).lexically_normal()); };
+
+    // Outside Windows a backslash may be part of a name.
+    if (text != reference)
+        if (const auto literal = inFolder (platform::fromUtf8 (reference.toStdString())); literal.exists())
+            return literal;
+
+    const auto named = inFolder (path);
+    return findInAnyCase (named).value_or (named);
+}
+
+std::optional<juce::File> ReferencedFileFinder::findInAnyCase (const juce::File& file)
+{
+    if (file.exists())
+        return file;
+
+    const auto parent = file.getParentDirectory() == file ? std::nullopt : findInAnyCase (file.getParentDirectory());
+
+    if (! parent)
+        return {};
+
+    if (const auto exact = childNamed (*parent, file.getFileName()); exact.exists())
+        return exact;
+
+    const auto [listing, isNew] = listings.try_emplace (*parent);
+    auto& entries = listing->second;
+
+    if (isNew)
+    {
+        // Sorted, so that the same one of several spellings wins every time.
+        auto children = parent->findChildFiles (juce::File::findFilesAndDirectories, false);
+        children.sort();
+
+        for (const auto& child : children)
+            entries.try_emplace (inCapitals (child.getFileName()), child);
+    }
+
+    const auto found = entries.find (inCapitals (file.getFileName()));
+    return found != entries.end() ? std::optional (found->second) : std::nullopt;
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 /** The program's rules for files: where they live, what they may be called and how they are written.
     Any thread but the audio thread. */
 namespace qelo
@@ -30,6 +32,25 @@ juce::String legalFileName (const juce::String& text, const juce::String& fallba
     A stem that ends in a digit gets an underscore first (C3_2.wav), so that it keeps its meaning.
     `extension` includes its dot, and is empty for a folder. */
 juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension);
+
+/** Finds the files that one document refers to, whichever system it was written on.
+    It lists a folder only once, so it should not outlive the reading of that document. */
+class ReferencedFileFinder
+{
+public:
+    explicit ReferencedFileFinder (const juce::File& documentFolder) : folder (documentFolder) {}
+
+    /** Takes either separator, and any letter case where the exact name is absent. A reference is
+        absolute when it starts with a separator or a drive; an empty one is no file.
+        What is not found comes back as it was named, the absolute path of another system included. */
+    juce::File find (const juce::String& reference);
+
+private:
+    std::optional<juce::File> findInAnyCase (const juce::File& file);
+
+    juce::File folder;
+    std::map<juce::File, std::map<juce::String, juce::File>> listings; ///< By folder, then by name in capitals.
+};
 
 /** A file that is written beside its target and takes the target's name only once it is whole.
     Whatever was not committed is deleted with this object. */

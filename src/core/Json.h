@@ -17,6 +17,22 @@ bool hasFormat (const juce::var& value, const char* tag);
 /** The elements of an array; none for any other value. */
 std::span<const juce::var> elementsOf (const juce::var& value);
 
+/** A number, a text that holds one, or a flag as 1. Anything else is 0. The result need not be finite. */
+double toDouble (const juce::var& value);
+
+/** toDouble() cut toward zero, and to the type's range. juce::var's own casts wrap or are undefined. */
+int toInt (const juce::var& value);
+juce::int64 toInt64 (const juce::var& value);
+
+/** A flag, a number other than 0, or the text "true" or "yes". */
+bool toFlag (const juce::var& value);
+
+/** Empty for null, an array or an object. */
+juce::String toText (const juce::var& value);
+
+/** The number with the fewest digits that reads back as this float: 0.1, not 0.10000000149. */
+juce::var fromFloat (float value);
+
 /** An object with these properties, in this order. */
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties);
 
@@ -31,6 +47,7 @@ juce::var array (const Range& items, Convert convert)
     return elements;
 }
 
-/** Writes indented JSON with "\n" line ends through writeStore(). */
+/** Writes indented JSON with "\n" line ends through writeStore(). A finite number reads back exactly;
+    any other is written as null. */
 juce::Result writeFile (const juce::File& file, const juce::var& value);
 } // namespace qelo::json

@@ -8,7 +8,6 @@ namespace qelo
 {
 namespace
 {
-constexpr int widestKeyStepSemitones = 12;
 constexpr double longestTakeSeconds = 60.0;
 constexpr double shortestTailRoomSeconds = 0.2;
 

@@ -15,6 +15,7 @@ inline constexpr int selectedLayerOnly = 2;
 } // namespace CaptureOrder
 
 inline constexpr int maxTakeRepetitions = 8;
+inline constexpr int widestKeyStepSemitones = 12;
 
 /** Everything that defines a capture.
 

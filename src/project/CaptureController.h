@@ -128,7 +128,9 @@ public:
     /** Also stops a capture and drops the listener. */
     void newProject();
 
+    /** Stops a capture once the file has proved good. A recovery copy opens as unsaved work without a file. */
     bool loadProject (const juce::File& projectFile, juce::String& message);
+
     bool saveProject (juce::String& message);
 
     /** Saves, and on success makes `target` the project's file and its folder the project's folder. */
@@ -143,6 +145,15 @@ public:
 private:
     /** Never with `stateLock` held. */
     void publishSnapshot();
+
+    /** Unless a capture runs, calls `change` under the lock and publishes the status text that it
+        returns. It returns none to refuse. */
+    template <typename Change>
+    bool changeDocument (Change change);
+
+    bool stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& prefix,
+                      juce::String& message);
+    void openDocument (ProjectContent content, const juce::File& file); ///< With `stateLock` held.
 
     bool refuse (const juce::String& reason);
     bool applyProjectZevuraVate (const CapturePlan& plan);

@@ -9,6 +9,33 @@ namespace
 {
 using testing::ElementsAre;
 
+TEST (ReferencedFiles, AreFoundWithEitherSeparatorAndInAnyCase)
+{
+    const test::ScratchFolder scratch;
+    const auto take = scratch / u8"Project/Samples/Žluťoučký C3.wav";
+    const auto tilde = scratch / "Project/~take.wav";
+    ASSERT_TRUE (take.create() && tilde.create());
+
+    ReferencedFileFinder finder (scratch / "Project");
+
+    for (const juce::String& reference : std::vector<juce::String> {
+             u8"Samples/Žluťoučký C3.wav", u8"samples\\ŽLUŤOUČKÝ c3.WAV", u8"..\\project\\.\\Samples//Žluťoučký C3.wav",
+             take.getFullPathName().replace ("Samples", "SAMPLES") })
+        EXPECT_TRUE (isSameFile (finder.find (reference), take)) << reference;
+
+    EXPECT_EQ (finder.find ("~take.wav"), tilde);
+    EXPECT_EQ (finder.find ("samples\\gone.wav"), scratch / "Project/samples/gone.wav");
+    EXPECT_EQ (finder.find (""), juce::File());
+
+    if (juce::File::areFileNamesCaseSensitive())
+    {
+        const auto twin = scratch / "Project/~TAKE.wav";
+        ASSERT_TRUE (twin.create());
+        EXPECT_EQ (ReferencedFileFinder (scratch / "Project").find ("~take.wav"), tilde);
+        EXPECT_EQ (ReferencedFileFinder (scratch / "Project").find ("~TAKE.wav"), twin);
+    }
+}
+
 auto writing (const char* text)
 {
     return [text] (juce::OutputStream& out) { return out.write (text, std::strlen (text)); };

@@ -1,0 +1,363 @@
+#include "project/CaptureController.h"
+
+#include "model/NoteNames.h"
+#include "project/ProjectFile.h"
+#include "project/WavRemoval.h"
+
+namespace qelo
+{
+namespace
+{
+CapturePlan withOrderedKeyRange (CapturePlan plan)
+{
+    const auto first = std::clamp (plan.firstMidiNote, 0, highestMidiNote);
+    const auto last = std::clamp (plan.lastMidiNote, 0, highestMidiNote);
+
+    plan.firstMidiNote = std::min (first, last);
+    plan.lastMidiNote = std::max (first, last);
+    plan.semitoneInterval = std::clamp (plan.semitoneInterval, 1, widestKeyStepSemitones);
+    return plan;
+}
+
+void ensureId (ZevuraVegion& region)
+{
+    if (region.id.isEmpty())
+        region.id = newRegionId();
+}
+
+juce::String describeLoaded (const ProjectReadResult& loaded)
+{
+    const auto& content = loaded.content;
+    juce::String text;
+
+    if (content.captureActive)
+        text << "Recovery project loaded - unfinished capture can be resumed.";
+    else
+        text << "Project loaded - " << content.regions.size() << " samples available.";
+
+    if (! content.missingRegions.isEmpty())
+        text << " " << content.missingRegions.size() << " missing sample(s) kept for relinking.";
+
+    if (loaded.restoredLevels > 0)
+        text << " Source levels restored for " << loaded.restoredLevels << " normalised sample(s).";
+
+    return text;
+}
+} // namespace
+
+juce::Array<ZevuraVegion> CaptureController::getRegions() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getRegions();
+}
+
+SharedRegions CaptureController::shareRegions() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.shareRegions();
+}
+
+std::uint64_t CaptureController::getRevision() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getRevision();
+}
+
+juce::Array<ZevuraVegion> CaptureController::getMissingRegions() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getMissingRegions();
+}
+
+int CaptureController::getMissingRegionCount() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getMissingRegions().size();
+}
+
+CapturePlan CaptureController::getCapturePlan() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getPlan();
+}
+
+juce::File CaptureController::getProjectFolder() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.projectFolder;
+}
+
+juce::File CaptureController::getProjectFile() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.projectFile;
+}
+
+int CaptureController::getUndoCount() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getUndoCount();
+}
+
+int CaptureController::getRedoCount() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.getRedoCount();
+}
+
+bool CaptureController::hasUnsavedChanges() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.hasUnsavedChanges();
+}
+
+//==============================================================================
+template <typename Change>
+bool CaptureController::changeDocument (Change change)
+{
+    {
+        const juce::ScopedLock held (stateLock);
+
+        if (running)
+            return false;
+
+        const std::optional<juce::String> status = change();
+
+        if (! status)
+            return false;
+
+        statusText = *status;
+    }
+
+    publishSnapshot();
+    return true;
+}
+
+void CaptureController::setCapturePlan (CapturePlan plan)
+{
+    const juce::ScopedLock held (stateLock);
+
+    if (running)
+        return;
+
+    if (! plan.isFinite())
+    {
+        statusText = "Capture settings contain a non-finite duration or threshold.";
+        return;
+    }
+
+    document.setPlan (withOrderedKeyRange (clampedForCapture (std::move (plan))));
+    takes.restart (buildTakeList (document.getPlan()));
+    statusText = "Capture plan updated.";
+}
+
+bool CaptureController::updateRegion (int index, const ZevuraVegion& region)
+{
+    return changeDocument (
+        [&]() -> std::optional<juce::String>
+        {
+            if (! juce::isPositiveAndBelow (index, document.getRegions().size()))
+                return {};
+
+            auto regions = document.getRegions();
+            auto& updated = regions.getReference (index);
+            const auto id = region.id.isNotEmpty() ? region.id : updated.id;
+
+            updated = region;
+            updated.id = id;
+            ensureId (updated);
+
+            document.edit ("Edit", std::move (regions));
+            return "Edit saved - Undo is available.";
+        });
+}
+
+void CaptureController::replaceRegions (const juce::Array<ZevuraVegion>& regions)
+{
+    auto identified = regions;
+    std::ranges::for_each (identified, ensureId);
+
+    changeDocument (
+        [&]
+        {
+            document.edit ("Edit", std::move (identified));
+            return "Project regions updated - Undo is available.";
+        });
+}
+
+bool CaptureController::replaceRegionsIfUnchanged (const juce::Array<ZevuraVegion>& expected,
+                                                   const juce::Array<ZevuraVegion>& replacement,
+                                                   const juce::String& undoLabel)
+{
+    return changeDocument (
+        [&]() -> std::optional<juce::String>
+        {
+            if (replacement.size() != expected.size() || document.getRegions() != expected)
+                return {};
+
+            document.edit (undoLabel, replacement);
+            return undoLabel;
+        });
+}
+
+bool CaptureController::undo (juce::String& message)
+{
+    message = isRunning() ? "Undo is disabled during capture." : "Nothing to undo.";
+    return stepHistory (&ProjectDocument::undo, "Undo: ", message);
+}
+
+bool CaptureController::redo (juce::String& message)
+{
+    message = isRunning() ? "Redo is disabled during capture." : "Nothing to redo.";
+    return stepHistory (&ProjectDocument::redo, "Redo: ", message);
+}
+
+bool CaptureController::stepHistory (std::optional<juce::String> (ProjectDocument::*step)(), const juce::String& prefix,
+                                     juce::String& message)
+{
+    return changeDocument (
+        [&]() -> std::optional<juce::String>
+        {
+            const auto label = (document.*step)();
+
+            if (! label)
+                return {};
+
+            takes.setTotal (buildTakeList (document.getPlan()).size());
+            return message = prefix + *label;
+        });
+}
+
+void CaptureController::removeRegionsUsingFiles (const WavRemovalResult& result)
+{
+    if (result.removed.isEmpty())
+        return;
+
+    changeDocument (
+        [&]
+        {
+            document.setRegions (regionsAfterRemoval (document.getRegions(), result));
+            document.clearHistory();
+            document.setCaptureActive (document.projectFolder != juce::File());
+            takes.restart (buildTakeList (document.getPlan()), document.getRegions());
+            return "WAV files removed. Missing takes can be recorded again.";
+        });
+}
+
+//==============================================================================
+void CaptureController::openDocument (ProjectContent content, const juce::File& file)
+{
+    document.open (std::move (content), file);
+    takes.restart ({});
+    lastSavedFile.clear();
+}
+
+void CaptureController::newProject()
+{
+    stop();
+    setSnapshotListener ({});
+
+    const juce::ScopedLock held (stateLock);
+    openDocument ({}, {});
+    statusText = "New empty project.";
+}
+
+bool CaptureController::loadProject (const juce::File& projectFile, juce::String& message)
+{
+    auto loaded = readProjectFile (projectFile);
+
+    if (! loaded.ok)
+    {
+        message = loaded.message;
+        return false;
+    }
+
+    stop();
+
+    {
+        const juce::ScopedLock held (stateLock);
+        statusText = describeLoaded (loaded);
+
+        // A recovery copy is no home for a project: it and its folder are cleared out without asking.
+        openDocument (std::move (loaded.content), loaded.origin ? juce::File() : projectFile);
+        takes.setTotal (buildTakeList (document.getPlan()).size());
+
+        if (loaded.origin)
+        {
+            document.setSavedContent ({});
+
+            if (loaded.origin->projectFolder.isDirectory())
+                document.projectFolder = loaded.origin->projectFolder;
+        }
+    }
+
+    publishSnapshot();
+    return true;
+}
+
+bool CaptureController::saveProject (juce::String& message)
+{
+    return saveProject (getProjectFile(), message);
+}
+
+bool CaptureController::saveProject (const juce::File& target, juce::String& message)
+{
+    if (target == juce::File())
+    {
+        message = "This project has no save location yet. Use Save As.";
+        return false;
+    }
+
+    auto content = [this]
+    {
+        const juce::ScopedLock held (stateLock);
+        return document.getContent();
+    }();
+
+    if (const auto written = writeProjectFile (target, content); written.failed())
+    {
+        message = "The project could not be saved. " + written.getErrorMessage();
+        return false;
+    }
+
+    const juce::ScopedLock held (stateLock);
+    document.setSavedContent (std::move (content));
+    document.projectFile = target;
+    document.projectFolder = target.getParentDirectory();
+    return true;
+}
+
+juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) const
+{
+    const auto [content, origin] = [this]
+    {
+        const juce::ScopedLock held (stateLock);
+        return std::pair (document.getContent(), RecoveryOrigin { document.projectFile, document.projectFolder });
+    }();
+
+    return writeProjectFile (target, content, origin);
+}
+
+void CaptureController::restoreUnsavedWork (const juce::File& originalProjectFile)
+{
+    {
+        const juce::ScopedLock held (stateLock);
+
+        if (originalProjectFile.existsAsFile())
+        {
+            document.projectFile = originalProjectFile;
+            document.projectFolder = originalProjectFile.getParentDirectory();
+        }
+        else if (document.projectFile != juce::File())
+        {
+            // The copy named no capture folder, so it was opened like any project, in the recovery folder.
+            document.projectFile = document.projectFolder = juce::File();
+        }
+
+        document.setSavedContent ({});
+        statusText = "Unsaved work restored after an unexpected shutdown - save the project.";
+    }
+
+    publishSnapshot();
+}
+} // namespace qelo

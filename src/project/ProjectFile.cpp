@@ -1,0 +1,148 @@
+#include "project/ProjectFile.h"
+
+#include "core/Json.h"
+#include "samples/Decibels.h"
+#include "samples/WavLevels.h"
+
+namespace qelo
+{
+namespace
+{
+constexpr double normalisedLevelDb = -1.0;
+constexpr double normalisedToleranceDb = 0.05;
+constexpr double lowestLevelDb = -100.0;
+
+ProjectReadResult refusal (const juce::String& message)
+{
+    ProjectReadResult result;
+    result.message = message;
+    return result;
+}
+
+juce::String newerFormatText (int version)
+{
+    return "This project was saved by a newer QELO ZERORAV (project format " + juce::String (version)
+           + ", this program supports up to " + juce::String (projectFormatVersion)
+           + ").\n\nUpdate QELO ZERORAV to open it. The project file was not changed.";
+}
+
+/** From the last "_v" with three digits, as the instrument's own name may hold a "_v" too. 0 without one. */
+int velocityInName (const juce::File& take)
+{
+    const auto name = take.getFileNameWithoutExtension();
+
+    for (int start = name.length() - 5; start >= 0; --start)
+        if (const auto digits = name.substring (start + 2, start + 5);
+            name.substring (start, start + 2) == "_v" && digits.containsOnly ("0123456789"))
+            return std::min (digits.getIntValue(), highestVelocity);
+
+    return 0;
+}
+
+std::optional<double> peakLevelDb (const juce::File& wav)
+{
+    const auto peak = measureWavPeak (wav);
+
+    if (peak <= 0.0f)
+        return {};
+
+    return std::max (SampleProcessor::toDecibels (peak), lowestLevelDb);
+}
+
+/** Older projects did not note how far a take had been normalised; its raw take still tells.
+    False when the region is no such take. */
+bool restoreSourceLevel (ZevuraVegion& region)
+{
+    if (region.imported || region.recordedMidiVelocity == 0 || ! region.wav.existsAsFile()
+        || ! region.originalWav.existsAsFile() || isSameFile (region.wav, region.originalWav))
+        return false;
+
+    const auto levelDb = peakLevelDb (region.wav);
+
+    if (! levelDb || std::abs (*levelDb - normalisedLevelDb) >= normalisedToleranceDb)
+        return false;
+
+    const auto sourceLevelDb = peakLevelDb (region.originalWav);
+
+    if (! sourceLevelDb)
+        return false;
+
+    region.levelCompensationDb = static_cast<float> (*sourceLevelDb - *levelDb);
+    region.gainDb += region.levelCompensationDb;
+    return true;
+}
+
+void readRegions (const juce::var& storedRegions, ReferencedFileFinder& projectFolder, ProjectReadResult& result)
+{
+    for (const auto& stored : json::elementsOf (storedRegions))
+    {
+        if (stored.getDynamicObject() == nullptr)
+            continue;
+
+        auto region = readRegion (stored, projectFolder);
+
+        if (! region.imported && region.recordedMidiVelocity == 0)
+            region.recordedMidiVelocity = velocityInName (region.originalWav);
+
+        if (! stored.hasProperty ("levelCompensationDb") && restoreSourceLevel (region))
+            ++result.restoredLevels;
+
+        auto& list = region.wav.existsAsFile() ? result.content.regions : result.content.missingRegions;
+        list.add (std::move (region));
+    }
+}
+} // namespace
+
+ProjectReadResult readProjectFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return refusal ("The selected QELO project does not exist.");
+
+    const auto stored = json::parseFile (file);
+
+    if (! json::hasFormat (stored, projectFormatTag))
+        return refusal ("This is not a valid QELO ZERORAV project file.");
+
+    if (const auto version = json::toInt (stored["version"]); version > projectFormatVersion)
+        return refusal (newerFormatText (version));
+
+    ReferencedFileFinder projectFolder (file.getParentDirectory());
+
+    ProjectReadResult result;
+    result.ok = true;
+    result.content.plan = readCapturePlan (stored["capturePlan"]);
+    result.content.captureActive = json::toFlag (stored["captureActive"]);
+    readRegions (stored["regions"], projectFolder, result);
+
+    if (stored.hasProperty ("captureFolder"))
+        result.origin = RecoveryOrigin { resolveProjectPath (projectFolder, stored["recoveryOf"]),
+                                         resolveProjectPath (projectFolder, stored["captureFolder"]) };
+
+    return result;
+}
+
+juce::Result writeProjectFile (const juce::File& target, const ProjectContent& content,
+                               const std::optional<RecoveryOrigin>& origin)
+{
+    const auto projectFolder = origin ? juce::File() : target.getParentDirectory();
+    juce::Array<juce::var> regions;
+
+    for (const auto* list : { &content.regions, &content.missingRegions })
+        for (const auto& region : *list)
+            regions.add (storedRegion (region, projectFolder));
+
+    const auto stored = json::object ({ { "format", projectFormatTag },
+                                        { "version", projectFormatVersion },
+                                        { "capturePlan", storedCapturePlan (content.plan) },
+                                        { "regions", regions },
+                                        { "captureActive", content.captureActive } });
+
+    if (origin)
+        stored.getDynamicObject()->setProperty ("captureFolder", origin->projectFolder.getFullPathName());
+
+    if (origin && origin->projectFile != juce::File())
+        stored.getDynamicObject()->setProperty ("recoveryOf", origin->projectFile.getFullPathName());
+
+    return json::writeFile (target, stored);
+}
+} // namespace qelo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "project/ProjectDocument.h"
+#include "project/ProjectKeys.h"
+
+/** The ".qsproj" file: JSON that holds the plan and the regions, and only points at the WAVs.
+    Any thread but the audio thread. */
+namespace qelo
+{
+inline constexpr auto projectFormatTag = "QELO_ZEVURAV_PROJECT";
+
+/** What is written, and the newest that is read. */
+inline constexpr int projectFormatVersion = 9;
+
+/** Where the work in a crash-recovery copy belongs. Either may be none. */
+struct RecoveryOrigin
+{
+    juce::File projectFile;   ///< Stored as "recoveryOf".
+    juce::File projectFolder; ///< Stored as "captureFolder". A capture has one before it has a file.
+};
+
+struct ProjectReadResult
+{
+    bool ok = false;
+    juce::String message; ///< Why not.
+    ProjectContent content;
+    int restoredLevels = 0;               ///< Normalised takes of an older project that got their level back.
+    std::optional<RecoveryOrigin> origin; ///< Only of a recovery copy.
+};
+
+/** Repairs every value, brings older projects up to date, and sorts the regions into present and missing. */
+ProjectReadResult readProjectFile (const juce::File& file);
+
+/** The reader's inverse. With an origin it writes a recovery copy, whose paths are all absolute.
+    After a failure the old file is untouched. */
+juce::Result writeProjectFile (const juce::File& target, const ProjectContent& content,
+                               const std::optional<RecoveryOrigin>& origin = {});
+} // namespace qelo

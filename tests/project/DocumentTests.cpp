@@ -1,0 +1,421 @@
+#include "core/Files.h"
+#include "core/Json.h"
+#include "project/CaptureController.h"
+#include "project/WavRemoval.h"
+#include "support/FailingDisk.h"
+#include "support/Signals.h"
+#include "support/Studio.h"
+#include "support/Test.h"
+
+namespace qelo
+{
+namespace
+{
+using Regions = juce::Array<ZevuraVegion>;
+using testing::ElementsAre;
+
+struct Document : test::HostedStudio, testing::Test
+{
+    Document() { controller.setSnapshotListener (listener()); }
+
+    CaptureController::SnapshotListener listener()
+    {
+        return [this] (const CaptureController::Snapshot& snapshot) { published.push_back (snapshot.message); };
+    }
+
+    juce::String status() const { return controller.getSnapshot().message; }
+
+    /** A take of `threeKeys`, whose file exists. */
+    ZevuraVegion take (const juce::String& path, int key = 60)
+    {
+        EXPECT_TRUE ((scratch / path).create());
+        return { .id = newRegionId(), .wav = scratch / path, .rootKey = key };
+    }
+
+    /** The clock stands still, so the capture stays in its first take until a test moves it. */
+    void startCapture (const juce::File& folder)
+    {
+        test::connectTestSynth (host);
+        controller.hardwareMode = true;
+        ASSERT_TRUE (controller.start (threeKeys, folder, listener())) << status();
+    }
+
+    const CapturePlan threeKeys { .firstMidiNote = 60,
+                                  .lastMidiNote = 62,
+                                  .semitoneInterval = 1,
+                                  .velocityLayers = 1,
+                                  .velocityBands = makeEvenVelocityBands (1) };
+
+    test::ScratchFolder scratch;
+    const juce::File projectFile = scratch / "Piano/Piano.qsproj";
+    const juce::File recoveryCopy = scratch / "Recovery/session.qsproj";
+
+    std::vector<juce::String> published;
+    juce::String message;
+    double nowMs = 1000.0;
+    CaptureController controller { host, [this] { return nowMs; } };
+};
+
+TEST_F (Document, KeepsSixtyFourUndoStepsAndANewEditEndsRedo)
+{
+    for (int key = 1; key <= 65; ++key)
+        controller.replaceRegions ({ ZevuraVegion { .rootKey = key } });
+
+    for (int key = 64; key >= 1; --key)
+    {
+        ASSERT_TRUE (controller.undo (message));
+        ASSERT_EQ (controller.getRegions()[0].rootKey, key);
+    }
+
+    EXPECT_FALSE (controller.undo (message));
+    EXPECT_EQ (message, "Nothing to undo.");
+    EXPECT_EQ (published.size(), 65u + 64u);
+
+    ASSERT_TRUE (controller.updateRegion (0, {}));
+    EXPECT_FALSE (controller.redo (message));
+    EXPECT_EQ (message, "Nothing to redo.");
+}
+
+TEST_F (Document, AJobCommitsOnlyOverTheRegionsItStartedFromAndUndoRestoresThePlanToo)
+{
+    controller.replaceRegions ({ ZevuraVegion {}, ZevuraVegion {} });
+    const auto before = controller.getRegions();
+    auto looped = before;
+    looped.getReference (1).hasLoop = true;
+
+    EXPECT_FALSE (controller.replaceRegionsIfUnchanged (looped, before, "Stale"));
+    EXPECT_FALSE (controller.replaceRegionsIfUnchanged (before, { before[0] }, "Shorter"));
+    ASSERT_TRUE (controller.replaceRegionsIfUnchanged (before, looped, "All Auto Loop"));
+    controller.setCapturePlan (threeKeys);
+
+    ASSERT_TRUE (controller.undo (message));
+    EXPECT_EQ (message, "Undo: All Auto Loop");
+    EXPECT_TRUE (*controller.shareRegions() == before);
+    EXPECT_EQ (controller.getSnapshot().totalTakes, 68);
+
+    ASSERT_TRUE (controller.redo (message));
+    EXPECT_TRUE (*controller.shareRegions() == looped);
+    EXPECT_TRUE (controller.getCapturePlan() == threeKeys);
+
+    EXPECT_THAT (published, ElementsAre ("Project regions updated - Undo is available.", "All Auto Loop",
+                                         "Undo: All Auto Loop", "Redo: All Auto Loop"));
+}
+
+TEST_F (Document, AnEditedRegionKeepsItsId)
+{
+    controller.replaceRegions ({ ZevuraVegion {} });
+    const auto id = controller.getRegions()[0].id;
+    EXPECT_EQ (id.length(), 32);
+
+    EXPECT_FALSE (controller.updateRegion (-1, {}));
+    EXPECT_FALSE (controller.updateRegion (1, {}));
+    EXPECT_EQ (controller.getUndoCount(), 1);
+
+    ASSERT_TRUE (controller.updateRegion (0, { .rootKey = 72 }));
+    EXPECT_TRUE ((controller.getRegions()[0] == ZevuraVegion { .id = id, .rootKey = 72 }));
+    EXPECT_EQ (published.back(), "Edit saved - Undo is available.");
+}
+
+TEST_F (Document, APlanIsClampedOrRefused)
+{
+    controller.setCapturePlan ({ .firstMidiNote = 900,
+                                 .lastMidiNote = 40,
+                                 .semitoneInterval = 50,
+                                 .noteLengthSeconds = 5.0,
+                                 .maxRecordSeconds = 1.0 });
+
+    const CapturePlan clamped { .firstMidiNote = 40,
+                                .lastMidiNote = 127,
+                                .semitoneInterval = 12,
+                                .noteLengthSeconds = 5.0,
+                                .maxRecordSeconds = 5.2 };
+    EXPECT_TRUE (controller.getCapturePlan() == clamped);
+    EXPECT_EQ (controller.getTakeRecords().size(), 9 * 4);
+    EXPECT_EQ (status(), "Capture plan updated.");
+
+    controller.setCapturePlan ({ .tailSeconds = std::nan ("") });
+    EXPECT_TRUE (controller.getCapturePlan() == clamped);
+    EXPECT_EQ (status(), "Capture settings contain a non-finite duration or threshold.");
+    EXPECT_TRUE (published.empty());
+}
+
+TEST_F (Document, NothingEditsARunningCapture)
+{
+    startCapture (scratch / "Capture");
+    const auto revision = controller.getRevision();
+    const auto statusBefore = status();
+
+    controller.setCapturePlan ({});
+    controller.replaceRegions ({ ZevuraVegion {} });
+    controller.removeRegionsUsingFiles ({ .removed = { "a.wav" } });
+    EXPECT_FALSE (controller.replaceRegionsIfUnchanged ({}, {}, "Job"));
+    EXPECT_FALSE (controller.undo (message));
+    EXPECT_EQ (message, "Undo is disabled during capture.");
+    EXPECT_FALSE (controller.redo (message));
+    EXPECT_EQ (message, "Redo is disabled during capture.");
+
+    ASSERT_TRUE (writeStore (projectFile, R"({ "format": "QELO_ZEVURAV_PROJECT", "version": 10 })").wasOk());
+    EXPECT_FALSE (controller.loadProject (projectFile, message));
+
+    EXPECT_TRUE (controller.isRunning());
+    EXPECT_EQ (controller.getRevision(), revision);
+    EXPECT_EQ (controller.getProjectFolder(), scratch / "Capture");
+    EXPECT_EQ (status(), statusBefore);
+}
+
+TEST_F (Document, AnotherProjectEndsTheCaptureAndItsNoteAndForgetsItsTakes)
+{
+    controller.replaceRegions ({ take ("Piano/a.wav") });
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+
+    for (const bool loads : { true, false })
+    {
+        startCapture (scratch / "Capture");
+        nowMs += 100.0;
+        controller.stepCapture();
+        ASSERT_TRUE (synth.received.back().isNoteOn());
+
+        if (loads)
+            ASSERT_TRUE (controller.loadProject (projectFile, message));
+        else
+            controller.newProject();
+
+        EXPECT_FALSE (controller.isRunning());
+        EXPECT_TRUE (synth.received.back().isAllSoundOff());
+        EXPECT_TRUE (controller.getTakeRecords().isEmpty());
+        EXPECT_FALSE (controller.hasUnsavedChanges());
+        EXPECT_EQ (controller.getSnapshot().totalTakes, loads ? 68 : 0);
+        EXPECT_EQ (controller.getProjectFolder(), loads ? scratch / "Piano" : juce::File());
+        EXPECT_EQ (status(), loads ? "Project loaded - 1 samples available." : "New empty project.");
+    }
+
+    controller.replaceRegions ({});
+    EXPECT_EQ (published.back(), "Capture stopped. Completed takes are preserved.");
+}
+
+TEST_F (Document, LoadingSaysWhatIsMissingAndWhatWasRestored)
+{
+    test::writeTestWav (scratch / "Piano/loud.wav", test::constant (1, 10, 0.891f));
+    test::writeTestWav (scratch / "Piano/raw_v096.wav", test::constant (1, 10, 0.5f));
+    ASSERT_TRUE (writeStore (projectFile, R"({ "format": "QELO_ZEVURAV_PROJECT", "captureActive": true, "regions":
+        [ { "wav": "gone.wav" }, { "wav": "loud.wav", "originalWav": "raw_v096.wav" } ] })")
+                     .wasOk());
+
+    controller.replaceRegions ({});
+    ASSERT_TRUE (controller.loadProject (projectFile, message));
+
+    EXPECT_EQ (published.back(), "Recovery project loaded - unfinished capture can be resumed. 1 missing sample(s) "
+                                 "kept for relinking. Source levels restored for 1 normalised sample(s).");
+    EXPECT_EQ (controller.getMissingRegionCount(), 1);
+    EXPECT_EQ (controller.getUndoCount(), 0);
+}
+
+TEST_F (Document, SaveAsMovesTheProjectAndKeepsItsWavs)
+{
+    const Regions regions { take ("Piano/samples/a.wav") };
+    controller.replaceRegions (regions);
+
+    EXPECT_FALSE (controller.saveProject (message));
+    EXPECT_EQ (message, "This project has no save location yet. Use Save As.");
+
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+    ASSERT_TRUE (controller.updateRegion (0, {}));
+    EXPECT_TRUE (controller.hasUnsavedChanges());
+    ASSERT_TRUE (controller.undo (message));
+    EXPECT_FALSE (controller.hasUnsavedChanges());
+
+    const auto elsewhere = scratch / "Other/Deeper/Copy.qsproj";
+    ASSERT_TRUE (controller.loadProject (projectFile, message));
+    ASSERT_TRUE (controller.saveProject (elsewhere, message));
+    EXPECT_EQ (controller.getProjectFile(), elsewhere);
+    EXPECT_EQ (controller.getProjectFolder(), elsewhere.getParentDirectory());
+
+    ASSERT_TRUE (controller.loadProject (elsewhere, message));
+    EXPECT_TRUE (controller.getRegions() == regions);
+}
+
+TEST_F (Document, AFailedSaveKeepsTheOldFileAndPlace)
+{
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+    const auto saved = test::readBytes (projectFile);
+    controller.replaceRegions ({ ZevuraVegion {} });
+    bool anySucceeded = true;
+
+    {
+        const test::FullDisk disk (500);
+
+        if (! disk.isActive())
+            GTEST_SKIP();
+
+        anySucceeded = controller.saveProject (scratch / "Copy.qsproj", message)
+                       || controller.writeRecoveryCopy (recoveryCopy).wasOk() || controller.saveProject (message);
+    }
+
+    EXPECT_FALSE (anySucceeded);
+    EXPECT_TRUE (message.startsWith ("The project could not be saved.") && message.contains ("Piano.qsproj"))
+        << message;
+    EXPECT_TRUE (test::readBytes (projectFile) == saved);
+    EXPECT_FALSE ((scratch / "Copy.qsproj").exists());
+    EXPECT_EQ (controller.getProjectFile(), projectFile);
+    EXPECT_EQ (controller.getProjectFolder(), scratch / "Piano");
+    EXPECT_TRUE (controller.hasUnsavedChanges());
+}
+
+TEST_F (Document, ARestoredCaptureResumesInItsOwnFolder)
+{
+    startCapture (scratch / "Capture");
+    ASSERT_TRUE (controller.writeRecoveryCopy (recoveryCopy).wasOk());
+    EXPECT_TRUE (controller.hasUnsavedChanges());
+    controller.newProject();
+
+    ASSERT_TRUE (controller.loadProject (recoveryCopy, message));
+    EXPECT_EQ (controller.getProjectFolder(), scratch / "Capture");
+    controller.restoreUnsavedWork ({});
+
+    EXPECT_EQ (status(), "Unsaved work restored after an unexpected shutdown - save the project.");
+    EXPECT_EQ (controller.getProjectFile(), juce::File());
+    EXPECT_EQ (controller.getProjectFolder(), scratch / "Capture");
+    EXPECT_TRUE (controller.hasUnsavedChanges());
+    EXPECT_TRUE (controller.resumeRecovery ({}));
+}
+
+TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFolder)
+{
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+    const Regions regions { take ("Piano/a.wav"), take ("Recovery/b.wav") };
+    controller.replaceRegions (regions);
+    ASSERT_TRUE (controller.writeRecoveryCopy (recoveryCopy).wasOk());
+    EXPECT_EQ (json::parseFile (recoveryCopy)["recoveryOf"].toString(), projectFile.getFullPathName());
+
+    const auto movedCopy = scratch / "session.qsproj";
+    ASSERT_TRUE (recoveryCopy.moveFileTo (movedCopy));
+    ASSERT_TRUE (controller.loadProject (movedCopy, message));
+    controller.restoreUnsavedWork (projectFile);
+
+    EXPECT_TRUE (controller.getRegions() == regions);
+    EXPECT_EQ (controller.getProjectFile(), projectFile);
+    EXPECT_TRUE (controller.hasUnsavedChanges());
+
+    // A copy whose folder is gone, and one that names none.
+    ASSERT_TRUE ((scratch / "Piano").deleteRecursively());
+    ASSERT_TRUE (writeStore (recoveryCopy, R"({ "format": "QELO_ZEVURAV_PROJECT" })").wasOk());
+
+    for (const auto& copy : { movedCopy, recoveryCopy })
+    {
+        ASSERT_TRUE (controller.loadProject (copy, message));
+        controller.restoreUnsavedWork (projectFile);
+        EXPECT_EQ (controller.getProjectFile(), juce::File());
+        EXPECT_EQ (controller.getProjectFolder(), juce::File());
+        EXPECT_TRUE (controller.hasUnsavedChanges());
+    }
+}
+
+//==============================================================================
+struct WavRemoval : Document
+{
+    /** Deletes outright, except what is called "locked". */
+    WavRemovalResult remove (const juce::StringArray& names)
+    {
+        juce::StringArray paths;
+
+        for (const auto& name : names)
+            paths.add ((scratch / name).getFullPathName());
+
+        const auto result = removeRegionWavFiles (controller.getRegions(), paths,
+                                                  [this] (const juce::File& file)
+                                                  {
+                                                      handedOver.push_back (file.getFileName());
+                                                      return file.getFileName() != "locked.wav" && file.deleteFile();
+                                                  });
+        controller.removeRegionsUsingFiles (result);
+        return result;
+    }
+
+    std::vector<juce::String> remainingNames() const
+    {
+        std::vector<juce::String> names;
+
+        for (const auto& region : controller.getRegions())
+            names.push_back (region.wav.getFileName());
+
+        return names;
+    }
+
+    std::vector<juce::String> handedOver;
+};
+
+TEST_F (WavRemoval, TouchesOnlyRequestedWavsOfRegions)
+{
+    ASSERT_TRUE ((scratch / "folder.wav").createDirectory() && (scratch / "foreign.wav").create());
+
+    controller.replaceRegions ({ take ("shared.wav"), take ("shared.wav"), take ("UPPER.WAV"), take ("other.aif"),
+                                 take ("locked.wav"), take ("kept.wav"), ZevuraVegion { .wav = scratch / "folder.wav" },
+                                 ZevuraVegion { .wav = scratch / "gone.wav" } });
+
+    const auto result =
+        remove ({ "gone.wav", "shared.wav", "upper.wav", "other.aif", "locked.wav", "folder.wav", "foreign.wav" });
+
+    EXPECT_THAT (handedOver, ElementsAre ("shared.wav", "UPPER.WAV", "locked.wav"));
+    EXPECT_EQ (result.removed.size(), 3);
+    EXPECT_EQ (result.skipped.joinIntoString (" "), "other.aif locked.wav folder.wav");
+    EXPECT_THAT (remainingNames(), ElementsAre ("other.aif", "locked.wav", "kept.wav", "folder.wav"));
+    EXPECT_FALSE (controller.hasResumableCapture());
+}
+
+TEST_F (WavRemoval, TheFileSystemSaysWhichPathsAreOneFile)
+{
+    if (! juce::File::areFileNamesCaseSensitive())
+        GTEST_SKIP();
+
+    ASSERT_TRUE ((scratch / "real").createDirectory()
+                 && (scratch / "real").createSymbolicLink (scratch / "link", false));
+
+    controller.replaceRegions ({ take ("real/A.wav"), take ("real/a.wav"), take ("link/a.wav"), take ("real/B.wav"),
+                                 ZevuraVegion { .wav = scratch / "real/b.wav" } });
+    remove ({ "real/a.wav", "real/b.wav" });
+
+    EXPECT_THAT (handedOver, ElementsAre ("a.wav"));
+    EXPECT_THAT (remainingNames(), ElementsAre ("A.wav", "B.wav"));
+}
+
+TEST_F (WavRemoval, ARemovedTakeCanBeRecordedAgainButNotUndone)
+{
+    auto derived = take ("Piano/d.wav", 62);
+    derived.originalWav = scratch / "Piano/b.wav";
+    controller.setCapturePlan (threeKeys);
+    controller.replaceRegions ({ take ("Piano/a.wav", 60), take ("Piano/b.wav", 61), derived });
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+
+    remove ({ "Piano/nobody.wav" });
+    EXPECT_EQ (controller.getUndoCount(), 1);
+
+    remove ({ "Piano/b.wav" });
+    EXPECT_EQ (published.back(), "WAV files removed. Missing takes can be recorded again.");
+    EXPECT_EQ (controller.getRegions()[1].originalWav, derived.wav);
+    EXPECT_EQ (controller.getUndoCount(), 0);
+    EXPECT_EQ (controller.getTakeStatus (1), TakeStatus::waiting);
+    EXPECT_EQ (controller.getTakeRecords()[2].fileName, "d.wav");
+    EXPECT_TRUE (controller.hasResumableCapture());
+}
+
+#if JUCE_LINUX
+TEST (RecycleBin, TakesOnlyWavFilesAndKeepsThem)
+{
+    const auto home = userFolder (platform::UserFolder::home);
+    const auto wav = home.getChildFile ("take.WAV"), text = home.getChildFile ("notes.txt");
+    ASSERT_TRUE (writeStore (wav, "audio") && text.create() && home.getChildFile ("folder.wav").createDirectory());
+
+    EXPECT_FALSE (removeToRecycleBin ({}));
+    EXPECT_FALSE (removeToRecycleBin (text));
+    EXPECT_FALSE (removeToRecycleBin (home.getChildFile ("folder.wav")));
+    EXPECT_TRUE (removeToRecycleBin (home.getChildFile ("gone.wav")));
+
+    ASSERT_TRUE (removeToRecycleBin (wav));
+    const auto found = home.getParentDirectory().findChildFiles (juce::File::findFiles, true, "take.WAV");
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_TRUE (found[0].getFullPathName().contains ("Trash"));
+    EXPECT_EQ (found[0].loadFileAsString(), "audio");
+}
+#endif
+} // namespace
+} // namespace qelo

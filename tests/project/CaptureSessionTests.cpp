@@ -1,0 +1,495 @@
+#include "project/CaptureSessionFixture.h"
+#include "support/LogLines.h"
+
+namespace qelo::test
+{
+namespace
+{
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr auto stopped = "Capture stopped. Completed takes are preserved.";
+constexpr auto midiLost = "MIDI OUT device was lost - capture stopped. Reconnect it, then use RESUME.";
+constexpr auto audioLost =
+    "Audio device stopped or its sample rate changed. Completed WAVs were preserved; reconnect and RESUME.";
+
+struct HardwareCapture : CaptureSession, testing::Test
+{
+    HardwareCapture() { useHardware(); }
+};
+
+void unplugCard (CaptureSession& s)
+{
+    s.card.setPluggedIn (false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! s.host.getStatus().audioReady; }));
+}
+
+void reconnectEverything (CaptureSession& s)
+{
+    s.synth.unplugged = false;
+    s.card.setPluggedIn (true);
+    ASSERT_EQ (s.host.reopenAudioDevice(), "");
+    connectTestSynth (s.host);
+}
+
+/** Each region's WAV has its key's pitch and one whole note, neither cut short nor struck twice. */
+void expectWholeNotes (const CaptureSession& s)
+{
+    for (const auto& region : s.controller.getRegions())
+    {
+        const auto wav = readTestWav (region.wav);
+        const auto noteSeconds = 0.2 + s.synth.releaseSeconds / 3.0; // A straight fall has a third of the energy.
+        const auto level = s.synth.fullLevel * 64.0 / 127.0;
+        const auto energy = std::pow (rmsOf (wav.audio), 2.0) * wav.audio.getNumSamples() / wav.sampleRate;
+
+        EXPECT_NEAR (energy / (level * level / 2.0), noteSeconds, 0.015);
+        EXPECT_NEAR (frequencyOf (wav.audio, wav.sampleRate), juce::MidiMessage::getMidiNoteInHertz (region.rootKey),
+                     1.0);
+    }
+}
+
+//==============================================================================
+TEST_F (HardwareCapture, PlaysEachTakeAndReportsEveryStep)
+{
+    auto plan = oneTakePlan();
+    plan.roundRobinTakes = 2;
+    plan.midiChannel = 99;
+    plan.instrumentName = "Synth";
+    synth.fullLevel = 0.9995f;
+
+    ASSERT_TRUE (start (plan, { CaptureTake { 61, 81, 115, 2, 3, 0 }, CaptureTake { 60, 1, 127, 1, 1, 127 } }));
+    EXPECT_EQ (snapshots.back().currentTake, "C#3 (MIDI 61) / strike 98  / vel 81-115  / take 2/3");
+    EXPECT_EQ (statuses(), "R.");
+    runToEnd();
+
+    EXPECT_THAT (messages(), ElementsAre ("Pre-roll 0.10 s...", "Capturing C#3  take 2/3...",
+                                          "Saved Synth_C#3_v098_take2.wav", "Pre-roll 0.10 s...", "Capturing C3...",
+                                          "Saved Synth_C3_v127.wav", "Capture plan complete - 2 WAV takes saved."));
+
+    const auto& last = snapshots.back();
+    EXPECT_EQ (std::tuple (last.running, last.completedTakes, last.totalTakes, last.currentTake, last.lastSavedFile),
+               std::tuple (false, 2, 2, juce::String(), juce::String ("Synth_C3_v127.wav")));
+
+    const auto records = controller.getTakeRecords();
+    EXPECT_EQ (records[0].fileName, "Synth_C#3_v098_take2.wav");
+    EXPECT_FALSE (records[0].nearFullScale);
+    EXPECT_TRUE (records[1].nearFullScale);
+    EXPECT_EQ (controller.getTakeStatus (2), std::nullopt);
+
+    juce::StringArray sent;
+
+    for (const auto& midi : synth.received)
+        sent.add (juce::String::toHexString (midi.getRawData(), midi.getRawDataSize(), 0));
+
+    EXPECT_EQ (sent.joinIntoString (" ").replace ("bf7b00 bf7800", "off"),
+               "off off 9f3d62 8f3d00 off off 9f3c7f 8f3c00 off off");
+
+    EXPECT_EQ (controller.getRegions()[0].recordedNoteOffFrame, -1);
+    EXPECT_TRUE (controller.isHardwarePlan());
+    EXPECT_FALSE (controller.hasResumableCapture());
+    EXPECT_FALSE (host.getPlayer().hardwareInputMode);
+}
+
+TEST_F (HardwareCapture, FailsASilentTakeAfterOneAndAHalfSecondsAndRetriesItOnResume)
+{
+    auto plan = oneTakePlan();
+    plan.noteLengthSeconds = 5.0;
+    synth.silent = true;
+    LogLines log;
+
+    ASSERT_TRUE (start (plan));
+    runUntil ([&] { return statuses() == "F"; });
+
+    const juce::String reason = "No signal from the hardware input - check the MIDI OUT cable and line-in.";
+    EXPECT_NEAR (nowMs(), 100.0 + 1500.0, 25.0);
+    EXPECT_EQ (message(), reason + " Press RESUME to retry it.");
+    EXPECT_THAT (log.take(), ElementsAre ("[capture] take FAILED: note 60 (C3), peak 0.00000 - " + reason));
+    EXPECT_EQ (synth.getSoundingNoteCount(), 0);
+
+    runToEnd();
+    EXPECT_EQ (message(), "Capture finished with 1 failed take(s). RESUME retries them.");
+    EXPECT_THAT (listFiles (folder), IsEmpty());
+
+    synth.silent = false;
+    ASSERT_TRUE (resumeRecovery());
+    runToEnd();
+    EXPECT_THAT (rootKeys(), ElementsAre (60));
+}
+
+TEST_F (HardwareCapture, RecordsAFixedReleaseAsLongAsTheLongestTake)
+{
+    auto plan = oneTakePlan();
+    plan.useSilenceDetection = false;
+    plan.tailSeconds = plan.maxRecordSeconds = 12.0;
+
+    ASSERT_TRUE (start (plan));
+    runToEnd();
+
+    ASSERT_EQ (statuses(), "S");
+    EXPECT_NEAR (controller.getRegions()[0].frameCount / 48000.0, 0.1 + 0.2 + 12.0 + 0.1, 0.025);
+}
+
+TEST_F (HardwareCapture, RefusesATakeWithAHoleInIt)
+{
+    auto plan = oneTakePlan();
+    plan.useSilenceDetection = false;
+
+    ASSERT_TRUE (start (plan));
+    runFor (350.0);
+
+    for (int step = 0; step < 50; ++step)
+        stepWithoutAudio();
+
+    runToEnd();
+    EXPECT_THAT (messages(),
+                 Contains ("Capture missed 24000 audio frames; the take was not saved. Press RESUME to retry it."));
+    EXPECT_THAT (rootKeys(), IsEmpty());
+}
+
+TEST_F (HardwareCapture, PublishesOnlyWhatChanges)
+{
+    controller.setSnapshotListener (listener());
+    controller.stop();
+    controller.pause();
+    controller.skipTake();
+    EXPECT_THAT (snapshots, IsEmpty());
+
+    ASSERT_TRUE (start (shortPlan()));
+    controller.resume();
+    controller.pause();
+    controller.pause();
+    EXPECT_TRUE (snapshots.back().paused);
+    controller.resume();
+    controller.skipTake();
+    controller.pause();
+    controller.stop();
+
+    const auto pausedText = "Capture paused. RESUME restarts the current take.";
+    EXPECT_THAT (messages(), ElementsAre ("Pre-roll 0.10 s...", pausedText, "Capture resumed - retaking C3.",
+                                          "Sample skipped.", pausedText, stopped));
+    EXPECT_FALSE (snapshots.back().paused);
+    EXPECT_TRUE (std::ranges::none_of (synth.received, &juce::MidiMessage::isNoteOnOrOff));
+}
+
+//==============================================================================
+struct Interruption
+{
+    const char* name;
+    std::function<void (CaptureSession&)> happen;
+    std::array<const char*, 5> statuses; ///< At the capture's end, for each of the phases below.
+    const char* lossText = nullptr;      ///< The capture ends with it, and can be resumed.
+};
+
+/** Milliseconds into the second take. */
+constexpr std::array<std::pair<const char*, double>, 5> phases {
+    { { "pre-roll", 40.0 }, { "note", 200.0 }, { "tail", 360.0 }, { "post-roll", 590.0 }, { "gap", 740.0 } }
+};
+
+void pauseAround (CaptureSession& s, const std::function<void()>& meanwhile)
+{
+    s.controller.pause();
+    meanwhile();
+
+    const auto before = s.statuses();
+    s.runFor (3000.0);
+    EXPECT_EQ (s.statuses(), before);
+    EXPECT_EQ (s.synth.getSoundingNoteCount(), 0);
+    s.controller.resume();
+}
+
+void askForRetake (CaptureSession& s)
+{
+    juce::String message;
+    EXPECT_FALSE (s.controller.queueRetake (0, message));
+    EXPECT_EQ (message, "Stop capture before scheduling a retake.");
+}
+
+const Interruption interruptions[] = {
+    { "Pause", [] (auto& s) { pauseAround (s, [] {}); }, { "SSS", "SSS", "SSS", "SSS", "SSS" } },
+    { "Skip", [] (auto& s) { s.controller.skipTake(); }, { "S-S", "S-S", "S-S", "S-S", "SSS" } },
+    { "SkipWhilePaused",
+      [] (auto& s) { pauseAround (s, [&] { s.controller.skipTake(); }); },
+      { "S-S", "S-S", "S-S", "S-S", "SSS" } },
+    { "Stop", [] (auto& s) { s.controller.stop(); }, { "SR.", "SR.", "SR.", "SR.", "SS." } },
+    { "Retake", askForRetake, { "SSS", "SSS", "SSS", "SSS", "SSS" } },
+    { "UnpluggedCard", unplugCard, { "SF.", "SF.", "SF.", "SF.", "SS." }, audioLost },
+    { "NewRate",
+      [] (auto& s) { s.host.switchProjectZevuraVate (44100.0); },
+      { "SF.", "SF.", "SF.", "SF.", "SS." },
+      audioLost },
+    // Nothing announces a stall, so one in the gap is found out during the next take.
+    { "StalledStream", [] (auto& s) { s.card.stall(); }, { "SF.", "SF.", "SF.", "SF.", "SSF" }, audioLost },
+    // Once the note-off has gone out, the take no longer needs the cable.
+    { "UnpluggedMidi", [] (auto& s) { s.synth.unplugged = true; }, { "SF.", "SF.", "SS.", "SS.", "SS." }, midiLost },
+};
+
+struct InterruptedCapture : testing::TestWithParam<Interruption>
+{
+};
+
+TEST_P (InterruptedCapture, EndsWithOneRegionForEachRecordedTake)
+{
+    for (size_t phase = 0; phase < phases.size(); ++phase)
+    {
+        SCOPED_TRACE (phases[phase].first);
+        const std::string expected = GetParam().statuses[phase];
+
+        CaptureSession s;
+        s.useHardware();
+        ASSERT_TRUE (s.start (s.shortPlan()));
+        s.runUntil ([&] { return s.statuses() == "SR."; });
+        s.runFor (phases[phase].second);
+
+        GetParam().happen (s);
+        s.runToEnd();
+        EXPECT_EQ (s.statuses(), expected);
+        EXPECT_EQ (std::ssize (s.rootKeys()), std::ranges::count (expected, 'S'));
+        EXPECT_EQ (s.controller.hasResumableCapture(), GetParam().lossText != nullptr);
+
+        if (GetParam().lossText != nullptr)
+        {
+            EXPECT_EQ (s.message(), GetParam().lossText);
+            reconnectEverything (s);
+            ASSERT_TRUE (s.resumeRecovery());
+            s.runToEnd();
+            EXPECT_THAT (s.rootKeys(), ElementsAre (60, 64, 68));
+        }
+
+        EXPECT_EQ (listFiles (s.folder.getChildFile ("samples")).size(), s.rootKeys().size());
+        EXPECT_EQ (s.synth.getSoundingNoteCount(), 0);
+        expectWholeNotes (s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AtEveryPhase, InterruptedCapture, testing::ValuesIn (interruptions),
+                          [] (const auto& test) { return test.param.name; });
+
+//==============================================================================
+TEST_F (HardwareCapture, RecordsAQueuedRetakeAndKeepsTheOldWav)
+{
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+
+    auto regions = controller.getRegions();
+    const auto oldWav = regions[1].wav;
+    const auto oldBytes = readBytes (oldWav);
+    regions.getReference (0).imported = true;
+    regions.getReference (2).repeatIndex = 2;
+    controller.replaceRegions (regions);
+
+    const auto notFromPlan = "Only samples created by the current capture plan can be recaptured.";
+    const auto statusBefore = message();
+    juce::String answer;
+
+    for (const auto& [index, reason] : { std::pair { 0, notFromPlan },
+                                         { 2, notFromPlan },
+                                         { 3, "The selected sample is not part of a saved capture project." } })
+    {
+        EXPECT_FALSE (controller.canRetake (index));
+        EXPECT_FALSE (controller.queueRetake (index, answer));
+        EXPECT_EQ (answer, reason);
+    }
+
+    EXPECT_EQ (message(), statusBefore);
+    EXPECT_FALSE (controller.hasResumableCapture()) << "A take lacks its region, but the capture is over.";
+    ASSERT_TRUE (controller.undo (answer));
+
+    // A retake that is undone leaves nothing to resume.
+    ASSERT_TRUE (controller.queueRetake (1, answer));
+    EXPECT_EQ (answer, "Selected take queued for recapture. The existing WAV remains on disk.");
+    ASSERT_TRUE (controller.undo (answer));
+    EXPECT_FALSE (resumeRecovery());
+    EXPECT_EQ (message(), "Recovery is already complete.");
+    EXPECT_FALSE (resumeRecovery());
+    EXPECT_EQ (message(), "There is no unfinished capture to resume.");
+
+    ASSERT_TRUE (controller.canRetake (1));
+    ASSERT_TRUE (controller.queueRetake (1, answer));
+    ASSERT_TRUE (resumeRecovery());
+    runToEnd();
+
+    EXPECT_EQ (statuses(), "S");
+    EXPECT_EQ (message(), "Capture plan complete - 3 WAV takes saved.");
+    EXPECT_THAT (rootKeys(), ElementsAre (60, 68, 64));
+    EXPECT_NE (controller.getRegions().getLast().wav, oldWav);
+    EXPECT_EQ (readBytes (oldWav), oldBytes);
+}
+
+TEST_F (HardwareCapture, RecapturesOneLayerInsideItsProjectAndOtherwiseStartsANewOne)
+{
+    auto plan = shortPlan();
+    plan.velocityLayers = 2;
+    ASSERT_TRUE (start (plan));
+    runToEnd();
+
+    // C3 is missing from both layers when the project is opened again.
+    const auto projectFile = folder.getChildFile ("Synth.qsproj");
+    const auto first = controller.getRegions();
+    juce::String answer;
+    ASSERT_TRUE (controller.saveProject (projectFile, answer));
+    ASSERT_TRUE (first[0].wav.deleteFile() && first[3].wav.deleteFile());
+    ASSERT_TRUE (controller.loadProject (projectFile, answer));
+
+    auto layerPlan = plan;
+    layerPlan.velocityCaptureMode = CaptureOrder::selectedLayerOnly;
+    layerPlan.selectedVelocityLayer = 2;
+    layerPlan.lastMidiNote = 64;
+    EXPECT_FALSE (controller.startKeepsRegions (layerPlan, folder));
+    controller.setCapturePlan (layerPlan);
+    EXPECT_FALSE (controller.startKeepsRegions (layerPlan, scratch / "Elsewhere"));
+    EXPECT_FALSE (controller.startKeepsRegions (plan, folder));
+    EXPECT_TRUE (controller.startKeepsRegions (layerPlan, folder));
+
+    ASSERT_TRUE (controller.updateRegion (0, controller.getRegions()[0]));
+    ASSERT_TRUE (start (layerPlan));
+    runToEnd();
+
+    const auto regions = controller.getRegions();
+    ASSERT_THAT (rootKeys(), ElementsAre (64, 68, 68, 60, 64));
+    EXPECT_THAT ((std::array { regions[0].id, regions[1].id, regions[2].id }),
+                 ElementsAre (first[1].id, first[2].id, first[5].id));
+    EXPECT_EQ (regions[4].velocityLow, 64);
+    ASSERT_EQ (controller.getMissingRegionCount(), 1);
+    EXPECT_EQ (controller.getMissingRegions()[0].id, first[0].id);
+    EXPECT_EQ (controller.getProjectFile(), projectFile);
+    EXPECT_EQ (controller.getUndoCount(), 0);
+
+    ASSERT_TRUE (start (plan));
+    EXPECT_THAT (rootKeys(), IsEmpty());
+    EXPECT_EQ (controller.getMissingRegionCount(), 0);
+    EXPECT_EQ (controller.getProjectFile(), juce::File());
+    EXPECT_TRUE (controller.hasUnsavedChanges());
+}
+
+TEST_F (HardwareCapture, ResumesAnOpenedProjectWithItsOwnSourceRateAndThreshold)
+{
+    auto plan = oneTakePlan();
+    plan.noteLengthSeconds = 2.0;
+    plan.zevuraVate = 44100;
+    plan.hardwareSignalThreshold = 0.00005f;
+    synth.fullLevel = 0.0005f; // No signal at the default threshold.
+
+    juce::String answer;
+    ASSERT_TRUE (start (plan));
+    ASSERT_EQ (host.switchProjectZevuraVate (48000.0), "");
+    runToEnd();
+    ASSERT_TRUE (controller.saveProject (folder.getChildFile ("Soft.qsproj"), answer));
+
+    CaptureSession later;
+    connectTestSynth (later.host);
+    later.synth.fullLevel = synth.fullLevel;
+    ASSERT_TRUE (later.controller.loadProject (folder.getChildFile ("Soft.qsproj"), answer));
+    ASSERT_TRUE (later.resumeRecovery());
+    later.runToEnd();
+
+    ASSERT_EQ (later.statuses(), "S");
+    EXPECT_TRUE (later.controller.hardwareMode);
+    EXPECT_EQ (readTestWav (later.controller.getRegions()[0].wav).sampleRate, 44100);
+}
+
+//==============================================================================
+struct Refusal
+{
+    std::function<void (CaptureSession&, CapturePlan&)> cause;
+    juce::String ofStart, ofResume; ///< Empty where it is no obstacle.
+};
+
+TEST (CaptureRefusals, GiveTheirReasonAndChangeNothing)
+{
+    const juce::String loading = "Wait for the VST3 to finish loading before capturing.";
+    const juce::String noRate = "The audio device \"Test card\" cannot run at 22.1 kHz. Choose another sample format "
+                                "on the start screen or another device.";
+    const juce::String noAudio =
+        "Audio device is not ready: No audio output device is active. Select one in AUDIO/MIDI settings.";
+    const juce::String pickMidi = "Hardware capture needs a MIDI OUT device - pick one in the HARDWARE row.";
+    const juce::String reconnectMidi = "Hardware recovery needs the MIDI OUT device reconnected first.";
+
+    const Refusal refusals[] = {
+        { [] (auto& s, auto&) { s.resumeRecovery(); }, "Capture is already running.",
+          "There is no unfinished capture to resume." },
+        { [] (auto& s, auto&) { s.host.loadVst3 (instrumentPlugin(), {}); }, loading, loading },
+        { [] (auto&, auto& plan) { plan.zevuraVate = 22100; }, noRate, noRate },
+        { [] (auto& s, auto& plan) { s.controller.hardwareMode = plan.hardwareCapture = false; },
+          "Load a VST3 source before starting capture.",
+          "Load the original VST3 and make sure audio is ready before resuming." },
+        { [] (auto& s, auto&) { unplugCard (s); }, noAudio, noAudio },
+        { [] (auto& s, auto&) { s.host.setHardwareMidiOut ({}); }, pickMidi, reconnectMidi },
+        { [] (auto& s, auto&) { s.synth.unplugged = true; }, pickMidi, reconnectMidi },
+        { [] (auto& s, auto&) { s.host.getPlayer().inputPairIndex = 2; },
+          "Hardware capture needs one enabled stereo input pair in AUDIO/MIDI settings.",
+          "Hardware recovery needs one enabled stereo input pair in AUDIO/MIDI settings." },
+        { [] (auto& s, auto&) { s.folder = s.controller.getRegions()[0].wav.getChildFile ("Inside a file"); },
+          "The project folder could not be created.", "" },
+        { [] (auto&, auto& plan) { plan.tailSeconds = std::nan (""); },
+          "Capture settings contain a non-finite duration or threshold.", "" },
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.ofStart);
+        CaptureSession s;
+        juce::String answer;
+        s.useHardware();
+        ASSERT_TRUE (s.start (s.shortPlan()));
+        s.runToEnd();
+        ASSERT_TRUE (s.controller.queueRetake (2, answer));
+
+        auto plan = s.controller.getCapturePlan();
+        refusal.cause (s, plan);
+        s.controller.setCapturePlan (plan);
+
+        const auto state = [&]
+        {
+            return std::tuple (s.controller.getRevision(), s.controller.getProjectFolder(), s.controller.isRunning(),
+                               s.controller.hardwareMode, s.host.getPlayer().hardwareInputMode.load(), s.statuses(),
+                               s.snapshots.size(), s.synth.received.size());
+        };
+
+        const auto before = state();
+        EXPECT_FALSE (s.start (plan));
+        EXPECT_EQ (s.message(), refusal.ofStart);
+
+        if (refusal.ofResume.isNotEmpty())
+        {
+            EXPECT_FALSE (s.resumeRecovery());
+            EXPECT_EQ (s.message(), refusal.ofResume);
+        }
+
+        EXPECT_EQ (state(), before);
+    }
+}
+
+TEST_F (HardwareCapture, ARefusedResumeLeavesTheSourceAndTheDeviceAlone)
+{
+    auto plan = shortPlan();
+    plan.hardwareCapture = true;
+    plan.zevuraVate = 96000;
+    controller.setCapturePlan (plan);
+    controller.hardwareMode = false;
+
+    EXPECT_FALSE (resumeRecovery());
+    EXPECT_FALSE (controller.hardwareMode);
+    EXPECT_FALSE (host.getPlayer().hardwareInputMode);
+    EXPECT_EQ (host.getStatus().zevuraVate, 48000.0);
+}
+
+TEST_F (HardwareCapture, SharesTheTapWithOtherControllers)
+{
+    auto probe = std::make_unique<CaptureController> (host);
+    ASSERT_TRUE (start (oneTakePlan()));
+    runToEnd();
+    EXPECT_EQ (statuses(), "F");
+
+    probe = std::make_unique<CaptureController> (host);
+    EXPECT_NE (host.getPlayer().getTapListener(), nullptr) << "The first probe died without the tap.";
+    probe.reset();
+    EXPECT_EQ (host.getPlayer().getTapListener(), nullptr);
+
+    controller.takeTap();
+    ASSERT_TRUE (resumeRecovery());
+    runToEnd();
+    EXPECT_EQ (statuses(), "S");
+}
+} // namespace
+} // namespace qelo::test

@@ -83,7 +83,7 @@ TEST (Presets, AreRepairedOrSkippedOnLoading)
         { "id": "a", "name": "A", "first": 1e30, "step": 20, "velocity": 7, "keys": "61, 60,x,61,99999999999" } ] })"));
 
     EXPECT_THAT (
-        presets.userPresets,
+        test::toVector (presets.userPresets),
         ElementsAre (InstrumentPreset {
             "a", "A", "A", "", 127, 0, 12, "4", 0.1, 0.0, false, false, false, { 60, 61, 127 }, false, false }));
 }

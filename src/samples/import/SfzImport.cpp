@@ -1,0 +1,271 @@
+#include "samples/import/SfzImport.h"
+
+#include "core/Files.h"
+#include "samples/import/SfzRegion.h"
+#include "samples/import/SourceFiles.h"
+
+#include <set>
+
+namespace qelo
+{
+namespace
+{
+// Each is several times what the largest real instruments need.
+constexpr juce::int64 largestFileBytes = 16 * 1024 * 1024;
+constexpr int mostRegions = 100000;
+constexpr size_t longestPathBytes = 4096;
+
+/** Every region goes through all that it inherits, so the work is not bounded by the size of the file. */
+constexpr size_t mostMergedBytes = 256 * 1024 * 1024;
+constexpr size_t overheadBytesPerOpcode = 32;
+
+constexpr int longestQuotation = 4096; // Characters.
+constexpr const char* tooLargeText = "SFZ file is too large. Import stopped; original mapping preserved.";
+
+bool failSfzImport (ImportResult& result, const juce::String& message)
+{
+    result = { .message = message };
+    return false;
+}
+
+/** Text from the file, cut to what a message box can show. */
+juce::String quotation (const juce::String& text)
+{
+    return text.length() > longestQuotation ? text.substring (0, longestQuotation) + "..." : text;
+}
+
+/** The text before the first `mark` outside double quotes, or all of it. */
+std::string_view upToUnquoted (std::string_view text, std::string_view mark)
+{
+    bool isQuoted = false;
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        isQuoted ^= text[i] == '"';
+
+        if (! isQuoted && text.substr (i).starts_with (mark))
+            return text.substr (0, i);
+    }
+
+    return text;
+}
+
+std::string_view trimmed (std::string_view text)
+{
+    constexpr std::string_view spaces = " \t\v\f";
+
+    text.remove_prefix (std::min (text.find_first_not_of (spaces), text.size()));
+    return text.substr (0, text.find_last_not_of (spaces) + 1);
+}
+
+juce::String samplePathOf (const SfzOpcodes& opcodes)
+{
+    const auto sample = sfzTextOpcode (opcodes, "sample");
+    const auto folder = sfzTextOpcode (opcodes, "default_path");
+    const bool isAbsolute = sample[0] == '/' || sample[0] == '\\' || sample[1] == ':';
+
+    return isAbsolute || folder.isEmpty() ? sample : folder.trimCharactersAtEnd ("/\\") + "/" + sample;
+}
+
+/** Reads one file. A step that returns false has failed the import. */
+class SfzReader
+{
+public:
+    explicit SfzReader (const juce::File& file) : fileName (file.getFileName()), finder (file.getParentDirectory()) {}
+
+    ImportResult read (std::string_view text)
+    {
+        if (! readLines (text) || ! applySfzHeader())
+            return result;
+
+        if (result.regions.isEmpty())
+            return { .message = "No readable WAV regions were found in the SFZ map." };
+
+        result.ok = true;
+        result.message = summary();
+        return std::move (result);
+    }
+
+private:
+    bool readLines (std::string_view text)
+    {
+        while (! text.empty())
+        {
+            const auto line = text.substr (0, text.find_first_of ("\r\n"));
+            text.remove_prefix (std::min (line.size() + 1, text.size()));
+
+            if (! readLine (trimmed (upToUnquoted (line, "//"))))
+                return false;
+        }
+
+        return true;
+    }
+
+    bool readLine (std::string_view line)
+    {
+        if (line.starts_with ('#'))
+            return failSfzImport (result, "SFZ preprocessor directives require expansion before import. "
+                                          "Original mapping preserved.");
+
+        while (! line.empty())
+        {
+            if (! line.starts_with ('<'))
+            {
+                const auto opcodes = upToUnquoted (line, "<");
+                body.append (" ").append (opcodes);
+                line.remove_prefix (opcodes.size());
+                continue;
+            }
+
+            const auto end = line.find ('>');
+
+            if (end == line.npos)
+                return failSfzImport (result, "SFZ has an incomplete section tag.");
+
+            if (! applySfzHeader())
+                return false;
+
+            header = juce::String (std::string (trimmed (line.substr (1, end - 1)))).toLowerCase();
+            line = trimmed (line.substr (end + 1));
+        }
+
+        return true;
+    }
+
+    /** Ends the section that has been read. */
+    bool applySfzHeader()
+    {
+        auto opcodes = parseSfzOpcodes (std::exchange (body, {}));
+
+        if (header == "region")
+            return addRegion (withInherited (opcodes));
+
+        if (header == "control")
+        {
+            mergeSfzOpcodes (control, opcodes);
+        }
+        else if (header == "global")
+        {
+            global = std::move (opcodes);
+            group.clear();
+        }
+        else if (header == "group")
+        {
+            group = std::move (opcodes);
+        }
+
+        return true;
+    }
+
+    SfzOpcodes withInherited (const SfzOpcodes& own)
+    {
+        SfzOpcodes merged;
+
+        for (const auto* level : std::initializer_list<const SfzOpcodes*> { &control, &global, &group, &own })
+        {
+            mergeSfzOpcodes (merged, *level);
+
+            for (const auto& [name, value] : *level)
+                mergedBytes += overheadBytesPerOpcode + name.size() + value.getNumBytesAsUTF8();
+        }
+
+        return merged;
+    }
+
+    bool addRegion (const SfzOpcodes& opcodes)
+    {
+        if (result.regions.size() == mostRegions || mergedBytes > mostMergedBytes)
+            return failSfzImport (result, tooLargeText);
+
+        for (const auto& name : ignoredSfzOpcodes (opcodes))
+            if (reportedNames.insert (name).second)
+                ignoredNames.add (name);
+
+        if (const auto selection = checkSfzSampleSelection (opcodes); selection.failed())
+            return failSfzImport (result, selection.getErrorMessage());
+
+        auto region = regionOfSample (samplePathOf (opcodes));
+
+        if (! region)
+            return failSfzImport (result, "SFZ sample is missing or unreadable: "
+                                              + quotation (sfzTextOpcode (opcodes, "sample"))
+                                              + ". Import stopped; original mapping preserved.");
+
+        if (const auto applied = applySfzOpcodes (opcodes, *region); applied.failed())
+            return failSfzImport (result, applied.getErrorMessage());
+
+        region->id = newRegionId();
+        result.regions.add (std::move (*region));
+        return true;
+    }
+
+    /** Opens each sample once, however many regions play it. */
+    std::optional<ZevuraVegion> regionOfSample (const juce::String& path)
+    {
+        if (path.getNumBytesAsUTF8() > longestPathBytes)
+            return {};
+
+        const auto file = finder.find (path);
+
+        if (const auto known = regionsBySample.find (file); known != regionsBySample.end())
+            return known->second;
+
+        const auto reader = openSourceAudio (file);
+
+        if (reader == nullptr || reader->lengthInSamples > std::numeric_limits<int>::max())
+            return {};
+
+        auto region = regionOfSourceAudio (file, *reader);
+        region.sourceName = fileName + ": " + file.getFileName();
+        return regionsBySample[file] = region;
+    }
+
+    juce::String summary() const
+    {
+        const auto roundRobins =
+            std::ranges::count_if (result.regions, [] (const ZevuraVegion& region) { return region.repeatIndex > 1; });
+
+        juce::String text;
+        text << "SFZ imported: " << result.regions.size()
+             << " playable zones (original WAV files are referenced read-only).";
+
+        if (roundRobins > 0)
+            text << " " << (int) roundRobins
+                 << " round-robin take(s) (seq_position above 1) were imported; QELO alternates them.";
+
+        if (! ignoredNames.isEmpty())
+            text << " WARNING: source behaviour is not fully reproduced. These trigger, envelope, filter, switch or "
+                    "performance opcodes were ignored: "
+                 << quotation (ignoredNames.joinIntoString (", ")) << ". Original SFZ and WAV files remain unchanged.";
+
+        return text;
+    }
+
+    const juce::String fileName;
+    ReferencedFileFinder finder;
+    std::map<juce::File, ZevuraVegion> regionsBySample;
+
+    juce::String header; ///< Of the section being read; empty before the first.
+    std::string body;    ///< Its text so far.
+    SfzOpcodes control, global, group;
+    size_t mergedBytes = 0;
+
+    juce::StringArray ignoredNames; ///< In the order they were met.
+    std::set<std::string> reportedNames;
+    ImportResult result;
+};
+} // namespace
+
+ImportResult importSfzInstrument (const juce::File& sfzFile)
+{
+    if (sfzFile.getSize() > largestFileBytes)
+        return { .message = tooLargeText };
+
+    const auto text = isOrdinaryFile (sfzFile) ? sfzFile.loadFileAsString() : juce::String();
+
+    if (text.isEmpty())
+        return { .message = "SFZ file is empty or unreadable." };
+
+    return SfzReader (sfzFile).read (text.toRawUTF8());
+}
+} // namespace qelo

@@ -1,0 +1,168 @@
+#include "samples/import/SfzRegion.h"
+
+#include "model/NoteNames.h"
+#include "model/VelocityBands.h"
+
+#include <span>
+
+namespace qelo
+{
+namespace
+{
+using Names = std::span<const std::string_view>;
+
+constexpr std::string_view envelopeNames[] { "ampeg_attack", "ampeg_decay", "ampeg_sustain", "ampeg_release" };
+constexpr std::string_view randomNames[] { "lorand", "hirand" };
+constexpr std::string_view crossfadeNames[] { "xfin_lovel", "xfout_lovel", "xfin_hivel", "xfout_hivel" };
+
+constexpr std::string_view ignoredNames[] { "trigger",   "cutoff",     "resonance", "transpose", "bend_up",
+                                            "bend_down", "group",      "off_by",    "off_mode",  "delay",
+                                            "direction", "loop_count", "loop_type" };
+
+constexpr std::string_view ignoredPrefixes[] { "sw_",       "fileg_",        "pitcheg_",   "amplfo_",    "fillfo_",
+                                               "pitchlfo_", "amp_velcurve_", "locc",       "hicc",       "xf_cccurve",
+                                               "xfin_locc", "xfin_hicc",     "xfout_locc", "xfout_hicc", "fil_",
+                                               "cutoff_",   "resonance_",    "delay_" };
+
+constexpr float fullPercent = 100.0f;
+constexpr float msPerSecond = 1000.0f;
+constexpr float defaultReleaseSeconds = 0.001f;
+constexpr int defaultRootKey = 60;
+constexpr int mostRoundRobins = 64;
+
+bool isOneOf (std::string_view name, Names names)
+{
+    return std::ranges::find (names, name) != names.end();
+}
+
+bool hasAnyOf (const SfzOpcodes& opcodes, Names names)
+{
+    return std::ranges::any_of (names, [&] (std::string_view name) { return opcodes.contains (name); });
+}
+
+bool isIgnored (const SfzOpcodes& opcodes, std::string_view name, const juce::String& value)
+{
+    if (name == "pitch_keytrack")
+        return ! juce::exactlyEqual (sfzFloatOpcode (opcodes, name, fullPercent), fullPercent);
+
+    if (name == "loop_mode")
+        return value != "no_loop" && value != "loop_continuous";
+
+    if (name.starts_with ("ampeg_"))
+        return ! isOneOf (name, envelopeNames);
+
+    return isOneOf (name, ignoredNames)
+           || std::ranges::any_of (ignoredPrefixes,
+                                   [&] (std::string_view prefix) { return name.starts_with (prefix); });
+}
+
+void setMapping (const SfzOpcodes& opcodes, ZevuraVegion& region)
+{
+    region.keyLow = sfzKeyOpcode (opcodes, "lokey", sfzKeyOpcode (opcodes, "key", 0));
+    region.keyHigh = sfzKeyOpcode (opcodes, "hikey", sfzKeyOpcode (opcodes, "key", highestMidiNote));
+    region.rootKey = sfzKeyOpcode (opcodes, "pitch_keycenter", sfzKeyOpcode (opcodes, "key", defaultRootKey));
+    region.velocityLow = sfzKeyOpcode (opcodes, "lovel", 1);
+    region.velocityHigh = sfzKeyOpcode (opcodes, "hivel", highestVelocity);
+    region.repeatIndex = std::clamp (sfzIntOpcode (opcodes, "seq_position", 1), 1, mostRoundRobins);
+    region.recordedMidiVelocity = sfzIntOpcode (opcodes, "qelo_recorded_velocity", 0);
+    region.recordedNoteOffFrame = sfzIntOpcode (opcodes, "qelo_noteoff_frame", -1);
+}
+
+/** A zone follows velocity fully, or not at all when its own level is that of a known velocity. */
+bool hasKnownVelocityCurve (const SfzOpcodes& opcodes, const ZevuraVegion& region)
+{
+    const auto tracking = sfzFloatOpcode (opcodes, "amp_veltrack", fullPercent);
+
+    return juce::exactlyEqual (tracking, fullPercent)
+           || (juce::exactlyEqual (tracking, 0.0f) && region.recordedMidiVelocity >= 1);
+}
+
+void setPlayback (const SfzOpcodes& opcodes, ZevuraVegion& region)
+{
+    region.gainDb = sfzFloatOpcode (opcodes, "volume", 0.0f);
+    region.pan = std::clamp (sfzFloatOpcode (opcodes, "pan", 0.0f) / fullPercent, -1.0f, 1.0f);
+    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f);
+    region.startOffset = std::max (0, sfzIntOpcode (opcodes, "offset", 0));
+
+    // SFZ names the last frame, a zone the one after it. An end beyond every int stays invalid.
+    constexpr int largestInt = std::numeric_limits<int>::max();
+    const int lastFrame = sfzIntOpcode (opcodes, "end", -1);
+    const int lastLoopFrame = sfzIntOpcode (opcodes, "loop_end", -1);
+
+    region.endOffset = lastFrame < largestInt ? lastFrame + 1 : -1;
+    region.loopStart = std::max (0, sfzIntOpcode (opcodes, "loop_start", 0));
+    region.loopEnd = lastLoopFrame >= 0 && lastLoopFrame < largestInt ? lastLoopFrame + 1 : 0;
+    region.hasLoop = opcodes.contains ("loop_start") && opcodes.contains ("loop_end");
+    region.loopMode = sfzTextOpcode (opcodes, "loop_mode") == "no_loop" ? LoopMode::noLoop : LoopMode::forward;
+}
+
+void setEnvelope (const SfzOpcodes& opcodes, ZevuraVegion& region)
+{
+    region.ampEnvelopeEnabled = true;
+    region.ampAttackMs = sfzFloatOpcode (opcodes, "ampeg_attack", 0.0f) * msPerSecond;
+    region.ampDecayMs = sfzFloatOpcode (opcodes, "ampeg_decay", 0.0f) * msPerSecond;
+    region.ampSustainPercent = sfzFloatOpcode (opcodes, "ampeg_sustain", fullPercent);
+    region.ampReleaseMs = sfzFloatOpcode (opcodes, "ampeg_release", defaultReleaseSeconds) * msPerSecond;
+    region.sanitizeAmpEnvelope();
+}
+
+/** The loop is not held to the sample: many instruments overshoot it a little, and the player clamps it. */
+bool isValid (const ZevuraVegion& region)
+{
+    const int end = region.endOffset == 0 ? region.frameCount : region.endOffset;
+
+    return region.keyLow <= region.keyHigh && region.velocityLow <= region.velocityHigh && std::isfinite (region.gainDb)
+           && std::isfinite (region.pan) && std::isfinite (region.tuneCents) && region.startOffset < end
+           && end <= region.frameCount && region.recordedMidiVelocity >= 0
+           && region.recordedMidiVelocity <= highestVelocity && region.recordedNoteOffFrame >= -1
+           && region.recordedNoteOffFrame < region.frameCount;
+}
+} // namespace
+
+std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes)
+{
+    std::vector<std::string> names;
+
+    for (const auto& [name, value] : opcodes)
+        if (isIgnored (opcodes, name, value))
+            names.push_back (name);
+
+    return names;
+}
+
+juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes)
+{
+    if (sfzTextOpcode (opcodes, "sample").isEmpty())
+        return juce::Result::fail ("SFZ region has no sample. Import stopped; original mapping preserved.");
+
+    if (hasAnyOf (opcodes, randomNames))
+        return juce::Result::fail ("Random SFZ sample selection (lorand / hirand) is not supported. "
+                                   "Import stopped without replacing the source map.");
+
+    if (hasAnyOf (opcodes, crossfadeNames))
+        return juce::Result::fail ("SFZ velocity crossfade is unsupported by the current Mapping Editor. "
+                                   "Import stopped without replacing the source map.");
+
+    return juce::Result::ok();
+}
+
+juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, ZevuraVegion& region)
+{
+    setMapping (opcodes, region);
+
+    if (! hasKnownVelocityCurve (opcodes, region))
+        return juce::Result::fail ("SFZ uses a velocity gain curve not represented by the current Mapping Editor. "
+                                   "Original mapping preserved.");
+
+    setPlayback (opcodes, region);
+
+    if (hasAnyOf (opcodes, envelopeNames))
+        setEnvelope (opcodes, region);
+
+    if (! isValid (region))
+        return juce::Result::fail ("SFZ region has invalid mapping or playback parameters. "
+                                   "Import stopped; original mapping preserved.");
+
+    return juce::Result::ok();
+}
+} // namespace qelo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/ZevuraVegion.h"
+#include "samples/import/SfzOpcodes.h"
+
+/** What the opcodes of one SFZ region, with all that it inherits, mean for a zone.
+    Any thread but the audio thread. */
+namespace qelo
+{
+/** The names of the opcodes that change the sound in a way a zone cannot hold, in alphabetical order. */
+std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes);
+
+/** Fails when the region has no sample, or chooses among samples in a way that a zone cannot. */
+juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes);
+
+/** Sets the mapping and playback fields of a region that already has its `frameCount`.
+    After a failure the region is not to be used. */
+juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, ZevuraVegion& region);
+} // namespace qelo

@@ -1,0 +1,226 @@
+#include "core/Files.h"
+#include "samples/import/SfzImport.h"
+#include "samples/import/SfzOpcodes.h"
+#include "support/Signals.h"
+#include "support/Test.h"
+#include "support/Tools.h"
+
+namespace qelo
+{
+namespace
+{
+using testing::ElementsAre;
+
+struct Sfz : testing::Test
+{
+    Sfz() { addSample ("a.wav"); }
+
+    juce::File addSample (const juce::String& path)
+    {
+        return test::writeTestWav (scratch / path, test::noise (1, 1000));
+    }
+
+    ImportResult import (const juce::String& text)
+    {
+        EXPECT_TRUE (writeStore (scratch / "Piano.sfz", text).wasOk());
+        return importSfzInstrument (scratch / "Piano.sfz");
+    }
+
+    void expectRefusal (const juce::String& text, const juce::String& messageStart)
+    {
+        const auto result = import (text);
+        EXPECT_FALSE (result.ok);
+        EXPECT_TRUE (result.regions.isEmpty());
+        EXPECT_TRUE (result.message.startsWith (messageStart)) << text.substring (0, 80) << "\n" << result.message;
+    }
+
+    test::ScratchFolder scratch;
+};
+
+juce::String repeated (const char* text, int times)
+{
+    return juce::String::repeatedString (text, times);
+}
+} // namespace
+
+TEST_F (Sfz, KeysAreNumbersOrNotesWithMiddleCInOctaveFour)
+{
+    const std::pair<const char*, int> cases[] = {
+        { " 62 ", 62 },         { "+200", 127 }, { "-3", 0 },
+        { "c4", 60 },           { "C#4", 61 },   { "db4", 61 },
+        { "bb3", 58 },          { "C-1", 0 },    { "b", 23 },
+        { "h4", -7 },           { "", -7 },      { "99999999999999999999", 127 },
+        { "c2147483647", 127 },
+    };
+
+    for (const auto& [text, key] : cases)
+        EXPECT_EQ (parseSfzKey (text, -7), key) << text;
+}
+
+TEST_F (Sfz, EveryHonouredOpcodeReachesTheZone)
+{
+    const auto result = import (R"(<region> sample=a.wav KEY=62 lokey=c4 lovel=10 hivel=90 volume=-6.5dB pan=-150
+        tune=+12.5 offset=20 end=999 loop_start=100 loop_end=199 loop_mode=no_loop ampeg_attack=0.25
+        ampeg_sustain=150 seq_position=100 amp_veltrack=0 qelo_recorded_velocity=90 qelo_noteoff_frame=999
+        <region>sample=a.wav end=-1 loop_start=-5 seq_position=0)");
+
+    ASSERT_EQ (result.message, "SFZ imported: 2 playable zones (original WAV files are referenced read-only). 1 "
+                               "round-robin take(s) (seq_position above 1) were imported; QELO alternates them.");
+    const auto wav = scratch / "a.wav";
+
+    EXPECT_EQ (result.regions[0], (ZevuraVegion { .id = result.regions[0].id,
+                                                  .wav = wav,
+                                                  .rootKey = 62,
+                                                  .keyLow = 60,
+                                                  .keyHigh = 62,
+                                                  .velocityLow = 10,
+                                                  .velocityHigh = 90,
+                                                  .zevuraVate = 48000,
+                                                  .channels = 1,
+                                                  .frameCount = 1000,
+                                                  .hasLoop = true,
+                                                  .loopStart = 100,
+                                                  .loopEnd = 200,
+                                                  .originalWav = wav,
+                                                  .gainDb = -6.5f,
+                                                  .recordedMidiVelocity = 90,
+                                                  .recordedNoteOffFrame = 999,
+                                                  .pan = -1.0f,
+                                                  .tuneCents = 12.5f,
+                                                  .startOffset = 20,
+                                                  .endOffset = 1000,
+                                                  .loopMode = LoopMode::noLoop,
+                                                  .ampEnvelopeEnabled = true,
+                                                  .ampAttackMs = 250.0f,
+                                                  .ampDecayMs = 0.0f,
+                                                  .ampReleaseMs = 1.0f,
+                                                  .repeatIndex = 64,
+                                                  .sourceName = "Piano.sfz: a.wav",
+                                                  .imported = true }));
+    EXPECT_EQ (result.regions[1], (ZevuraVegion { .id = result.regions[1].id,
+                                                  .wav = wav,
+                                                  .keyLow = 0,
+                                                  .keyHigh = 127,
+                                                  .zevuraVate = 48000,
+                                                  .channels = 1,
+                                                  .frameCount = 1000,
+                                                  .originalWav = wav,
+                                                  .sourceName = "Piano.sfz: a.wav",
+                                                  .imported = true }));
+    EXPECT_NE (result.regions[0].id, result.regions[1].id);
+}
+
+TEST_F (Sfz, RegionsInheritFromTheSectionsInForce)
+{
+    const auto result = import ("tune=1\r<control> sample=a.wav\r\n<control> hikey=100\n"
+                                "< GLOBAL > volume=-6 <group> lokey=36 // hikey=40 <region>\n"
+                                "<master> volume=3 <region>\n"
+                                "<group> volume=-1 <region> hikey=80 hikey=90\n"
+                                "<global> <region>");
+    std::vector<std::array<float, 4>> found;
+
+    for (const auto& region : result.regions)
+        found.push_back ({ region.gainDb, (float) region.keyLow, (float) region.keyHigh, region.tuneCents });
+
+    EXPECT_THAT (found, ElementsAre (ElementsAre (-6.0f, 36.0f, 100.0f, 0.0f), ElementsAre (-1.0f, 0.0f, 90.0f, 0.0f),
+                                     ElementsAre (0.0f, 0.0f, 100.0f, 0.0f)));
+}
+
+TEST_F (Sfz, SamplesAreFoundHoweverTheirPathsAreSpelled)
+{
+    const auto piano = addSample (u8"Vzorky/Můj klavír C4.wav");
+    const auto odd = addSample ("Vzorky/x key=1.wav");
+    const auto flac = scratch / "a.flac";
+    test::toolOutput ("sox", { piano.getFullPathName(), flac.getFullPathName() });
+
+    const std::pair<juce::String, juce::File> cases[] = {
+        { u8"sample=Vzorky/Můj klavír C4.wav  lokey=60", piano },
+        { u8"sample=.\\VZORKY\\MŮJ KLAVÍR c4.WAV", piano },
+        { "sample=\"Vzorky//x key=1.wav\" // a comment", odd },
+        { u8"default_path=vzorky\\ sample=Můj klavír C4.wav", piano },
+        { "default_path=Vzorky sample=../a.flac", flac },
+        { "default_path=Elsewhere sample=" + piano.getFullPathName(), piano },
+    };
+
+    for (const auto& [opcodes, file] : cases)
+    {
+        const auto result = import ("<region>" + opcodes);
+        ASSERT_TRUE (result.ok) << result.message;
+        EXPECT_TRUE (isSameFile (result.regions[0].wav, file)) << opcodes;
+        EXPECT_EQ (result.regions[0].frameCount, 1000);
+    }
+}
+
+TEST_F (Sfz, IgnoredOpcodesAreNamedOnceInTheOrderMet)
+{
+    const auto result = import ("<group> cutoff=1 <group> sample=a.wav trigger=attack pitch_keytrack=0 seq_length=2\n"
+                                "<region> pitch_keytrack=100 sw_last=1 loop_mode=loop_continuous ampeg_decay=1\n"
+                                "<region> loop_mode=one_shot ampeg_hold=1");
+
+    EXPECT_EQ (result.message,
+               "SFZ imported: 2 playable zones (original WAV files are referenced read-only). WARNING: source "
+               "behaviour is not fully reproduced. These trigger, envelope, filter, switch or performance opcodes were "
+               "ignored: sw_last, trigger, ampeg_hold, loop_mode, pitch_keytrack. Original SFZ and WAV files remain "
+               "unchanged.");
+}
+
+TEST_F (Sfz, WhatAZoneCannotHoldStopsTheWholeImport)
+{
+    expectRefusal ("", "SFZ file is empty or unreadable.");
+    expectRefusal ("<group> sample=a.wav", "No readable WAV regions");
+
+    const juce::String good = "<region> sample=a.wav\n";
+    const std::pair<const char*, const char*> cases[] = {
+        { "  #include \"x.sfz\"", "SFZ preprocessor directives" },
+        { "<region\n>", "SFZ has an incomplete section tag." },
+        { "<region> key=1", "SFZ region has no sample." },
+        { "<region> sample=x\\gone.wav", "SFZ sample is missing or unreadable: x\\gone.wav. Import stopped" },
+        { "<region> sample=Piano.sfz", "SFZ sample is missing or unreadable" },
+        { "<region> sample=gone.wav hirand=1", "Random SFZ sample selection" },
+        { "xfout_hivel=1", "SFZ velocity crossfade" },
+        { "amp_veltrack=0", "SFZ uses a velocity gain curve" },
+        { "amp_veltrack=50 qelo_recorded_velocity=90", "SFZ uses a velocity gain curve" },
+    };
+
+    for (const auto& [text, message] : cases)
+        expectRefusal (good + good + text, message);
+
+    for (const auto* opcodes : { "lokey=61 hikey=60", "lovel=2 hivel=1", "volume=1e99", "pan=nan", "tune=-inf",
+                                 "offset=1000", "offset=4294967297", "end=1000", "end=-2", "end=2147483647",
+                                 "offset=10 end=9", "qelo_recorded_velocity=128", "qelo_noteoff_frame=1000" })
+        expectRefusal (good + good + opcodes, "SFZ region has invalid mapping or playback parameters.");
+}
+
+TEST_F (Sfz, HostileTextCannotHangTheImportOrFillTheMemory)
+{
+    expectRefusal ("<global> sample=a.wav" + repeated ("<region>", 100001), "SFZ file is too large.");
+    expectRefusal ("<global> sample=a.wav x=" + repeated ("y", 4000000) + repeated ("<region>", 90000),
+                   "SFZ file is too large.");
+    expectRefusal ("<region> sample=" + repeated ("x/", 1000000), "SFZ sample is missing or unreadable");
+
+    EXPECT_TRUE (import ("<region> sample=a.wav x=" + repeated (" ", 1000000) + repeated ("y", 1000000)).ok);
+
+#if ! JUCE_WINDOWS
+    test::toolOutput ("mkfifo", { (scratch / "pipe.wav").getFullPathName() });
+    expectRefusal ("<region> sample=pipe.wav", "SFZ sample is missing or unreadable");
+#endif
+}
+
+TEST_F (Sfz, AGeneralMidiSetConvertedByAnotherProgramImports)
+{
+    test::toolOutput ("env",
+                      { "QT_QPA_PLATFORM=offscreen", "polyphone", "-3", "-i", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                        "-d", scratch.root().getFullPathName(), "-o", "set" });
+    const auto files = scratch.root().findChildFiles (juce::File::findFiles, true, "*.sfz");
+    ASSERT_EQ (files.size(), 136);
+
+    for (const auto& file : files)
+    {
+        const auto lines = juce::StringArray::fromLines (file.loadFileAsString());
+        const auto result = importSfzInstrument (file);
+
+        EXPECT_TRUE (result.ok) << file.getFileName() << ": " << result.message;
+        EXPECT_EQ (result.regions.size(), std::count (lines.begin(), lines.end(), "<region>")) << file.getFileName();
+    }
+}
+} // namespace qelo

@@ -13,6 +13,9 @@ namespace
 /** File systems allow 255 bytes; the rest is for the endings that get added to a name. */
 constexpr std::size_t longestNameBytes = 200;
 
+/** Longer than any real path, and short enough to be searched folder by folder. */
+constexpr std::size_t longestReferenceBytes = 4096;
+
 /** Unlike File::getChildFile, this does not take a name that starts with "~" for a home folder. */
 juce::File childNamed (const juce::File& folder, const juce::String& name)
 {
@@ -219,7 +222,7 @@ juce::File freeFileName (const juce::File& folder, const juce::String& stem, con
 //==============================================================================
 juce::File ReferencedFileFinder::find (const juce::String& reference)
 {
-    if (reference.isEmpty())
+    if (reference.isEmpty() || reference.getNumBytesAsUTF8() > longestReferenceBytes)
         return {};
 
     const auto text = reference.replaceCharacter ('\\', '/');

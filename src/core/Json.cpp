@@ -3,12 +3,14 @@
 #include "core/Files.h"
 
 #include <charconv>
+#include <set>
 
 namespace qelo::json
 {
 namespace
 {
 constexpr int deepestNesting = 64;
+constexpr size_t mostPropertyNames = 4096;
 
 /** The most digits of a number that JUCE's parser looks at, or can add up without an overflow. */
 constexpr size_t longestPlainNumber = 18;
@@ -193,8 +195,35 @@ juce::var parseFile (const juce::File& file)
     return parseText (file.loadFileAsString());
 }
 
+bool hasTooManyNames (std::string_view text)
+{
+    std::set<std::string_view> names;
+    std::string_view lastQuoted;
+
+    for (size_t i = 0; i < text.size() && names.size() <= mostPropertyNames; ++i)
+    {
+        if (text[i] == ':')
+            names.insert (lastQuoted);
+
+        if (text[i] == '"' || text[i] == '\'')
+        {
+            const auto opening = i++;
+
+            while (i < text.size() && text[i] != text[opening])
+                i += text[i] == '\\' ? 2u : 1u;
+
+            lastQuoted = text.substr (opening, i - opening);
+        }
+    }
+
+    return names.size() > mostPropertyNames;
+}
+
 juce::var parseText (const juce::String& text)
 {
+    if (hasTooManyNames (text.toRawUTF8()))
+        return {};
+
     return juce::JSON::parse (juce::String (safeToParse (text.toRawUTF8())));
 }
 

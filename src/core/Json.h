@@ -11,6 +11,9 @@ namespace qelo::json
 juce::var parseFile (const juce::File& file);
 juce::var parseText (const juce::String& text);
 
+/** Such a text is not parsed either: JUCE takes time by the square of the number of different names. */
+bool hasTooManyNames (std::string_view text);
+
 /** True for an object whose "format" is exactly `tag`. */
 bool hasFormat (const juce::var& value, const char* tag);
 

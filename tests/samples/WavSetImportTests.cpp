@@ -363,6 +363,17 @@ TEST_F (WavSet, EachFailureHasItsMessage)
                "Several mapped instruments selected. Import one sound folder, for example 50_JazzFlute.");
 }
 
+TEST_F (WavSet, AFileThatIsLeftOutIsNamed)
+{
+    add ("set/a.wav");
+    add ("set/b.wav");
+    (scratch / "set/b.wav").replaceWithText ("no audio");
+
+    const auto result = import();
+    EXPECT_EQ (result.regions.size(), 1);
+    EXPECT_THAT (result.message.toStdString(), testing::EndsWith ("could not be read or copied (1): b.wav."));
+}
+
 TEST_F (WavSet, AFullDiskLeavesNoHalfCopy)
 {
     add ("set/a.wav");

@@ -71,6 +71,17 @@ bool copyWhole (const juce::File& source, const juce::File& target)
     return staged.write (copyAll).wasOk() && staged.commitWithoutReplacing().wasOk();
 }
 
+juce::String leftOutWarning (const juce::StringArray& names)
+{
+    constexpr int mostNames = 10;
+
+    if (names.isEmpty())
+        return {};
+
+    return "\nNot imported, because they could not be read or copied (" + juce::String (names.size())
+           + "): " + names.joinIntoString (", ", 0, mostNames) + (names.size() > mostNames ? ", ..." : ".");
+}
+
 /** One import, from its sources to its result. */
 class WavSetImport
 {
@@ -84,9 +95,15 @@ public:
     {
         chooseLayers (sources);
 
+        juce::StringArray leftOut;
+
         for (const auto& source : sources)
+        {
             if (const auto added = add (source); added.failed() && source.isMapped())
                 return { .message = added.getErrorMessage() };
+            else if (added.failed())
+                leftOut.add (source.file.getFileName());
+        }
 
         if (const auto applied = applyMappings(); applied.failed())
             return { .message = applied.getErrorMessage() };
@@ -98,7 +115,7 @@ public:
         collectWithKeyRanges();
 
         result.ok = true;
-        result.message = summary();
+        result.message = summary() + leftOutWarning (leftOut);
         return result;
     }
 
@@ -119,7 +136,7 @@ private:
             layers = makeEvenVelocityBands (result.velocityLayerCount);
     }
 
-    /** A failure matters only for a mapped file, without which its instrument would have a hole. */
+    /** A failure stops the import only for a mapped file, without which its instrument would have a hole. */
     juce::Result add (const Source& source)
     {
         if (! source.file.existsAsFile() || ! source.file.hasFileExtension ("wav;wave"))

@@ -7,44 +7,16 @@
 #include "model/VelocityBands.h"
 #include "samples/import/SourceFiles.h"
 
-#include <set>
-
 namespace qelo
 {
 namespace
 {
 constexpr juce::int64 largestFileBytes = 8 * 1024 * 1024;
-constexpr size_t mostPropertyNames = 4096;
 
 /** Every region carries a copy of the group's properties, so a small file can ask for a great deal. */
 constexpr size_t mostDescribedBytes = 64 * 1024 * 1024;
 
 constexpr const char* tooLargeText = "Mapping JSON is too large.";
-
-/** JUCE's parser takes time by the square of the number of different names: minutes for a few megabytes. */
-bool hasTooManyNames (std::string_view text)
-{
-    std::set<std::string_view> names;
-    std::string_view lastQuoted;
-
-    for (size_t i = 0; i < text.size() && names.size() <= mostPropertyNames; ++i)
-    {
-        if (text[i] == ':')
-            names.insert (lastQuoted);
-
-        if (text[i] == '"' || text[i] == '\'')
-        {
-            const auto opening = i++;
-
-            while (i < text.size() && text[i] != text[opening])
-                i += text[i] == '\\' ? 2u : 1u;
-
-            lastQuoted = text.substr (opening, i - opening);
-        }
-    }
-
-    return names.size() > mostPropertyNames;
-}
 
 juce::String fileNameOf (const juce::var& zone)
 {
@@ -111,7 +83,7 @@ juce::Result MappingFile::load (const juce::File& file)
 
     const auto text = file.loadFileAsString();
 
-    if (hasTooManyNames (text.toRawUTF8()))
+    if (json::hasTooManyNames (text.toRawUTF8()))
         return juce::Result::fail (tooLargeText);
 
     const auto document = json::parseText (text);

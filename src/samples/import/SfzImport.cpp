@@ -13,7 +13,6 @@ namespace
 // Each is several times what the largest real instruments need.
 constexpr juce::int64 largestFileBytes = 16 * 1024 * 1024;
 constexpr int mostRegions = 100000;
-constexpr size_t longestPathBytes = 4096;
 
 /** Every region goes through all that it inherits, so the work is not bounded by the size of the file. */
 constexpr size_t mostMergedBytes = 256 * 1024 * 1024;
@@ -202,9 +201,6 @@ private:
     /** Opens each sample once, however many regions play it. */
     std::optional<ZevuraVegion> regionOfSample (const juce::String& path)
     {
-        if (path.getNumBytesAsUTF8() > longestPathBytes)
-            return {};
-
         const auto file = finder.find (path);
 
         if (const auto known = regionsBySample.find (file); known != regionsBySample.end())

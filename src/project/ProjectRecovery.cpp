@@ -4,11 +4,14 @@
 #include "core/Json.h"
 #include "project/ProjectFile.h"
 
+#include <set>
+
 namespace qelo
 {
 namespace
 {
 constexpr int mostDiscardedCopies = 5;
+constexpr auto stagedMark = "_temp"; ///< What StagedFile adds to a name.
 
 std::unique_ptr<platform::NamedLock> tryToLockSession (const juce::String& id)
 {
@@ -105,8 +108,14 @@ juce::Array<RecoverableSession> ProjectRecovery::findRecoverableSessions() const
 {
     juce::Array<RecoverableSession> sessions;
 
+    // A marker that is still being written counts as its session's, or it would be cleared away as a dead one.
+    std::set<juce::String> ids;
+
     for (const auto& marker : folder.findChildFiles (juce::File::findFiles, false, "*.session"))
-        if (const auto id = marker.getFileNameWithoutExtension(); id != sessionId && tryToLockSession (id) != nullptr)
+        ids.insert (marker.getFileNameWithoutExtension().upToFirstOccurrenceOf (stagedMark, false, false));
+
+    for (const auto& id : ids)
+        if (id != sessionId && tryToLockSession (id) != nullptr)
             if (const auto session = inspectDeadSession (id))
                 sessions.add (*session);
 
@@ -161,7 +170,7 @@ void ProjectRecovery::deleteFilesOf (const juce::String& id) const
 {
     // A run that died while it wrote left the unfinished file too.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
-        if (file.getFileName().startsWith (id + "_temp"))
+        if (file.getFileName().startsWith (id + stagedMark))
             file.deleteFile();
 
     copyOf (id).deleteFile();

@@ -155,7 +155,10 @@ TEST (Recovery, OffersDeadSessionsNewestFirstAndLeavesLiveOnesAlone)
     stored (recoveryFolder().getChildFile ("empty.session"), "");
     stored (recoveryFolder().getChildFile ("empty_temp1234.qsproj"), "{");
 
+    const auto beingWritten = stored (recoveryFolder().getChildFile (live.getSessionId() + "_temp1234.session"), "");
+
     const auto found = scanning.findRecoverableSessions();
+    EXPECT_TRUE (beingWritten.exists());
     ASSERT_EQ (found.size(), 2);
     EXPECT_EQ (std::tuple (found[0].sessionId, found[0].regionCount), std::tuple ("new", 0));
     EXPECT_EQ (std::tuple (found[1].recoveryOf, found[1].regionCount, found[1].savedAtMs),

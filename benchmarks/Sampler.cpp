@@ -1,4 +1,5 @@
 #include "Benchmark.h"
+#include "support/Fluidsynth.h"
 #include "support/SamplerRig.h"
 #include "support/Tools.h"
 
@@ -16,9 +17,6 @@ constexpr int blockFrames = 256;
 constexpr int lowestNote = 36;
 constexpr int velocity = 100;
 constexpr int rounds = 3;
-
-constexpr const char* soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr int organProgram = 16; // It sustains, and takes just one mono voice for each note.
 
 /** A file of its own for every key, with an envelope, to be played at another rate than its own. */
 juce::Array<ZevuraVegion> makeLoopedRegions (SamplerRig& rig)
@@ -76,39 +74,31 @@ double playerCpuSeconds()
 }
 
 /** Holds the notes, and ends with one more, for which fluidsynth logs how many voices it found playing. */
-void writeHeldNotes (const juce::File& file, int notes)
+juce::MidiMessageSequence heldNotes (int notes)
 {
-    constexpr int ticksPerQuarter = 480;
-    const double end = seconds * ticksPerQuarter * 2.0; // At the default tempo.
-
+    // The organ sustains, and takes just one mono voice for each note.
     juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::programChange (1, organProgram));
+    track.addEvent (juce::MidiMessage::programChange (1, test::GeneralMidi::organ));
 
     for (int i = 0; i < notes; ++i)
         track.addEvent (juce::MidiMessage::noteOn (1, lowestNote + i, (juce::uint8) velocity));
 
-    track.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 1), end);
-    track.addEvent (juce::MidiMessage::allSoundOff (1), end);
-    track.addEvent (juce::MidiMessage::allSoundOff (2), end);
-
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (ticksPerQuarter);
-    midi.addTrack (track);
-
-    juce::FileOutputStream stream (file);
-    require (stream.openedOk() && midi.writeTo (stream), "Could not write the MIDI file.");
+    track.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 1), seconds);
+    track.addEvent (juce::MidiMessage::allSoundOff (1), seconds);
+    track.addEvent (juce::MidiMessage::allSoundOff (2), seconds);
+    return track;
 }
 
 double fluidsynthCpuSeconds (int notes)
 {
     const test::ScratchFolder folder;
-    const auto midi = folder / "notes.mid", wav = folder / "notes.wav";
-    writeHeldNotes (midi, notes);
+    const auto midi = test::writeMidiFile (folder / "notes.mid", heldNotes (notes)), wav = folder / "notes.wav";
 
-    const auto log = juce::StringArray::fromLines (
-        test::toolOutput ("bash", { "-c", "LC_ALL=C; TIMEFORMAT='cpu %U %S'; { time fluidsynth \"$@\"; } 2>&1", "bash",
-                                    "-niv", "-R0", "-C0", "-r", juce::String (SamplerRig::rate), "-F",
-                                    wav.getFullPathName(), soundFont, midi.getFullPathName() }));
+    juce::StringArray arguments { "-c", "LC_ALL=C; TIMEFORMAT='cpu %U %S'; { time fluidsynth -v \"$@\"; } 2>&1",
+                                  "bash" };
+    arguments.addArray (test::fluidsynthArguments (test::generalMidiSoundFont(), midi, wav, SamplerRig::rate));
+
+    const auto log = juce::StringArray::fromLines (test::toolOutput ("bash", arguments));
     int voicesAtEnd = -1;
     double used = 0.0;
 

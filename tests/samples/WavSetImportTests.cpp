@@ -203,7 +203,8 @@ TEST_F (WavSet, NamesDecideKeysAndVelocitiesAndEachCopyGetsAFreeName)
     EXPECT_EQ (result.message,
                "Imported 5 WAV files - 3 mapped from filenames, 0 mapped from audio pitch, 2 need review. 2 WAV files "
                "on the same note were placed into velocity layers from soft to loud by their measured dynamics. 1 "
-               "alternate take(s) of the same note (names tagged RR2, RR3 ...) were not imported.");
+               "alternate take(s) of the same note (names tagged RR2, RR3 ...) were not imported."
+               "\nNot imported, because they could not be read or copied (1): Empty_C3.wav.");
     EXPECT_THAT (velocitiesOf (result.regions),
                  ElementsAre (Range (96, 127), Range (96, 127), Range (40, 80), Range (64, 127), Range (1, 63)));
     EXPECT_THAT (test::listFiles (scratch / "project/imported"),
@@ -361,17 +362,6 @@ TEST_F (WavSet, EachFailureHasItsMessage)
     map (zone ("b.wav"), {}, "other/MAPOVANI.json");
     EXPECT_EQ (import().message,
                "Several mapped instruments selected. Import one sound folder, for example 50_JazzFlute.");
-}
-
-TEST_F (WavSet, AFileThatIsLeftOutIsNamed)
-{
-    add ("set/a.wav");
-    add ("set/b.wav");
-    (scratch / "set/b.wav").replaceWithText ("no audio");
-
-    const auto result = import();
-    EXPECT_EQ (result.regions.size(), 1);
-    EXPECT_THAT (result.message.toStdString(), testing::EndsWith ("could not be read or copied (1): b.wav."));
 }
 
 TEST_F (WavSet, AFullDiskLeavesNoHalfCopy)

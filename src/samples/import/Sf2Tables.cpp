@@ -1,0 +1,252 @@
+#include "samples/import/Sf2Tables.h"
+
+#include "samples/Riff.h"
+
+namespace qelo::sf2
+{
+namespace
+{
+constexpr int listTypeBytes = 4;
+constexpr juce::uint32 lowestSampleRate = 4000;
+
+/** A WAV states its bytes per second in 32 bits. */
+constexpr juce::uint32 highestSampleRate = 0xffffffff / (2 * pointBytes);
+
+/** Large General MIDI banks have some ten thousand zones, of some ten generators each. */
+constexpr std::size_t mostZones = 100'000;
+constexpr std::size_t mostRecordsVisited = 10'000'000;
+
+template <typename Visit>
+void forEachChunk (juce::InputStream& stream, juce::int64 position, juce::int64 limit, Visit visit)
+{
+    for (auto chunk = riff::chunkAt (stream, position, limit); chunk && chunk->end() <= limit;
+         chunk = riff::chunkAt (stream, chunk->next(), limit))
+        visit (*chunk);
+}
+
+void applyGenerator (Zone& zone, int op, juce::uint16 bits)
+{
+    const int amount = (juce::int16) bits;
+    const Range range { bits & 0xff, bits >> 8 };
+    auto& playback = zone.playback;
+
+    const auto setEnvelope = [&] (int& stage)
+    {
+        stage = amount;
+        playback.hasEnvelope = true;
+    };
+
+    // clang-format off
+    switch (op)
+    {
+        case Op::instrument:         zone.instrument = bits; break;
+        case Op::sampleID:           zone.sample = bits; break;
+        case Op::keyRange:           zone.keys = range; break;
+        case Op::velRange:           zone.velocities = range; break;
+        case Op::overridingRootKey:  playback.rootKey = amount == noRootKey ? noRootKey : bits; break;
+        case Op::sampleModes:        playback.loops = (bits & 1) != 0; break;
+        case Op::fineTune:           playback.fineTune = amount; break;
+        case Op::pan:                playback.pan = amount; break;
+        case Op::initialAttenuation: playback.attenuation = amount; break;
+        case Op::attackVolEnv:       setEnvelope (playback.attack); break;
+        case Op::decayVolEnv:        setEnvelope (playback.decay); break;
+        case Op::sustainVolEnv:      setEnvelope (playback.sustain); break;
+        case Op::releaseVolEnv:      setEnvelope (playback.release); break;
+        default:                     break;
+    }
+    // clang-format on
+}
+
+Zone narrowed (Zone zone, const Zone& outer)
+{
+    zone.keys = zone.keys & outer.keys;
+    zone.velocities = zone.velocities & outer.velocities;
+    return zone;
+}
+
+class ZoneWalk
+{
+public:
+    explicit ZoneWalk (const Tables& fileTables) : tables (fileTables) {}
+
+    std::optional<std::vector<Zone>> run()
+    {
+        for (std::size_t preset = 0; preset + 1 < tables.presets.headers.size(); ++preset)
+            forEachZone (tables.presets, preset, &Zone::instrument, [this] (const Zone& zone) { addZonesOf (zone); });
+
+        if (isTooLarge())
+            return {};
+
+        return std::move (zones);
+    }
+
+private:
+    bool isTooLarge() const { return zones.size() > mostZones || recordsVisited > mostRecordsVisited; }
+
+    void addZonesOf (const Zone& presetZone)
+    {
+        forEachZone (tables.instruments, *presetZone.instrument, &Zone::sample,
+                     [&] (const Zone& instrumentZone)
+                     {
+                         const auto zone = narrowed (instrumentZone, presetZone);
+
+                         if (! zone.keys.isEmpty() && ! zone.velocities.isEmpty())
+                             zones.push_back (zone);
+                     });
+    }
+
+    /** Visits the zones of one preset or instrument that have a `target`. One that has none is global: it
+        narrows those that follow and hands its playback on to them. */
+    template <typename Visit>
+    void forEachZone (const Level& level, std::size_t header, std::optional<std::size_t> Zone::*target, Visit visit)
+    {
+        if (header + 1 >= level.headers.size())
+            return;
+
+        const std::size_t firstBag = level.headers.read16 (header, level.firstBagOffset);
+        const std::size_t endBag = level.headers.read16 (header + 1, level.firstBagOffset);
+
+        if (endBag > level.bags.size())
+            return;
+
+        Zone global;
+
+        for (auto bag = firstBag; bag < endBag && bag + 1 < level.bags.size() && ! isTooLarge(); ++bag)
+        {
+            const auto zone = readZone (level, bag, global.playback);
+
+            if (zone && (*zone.*target).has_value())
+                visit (narrowed (*zone, global));
+            else if (zone)
+                global = *zone;
+        }
+    }
+
+    /** Empty for a bag with no generators, or with some that the table lacks. */
+    std::optional<Zone> readZone (const Level& level, std::size_t bag, const Playback& inherited)
+    {
+        const std::size_t first = level.bags.read16 (bag, Bag::firstGenerator);
+        const std::size_t end = level.bags.read16 (bag + 1, Bag::firstGenerator);
+        ++recordsVisited;
+
+        if (first >= end || end > level.generators.size())
+            return {};
+
+        Zone zone;
+        zone.playback = inherited;
+        recordsVisited += end - first;
+
+        for (auto i = first; i < end; ++i)
+            applyGenerator (zone, level.generators.read16 (i, Generator::op),
+                            level.generators.read16 (i, Generator::amount));
+
+        return zone;
+    }
+
+    const Tables& tables;
+    std::vector<Zone> zones;
+    std::size_t recordsVisited = 0;
+};
+
+bool isOneSide (const Sample& sample)
+{
+    return sample.type == SampleType::left || sample.type == SampleType::right;
+}
+} // namespace
+
+std::optional<Tables> findTables (std::string_view file)
+{
+    juce::MemoryInputStream stream (file.data(), file.size(), false);
+    Tables tables;
+
+    const struct
+    {
+        int id;
+        Table& table;
+        std::size_t leastRecords;
+    } wanted[] = {
+        { riff::id ("phdr"), tables.presets.headers, 2 },
+        { riff::id ("pbag"), tables.presets.bags, 2 },
+        { riff::id ("pgen"), tables.presets.generators, 1 },
+        { riff::id ("inst"), tables.instruments.headers, 2 },
+        { riff::id ("ibag"), tables.instruments.bags, 2 },
+        { riff::id ("igen"), tables.instruments.generators, 1 },
+        { riff::id ("shdr"), tables.samples, 2 },
+        { riff::id ("smpl"), tables.points, 0 },
+    };
+
+    const auto take = [&] (const riff::Chunk& chunk)
+    {
+        for (const auto& entry : wanted)
+            if (entry.id == chunk.id)
+                entry.table.data = file.substr ((std::size_t) chunk.start, (std::size_t) chunk.size);
+    };
+
+    forEachChunk (stream, riff::firstChunkPosition, stream.getTotalLength(),
+                  [&] (const riff::Chunk& chunk)
+                  {
+                      if (chunk.id == riff::id ("LIST"))
+                          forEachChunk (stream, chunk.start + listTypeBytes, chunk.end(), take);
+                  });
+
+    for (const auto& [id, table, leastRecords] : wanted)
+    {
+        const bool isWhole = &table == &tables.points || table.data.size() % table.recordBytes == 0;
+
+        if (table.data.data() == nullptr || table.size() < leastRecords || ! isWhole)
+            return {};
+    }
+
+    return tables;
+}
+
+std::optional<Sample> sampleAt (const Tables& tables, std::size_t index)
+{
+    const auto& headers = tables.samples;
+
+    if (index + 1 >= headers.size())
+        return {};
+
+    const juce::int64 start = headers.read32 (index, SampleHeader::start);
+    const juce::int64 end = headers.read32 (index, SampleHeader::end);
+    const auto rate = headers.read32 (index, SampleHeader::sampleRate);
+
+    // A chunk's size has 32 bits, so a length that passes this also fits an int.
+    if (start >= end || end > (juce::int64) tables.points.size() || rate < lowestSampleRate || rate > highestSampleRate)
+        return {};
+
+    return Sample {
+        .index = index,
+        .nameField = { headers.at (index, 0), nameBytes },
+        .points = { tables.points.at ((std::size_t) start, 0), (std::size_t) (end - start) * pointBytes },
+        .loopStart = headers.read32 (index, SampleHeader::startLoop) - start,
+        .loopEnd = headers.read32 (index, SampleHeader::endLoop) - start,
+        .sampleRate = (int) rate,
+        .originalPitch = (juce::uint8) *headers.at (index, SampleHeader::originalPitch),
+        .type = headers.read16 (index, SampleHeader::sampleType),
+        .link = headers.read16 (index, SampleHeader::sampleLink),
+    };
+}
+
+std::optional<Sample> stereoPartnerOf (const Tables& tables, const Sample& sample)
+{
+    if (! isOneSide (sample) || sample.link == sample.index)
+        return {};
+
+    const auto other = sampleAt (tables, sample.link);
+    const bool matches = other && isOneSide (*other) && other->link == sample.index
+                         && other->points.size() == sample.points.size() && other->sampleRate == sample.sampleRate;
+
+    return matches ? other : std::nullopt;
+}
+
+juce::String sf2FixedName (std::string_view field)
+{
+    return textFromBytes (field.substr (0, nameBytes));
+}
+
+std::optional<std::vector<Zone>> playedZones (const Tables& tables)
+{
+    return ZoneWalk (tables).run();
+}
+} // namespace qelo::sf2

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "samples/Sf2Format.h"
+#include "samples/import/PackFiles.h"
+
+/** The tables of a SoundFont in memory, and the zones and samples that they describe.
+    All of it points into the file's bytes. Any thread but the audio thread. */
+namespace qelo::sf2
+{
+/** An array of records. A caller asks only for records below size(). */
+struct Table
+{
+    std::size_t recordBytes = 1;
+    std::string_view data {};
+
+    std::size_t size() const { return data.size() / recordBytes; }
+    const char* at (std::size_t record, std::size_t offset) const { return &data[record * recordBytes + offset]; }
+
+    juce::uint16 read16 (std::size_t record, std::size_t offset) const
+    {
+        return juce::ByteOrder::littleEndianShort (at (record, offset));
+    }
+
+    juce::uint32 read32 (std::size_t record, std::size_t offset) const
+    {
+        return juce::ByteOrder::littleEndianInt (at (record, offset));
+    }
+};
+
+/** Presets and instruments are built alike: headers point at bags, and bags at generators. */
+struct Level
+{
+    Table headers;
+    std::size_t firstBagOffset = 0;
+    Table bags { Bag::bytes }, generators { Generator::bytes };
+};
+
+struct Tables
+{
+    Level presets { { PresetHeader::bytes }, PresetHeader::firstBag };
+    Level instruments { { InstrumentHeader::bytes }, InstrumentHeader::firstBag };
+    Table samples { SampleHeader::bytes };
+    Table points { pointBytes };
+};
+
+/** Empty when a table is missing, too short or not made of whole records. */
+std::optional<Tables> findTables (std::string_view file);
+
+//==============================================================================
+/** A sample that can be extracted. */
+struct Sample
+{
+    std::size_t index = 0;
+    std::string_view nameField, points;
+    juce::int64 loopStart = 0, loopEnd = 0; ///< From the sample's start; they need not lie inside it.
+    int sampleRate = 0, originalPitch = 0, type = 0;
+    std::size_t link = 0;
+};
+
+/** Empty when there is no such header, or its range or rate is unusable. */
+std::optional<Sample> sampleAt (const Tables& tables, std::size_t index);
+
+/** The other half of a stereo pair: two left or right samples that link to each other and have one length
+    and one rate. Anything less is mono. */
+std::optional<Sample> stereoPartnerOf (const Tables& tables, const Sample& sample);
+
+/** The text of a header's name field. */
+juce::String sf2FixedName (std::string_view field);
+
+//==============================================================================
+struct Range
+{
+    int low = 0, high = 0; ///< Both inclusive.
+
+    bool isEmpty() const { return low > high; }
+    Range operator& (Range other) const { return { std::max (low, other.low), std::min (high, other.high) }; }
+};
+
+/** How a zone plays its sample, in the file's units. An instrument's zones inherit this from its global zone. */
+struct Playback
+{
+    int rootKey = noRootKey;
+    bool loops = false;
+    int pan = 0, fineTune = 0, attenuation = 0;
+
+    bool hasEnvelope = false;
+    int attack = shortestTimecents, decay = shortestTimecents, sustain = 0, release = shortestTimecents;
+};
+
+struct Zone
+{
+    Range keys { 0, 127 }, velocities { 1, 127 };
+    std::optional<std::size_t> instrument, sample;
+    Playback playback;
+};
+
+/** Every instrument zone that has a sample, once for each preset zone that plays it, in the file's order and
+    narrowed to the ranges in which it sounds. Empty when they are too many: the two levels multiply. */
+std::optional<std::vector<Zone>> playedZones (const Tables& tables);
+} // namespace qelo::sf2

@@ -1,0 +1,608 @@
+#include "samples/import/PpfImport.h"
+#include "samples/import/PpfVoices.h"
+#include "samples/import/Sf2Import.h"
+#include "support/FailingDisk.h"
+#include "support/PackBuilders.h"
+#include "support/Test.h"
+#include "support/Tools.h"
+
+namespace qelo::test
+{
+namespace
+{
+using namespace bytes;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+std::string contentOf (const juce::File& file)
+{
+    return std::string (bytesOf (readBytes (file)));
+}
+
+std::string canonicalWav (int rate, const std::vector<short>& left, const std::vector<short>& right = {})
+{
+    std::vector<short> frames;
+
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        frames.push_back (left[i]);
+
+        if (! right.empty())
+            frames.push_back (right[i]);
+    }
+
+    return wave (format (1, right.empty() ? 1 : 2, (juce::uint32) rate, 16) + chunk ("data", littleEndian (frames)));
+}
+
+std::string replaced (std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace (text.find (from), from.size(), to);
+}
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+
+    while (--times >= 0)
+        result += text;
+
+    return result;
+}
+
+/** "keys velocities root channels loop" */
+std::vector<std::string> mapOf (const juce::Array<ZevuraVegion>& regions)
+{
+    std::vector<std::string> lines;
+
+    for (const auto& r : regions)
+    {
+        juce::String line;
+        line << r.keyLow << "-" << r.keyHigh << " " << r.velocityLow << "-" << r.velocityHigh << " " << r.rootKey
+             << (r.channels == 2 ? " stereo" : " mono");
+
+        if (r.hasLoop)
+            line << " " << r.loopStart << ".." << r.loopEnd;
+
+        lines.push_back (line.toStdString());
+    }
+
+    return lines;
+}
+
+struct PackTest : testing::Test
+{
+    ScratchFolder source, scratch;
+    const juce::File out = scratch / "new/out";
+
+    template <typename Result>
+    void expectRefused (const Result& result, const std::string& messageStart)
+    {
+        EXPECT_FALSE (result.ok);
+        EXPECT_THAT (result.message.toStdString(), StartsWith (messageStart));
+        EXPECT_TRUE (result.regions.isEmpty());
+        EXPECT_EQ (scratch.root().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << messageStart;
+    }
+};
+
+//==============================================================================
+struct Sf2Import : PackTest
+{
+    using enum Sf2::Op;
+
+    Sf2 font;
+
+    ImportResult import (const std::string& content)
+    {
+        return importSf2Instrument (save (source / "Font.sf2", content), out);
+    }
+
+    ImportResult import() { return import (font.build()); }
+
+    std::vector<short> slice (int start, int end) const
+    {
+        return { font.smpl.begin() + start, font.smpl.begin() + end };
+    }
+
+    /** Header 0 is the right half and header 1 the left. */
+    void makePair()
+    {
+        font.headers = { { .name = "Pad R", .link = 1, .type = Sf2::right },
+                         { .name = "Pad L", .start = 40, .end = 72, .link = 0, .type = Sf2::left } };
+    }
+};
+
+TEST_F (Sf2Import, AZoneBecomesARegionWithItsExactAudio)
+{
+    font.headers = { { .name = "../Caf\xe9/ #1-a_bcdefgh", .start = 10, .end = 50, .startLoop = 14, .endLoop = 50 } };
+    font.instruments = { { { { keys, 48, 72 },
+                             { velocities, 0, 100 },
+                             { pan, -250 },
+                             { fineTune, -7 },
+                             { attenuation, 65 },
+                             { modes, 3 },
+                             { attack, 0 },
+                             { decay, -12000 },
+                             { sustain, 200 },
+                             { release, 1200 },
+                             { sample, 0 } } } };
+
+    const auto result = import();
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.message, "SF2 imported: 1 playable zones extracted to project WAV files.");
+
+    ZevuraVegion expected;
+    expected.id = result.regions[0].id;
+    expected.wav = expected.originalWav = out.getChildFile ("Font_SF2_samples/0_Caf1-a_bcdefg.wav");
+    expected.sourceName = u8"Font.sf2: ../Café/ #1-a_bcdefg";
+    expected.imported = expected.hasLoop = expected.ampEnvelopeEnabled = true;
+    std::tie (expected.rootKey, expected.keyLow, expected.keyHigh, expected.velocityHigh) =
+        std::tuple (57, 48, 72, 100);
+    std::tie (expected.zevuraVate, expected.channels, expected.frameCount) = std::tuple (22050, 1, 40);
+    std::tie (expected.loopStart, expected.loopEnd) = std::tuple (4, 40);
+    std::tie (expected.pan, expected.tuneCents, expected.gainDb) = std::tuple (-0.5f, -7.0f, -6.5f);
+    std::tie (expected.ampAttackMs, expected.ampDecayMs, expected.ampSustainPercent, expected.ampReleaseMs) =
+        std::tuple (1000.0f, 0.0f, 10.0f, 2000.0f);
+
+    EXPECT_THAT (toVector (result.regions), ElementsAre (expected));
+    EXPECT_EQ (expected.id.length(), 32);
+    EXPECT_EQ (contentOf (expected.wav), canonicalWav (22050, slice (10, 50)));
+}
+
+TEST_F (Sf2Import, GlobalZonesNarrowAndAreInherited)
+{
+    font.presets = { { { { keys, 36, 60 } }, {}, { { velocities, 20, 127 }, { instrument, 0 } } },
+                     { { { instrument, 1 } }, { { instrument, 2 } } } };
+    font.instruments = { { { { velocities, 1, 90 }, { attenuation, 60 }, { modes, 1 }, { rootKey, 40 }, { attack, 0 } },
+                           { { keys, 48, 72 }, { sample, 0 } },
+                           { { attenuation, 0 }, { modes, 2 }, { rootKey, 200 }, { sample, 0 } },
+                           { { keys, 61, 70 }, { sample, 0 } },
+                           { { rootKey, -1 }, { sample, 0 } } },
+                         { { { sample, 0 } } } };
+
+    const auto regions = import().regions;
+
+    EXPECT_THAT (mapOf (regions), ElementsAre ("48-60 20-90 40 mono 8..24", "36-60 20-90 127 mono",
+                                               "36-60 20-90 57 mono 8..24", "0-127 1-127 57 mono"));
+    EXPECT_FLOAT_EQ (regions[0].gainDb, -6.0f);
+    EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
+    EXPECT_EQ (regions[1].loopMode, LoopMode::noLoop);
+    EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
+    EXPECT_FALSE (regions[3].ampEnvelopeEnabled);
+    EXPECT_THAT (listFiles (out.getChildFile ("Font_SF2_samples")), ElementsAre ("0_Tone.wav"));
+}
+
+TEST_F (Sf2Import, TheHalvesOfAPairMergeWhereTheyLieAlike)
+{
+    makePair();
+    font.presets.push_back (font.presets[0]);
+    font.instruments = { { { { keys, 0, 59 }, { pan, 500 }, { sample, 0 } },
+                           { { keys, 0, 59 }, { pan, -500 }, { sample, 1 } },
+                           { { keys, 60, 127 }, { sample, 1 } } } };
+
+    const auto regions = import().regions;
+
+    ASSERT_THAT (mapOf (regions), ElementsAre ("0-59 1-127 57 stereo", "60-127 1-127 57 stereo", "0-59 1-127 57 stereo",
+                                               "60-127 1-127 57 stereo"));
+    EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
+    EXPECT_THAT (listFiles (regions[0].wav.getParentDirectory()), ElementsAre ("1_PadL.wav"));
+    EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (40, 72), slice (0, 32)));
+}
+
+TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
+{
+    font.instruments = { { { { pan, 900 }, { sample, 0 } }, { { pan, -500 }, { sample, 1 } } } };
+
+    for (int fault = 0; fault < 5; ++fault)
+    {
+        SCOPED_TRACE (fault);
+        makePair();
+
+        auto& half = font.headers[1];
+        half.end += fault == 0 ? 1 : 0;
+        half.rate += fault == 1 ? 1 : 0;
+        half.link = fault == 2 ? 1 : fault == 3 ? 65535 : 0;
+        half.type = fault == 4 ? Sf2::mono : Sf2::left;
+
+        const auto regions = import().regions;
+
+        ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
+        EXPECT_FLOAT_EQ (regions[0].pan, 1.0f);
+        EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (0, 32)));
+    }
+}
+
+TEST_F (Sf2Import, UnusableSamplesAreLeftOutAndStrayValuesTamed)
+{
+    font.headers = { { .rate = 3999 },
+                     { .rate = 0xffffffff },
+                     { .start = 32 },
+                     { .end = 97 },
+                     { .start = 0xfffffff0, .end = 0xffffffff },
+                     { .rate = 4000, .pitch = 255 },
+                     { .start = 16, .end = 96, .startLoop = 0, .endLoop = 0xffffffff },
+                     { .startLoop = 0x80000000, .endLoop = 0x80000010 } };
+    font.instruments = { { { { modes, 1 } } } };
+
+    for (int i = 0; i < 10; ++i)
+        font.instruments[0].push_back ({ { sample, i } });
+
+    EXPECT_THAT (mapOf (import().regions),
+                 ElementsAre ("0-127 1-127 60 mono 8..24", "0-127 1-127 57 mono 0..80", "0-127 1-127 57 mono"));
+}
+
+TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
+{
+    const auto good = font.build();
+    const auto noTable = "SF2 is missing a playable sample/instrument table.";
+    const auto noZones = "No supported SF2 instrument zones were found.";
+
+    auto manyZones = font, muchAudio = font, muchSearching = font;
+    manyZones.presets[0].resize (400, { { instrument, 0 } });
+    manyZones.instruments[0].resize (400, { { sample, 0 } });
+    muchSearching.presets[0].resize (4000, { { instrument, 0 } });
+    muchSearching.instruments[0].resize (4000, { { pan, 0 } });
+    muchAudio.smpl = points (50000);
+    muchAudio.headers.assign (1000, { .end = 50000 });
+
+    for (int i = 1; i < 1000; ++i)
+        muchAudio.instruments[0].push_back ({ { sample, i } });
+
+    const auto presetBags = "pbag" + number (8, 4) + number (0, 4);
+
+    const std::pair<std::string, const char*> cases[] = {
+        { good.substr (0, 11), "SF2 file is unreadable." },
+        { replaced (good, "RIFF", "RIFX"), "This is not a SoundFont 2 (SF2) file." },
+        { replaced (good, "sfbk", "WAVE"), "This is not a SoundFont 2 (SF2) file." },
+        { replaced (good, "shdr", "xxxx"), noTable },
+        { replaced (good, "smpl", "xxxx"), noTable },
+        { replaced (good, "shdr" + number (92, 4), "shdr" + number (0xfffffff8, 4)), noTable },
+        { replaced (good, "igen" + number (8, 4), "igen" + number (7, 4)), noTable },
+        { good.substr (0, good.size() - 1), noTable },
+        { replaced (good, presetBags + number (1, 2), presetBags + number (0xffff, 2)), noZones },
+        { manyZones.build(), "This SF2 has too many zones" },
+        { muchSearching.build(), "This SF2 has too many zones" },
+        { muchAudio.build(), "This SF2 repeats its audio" },
+    };
+
+    for (const auto& [content, message] : cases)
+        expectRefused (import (content), message);
+
+    expectRefused (importSf2Instrument (source / "Missing.sf2", out), "SF2 file is unreadable.");
+    expectRefused (importSf2Instrument (save (source / "Good.sf2", good), source / "Good.sf2"),
+                   "Could not create the SF2 sample folder.");
+}
+
+TEST_F (Sf2Import, LaterImportsSpareTheEarlierFilesEvenWhenTheDiskFills)
+{
+    import();
+    font.smpl = points (4000, 1);
+    EXPECT_EQ (import().regions[0].wav.getFileName(), "0_Tone2.wav");
+
+    font.headers.push_back ({ .end = 4000 });
+    font.instruments[0].push_back ({ { sample, 1 } });
+    const auto file = save (source / "Font.sf2", font.build());
+    ImportResult result;
+
+    if (const FullDisk disk (1000); disk.isActive())
+        result = importSf2Instrument (file, out);
+    else
+        GTEST_SKIP();
+
+    EXPECT_FALSE (result.ok);
+    EXPECT_THAT (result.message.toStdString(), StartsWith ("Could not write"));
+    EXPECT_THAT (listFiles (out.getChildFile ("Font_SF2_samples")), ElementsAre ("0_Tone.wav", "0_Tone2.wav"));
+    EXPECT_EQ (contentOf (out.getChildFile ("Font_SF2_samples/0_Tone.wav")), canonicalWav (22050, points (32)));
+}
+
+/** What sf2dump says of a font whose presets narrow no range. */
+struct Dump
+{
+    struct Sample
+    {
+        int rate = 0, pitch = 0;
+        juce::String positions {};
+    };
+
+    struct Zone
+    {
+        juce::String sampleName, sampleLine, rangeLine {};
+    };
+
+    static int numberAfter (const juce::String& line, const char* label)
+    {
+        return line.fromFirstOccurrenceOf (label, false, false).getIntValue();
+    }
+
+    explicit Dump (const juce::File& file)
+    {
+        std::map<juce::String, std::vector<Zone>> instruments;
+        juce::String name;
+
+        for (const auto& line : juce::StringArray::fromLines (toolOutput ("sf2dump", { file.getFullPathName() })))
+        {
+            const auto text = line.trimCharactersAtStart ("\t").trimCharactersAtStart (" ");
+            const auto before = [&] (const char* end) { return text.upToFirstOccurrenceOf (end, false, false); };
+
+            if (text.contains (" (Depth: "))
+                samples[name = before (" (Depth: ")] = { numberAfter (text, "SampleRate:"),
+                                                         numberAfter (text, "Pitch:") };
+            else if (text.startsWith ("Start: "))
+                samples[name].positions = text;
+            else if (text.contains (" (Instrument bag: "))
+                name = before (" (Instrument bag: ");
+            else if (text.startsWith ("Sample: "))
+                instruments[name].push_back (
+                    { before (", Fine Tune").fromFirstOccurrenceOf (": ", false, false), text });
+            else if (text.startsWith ("Key range=") && ! text.startsWith ("Key range=None"))
+                instruments[name].back().rangeLine = text;
+            else if (text.startsWith ("Instrument: "))
+                for (const auto& zone : instruments.at (text.fromFirstOccurrenceOf (": ", false, false)))
+                    zones.push_back (zone);
+        }
+    }
+
+    std::map<juce::String, Sample> samples;
+    std::vector<Zone> zones;
+};
+
+TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
+{
+    const auto file = juce::File::createFileWithoutCheckingPath ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    const Dump dump (file);
+    const auto result = importSf2Instrument (file, out);
+
+    ASSERT_EQ (dump.zones.size(), 2063u);
+    ASSERT_EQ (result.regions.size(), 2063) << result.message;
+
+    const auto content = contentOf (file);
+    const auto smpl = content.find ("sdtasmpl") + 12;
+
+    for (int i = 0; i < result.regions.size(); ++i)
+    {
+        const auto& region = result.regions.getReference (i);
+        const auto& [name, line, range] = dump.zones[(std::size_t) i];
+        const auto& header = dump.samples.at (name);
+        const auto start = Dump::numberAfter (header.positions, "Start:");
+        const auto fromStart = [&] (const char* label) { return Dump::numberAfter (header.positions, label) - start; };
+        const auto frames = fromStart ("End:");
+        const bool loops = line.contains ("Loop Start:");
+        const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
+
+        // The loop is the header's: the generators that shift it for one zone are not imported.
+        ASSERT_EQ (std::tuple (region.sourceName, region.keyLow, region.keyHigh, region.rootKey, (int) region.tuneCents,
+                               region.frameCount, region.hasLoop, region.loopStart, region.loopEnd),
+                   std::tuple ("TimGM6mb.sf2: " + name, Dump::numberAfter (range, "="), Dump::numberAfter (range, "-"),
+                               root, Dump::numberAfter (line, "Fine Tune:"), frames, loops,
+                               loops ? fromStart ("Start Loop:") : 0, loops ? fromStart ("End Loop:") : 0));
+
+        const auto audio = content.substr (smpl + 2 * (std::size_t) start, 2 * (std::size_t) frames);
+        ASSERT_TRUE (contentOf (region.wav)
+                     == wave (format (1, 1, (juce::uint32) header.rate, 16) + chunk ("data", audio)))
+            << name;
+    }
+}
+
+//==============================================================================
+using ppf::block;
+using ppf::element;
+using ppf::keybank;
+using ppf::voice;
+
+struct PpfImport : PackTest
+{
+    const std::vector<short> left = points (20000), right = points (20000, 1);
+    const std::string blocks = block ("left", left) + block ("right", right);
+    const std::string mono = ppf::sample ("MONO", "left");
+    const std::string stereo = ppf::sample ("RIGHT", "right") + ppf::sample ("LEFT", "left");
+
+    PpfImportResult importBytes (const std::string& content)
+    {
+        return importPpfFile (save (source / "Pack1.ppf", content), out);
+    }
+
+    PpfImportResult import (const std::string& chunks) { return importBytes (ppf::pack (chunks)); }
+
+    std::vector<std::string> foldersOf (const PpfImportResult& result) const
+    {
+        std::vector<std::string> names;
+
+        for (const auto& sound : result.sounds)
+            names.push_back (juce::File (sound.folder).getRelativePathFrom (out).toStdString());
+
+        return names;
+    }
+};
+
+TEST_F (PpfImport, APackSplitsIntoVoicesWithTheirExactAudio)
+{
+    const auto soft = element ("oneShot", " ON ") + element ("velocityLimitHi", "60x") + element ("CENTERNOTE", "Bb2");
+    const auto result =
+        import (block ("left", points (30, 9)) + blocks
+                + voice ("Grand &amp; Pad", keybank (stereo) + keybank (stereo, soft) + keybank (mono)
+                                                + keybank (mono, element ("samplingFrequency", "22049.6")))
+                + voice ("Second", keybank (mono)));
+
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_THAT (result.message.toStdString(),
+                 StartsWith ("PPF split into 2 instruments and 5 mapped PCM zones. Each"));
+    EXPECT_EQ (result.firstSoundName, "Grand & Pad");
+    EXPECT_EQ (result.regions, result.sounds[0].regions);
+    ASSERT_THAT (mapOf (result.regions), ElementsAre ("36-60 5-120 57 stereo 8..24", "36-60 5-60 58 stereo",
+                                                      "36-60 5-120 57 mono 8..24", "36-60 5-120 57 mono 8..24"));
+
+    const auto region = result.regions[3];
+    EXPECT_EQ (std::tuple (region.zevuraVate, region.frameCount, region.startOffset, region.imported, region.loopMode),
+               std::tuple (22050, 20000, 2, true, LoopMode::forward));
+    EXPECT_EQ (region.sourceName, "PPF left00000000");
+    EXPECT_EQ (region.originalWav, out.getChildFile ("Grand & Pad/Samples/left00000000_3.wav"));
+
+    EXPECT_EQ (result.regions[0].wav, result.regions[1].wav);
+    EXPECT_TRUE (contentOf (result.regions[0].wav) == canonicalWav (44100, left, right));
+    EXPECT_TRUE (contentOf (region.wav) == canonicalWav (22050, left));
+    EXPECT_TRUE (contentOf (out.getChildFile ("Second/Samples/left00000000.wav")) == canonicalWav (44100, left));
+    EXPECT_TRUE (out.getChildFile ("Pack1.ppf").hasIdenticalContentTo (source / "Pack1.ppf"));
+}
+
+TEST_F (PpfImport, TheMappingFileHasItsFixedLayout)
+{
+    import (blocks + voice ("A&#9;B", keybank (mono) + keybank (mono, element ("oneShot", "ON"))));
+
+    const std::string zone = R"(    {"sample": "Samples/left00000000.wav", "rootNote": 57, "lowNote": 36, )"
+                             R"("highNote": 60, "lowVelocity": 5, "highVelocity": 120, "hasLoop": true, )"
+                             R"("loopStartFrame": 8, "loopEndFrame": 24})";
+
+    EXPECT_EQ (contentOf (out.getChildFile ("AB/PPF_Mapping.json")),
+               "{\r\n  \"name\": \"A\\tB\",\r\n  \"zones\": [\r\n" + zone + ",\r\n" + replaced (zone, "true", "false")
+                   + "\r\n  ]\r\n}\r\n");
+}
+
+TEST_F (PpfImport, NotesAreNamesWithAnOctave)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "C3", 60 },  { "C-2", 0 }, { " a-1 ", 21 },
+        { "Bb2", 58 }, { "B2", 59 }, { "f#", 30 },
+        { "G9", 127 }, { "C-3", 0 }, { "C99999999999999999999", 127 },
+        { "60", -1 },  { "", -1 },   { "E#3", -1 },
+        { "H2", -1 },
+    };
+
+    for (const auto& [text, note] : cases)
+        EXPECT_EQ (parsePpfNote (text), note) << text;
+}
+
+TEST_F (PpfImport, EveryVoiceGetsANewFolder)
+{
+    const auto named = [&] (const std::string& name) { return voice (name, keybank (mono)); };
+    const auto content = blocks + named ("Pad") + named (" P:a*d ") + voice ("Unparsed", "<a b>") + voice ("Empty", {})
+                         + named ("?") + named ("Pad(2)") + named (std::string (90, 'x'));
+
+    EXPECT_THAT (foldersOf (import (content)),
+                 ElementsAre ("Pad", "Pad(2)", "Voice 4", "Pad(3)", std::string (80, 'x')));
+    EXPECT_THAT (foldersOf (import (blocks + named ("Pad"))), ElementsAre ("Pad(4)"));
+    EXPECT_EQ (contentOf (out.getChildFile ("Pack1.ppf")).size(), ppf::pack (content).size());
+    EXPECT_TRUE (out.getChildFile ("Pack1_2.ppf").existsAsFile());
+}
+
+TEST_F (PpfImport, HostileNamesStayInsideTheFolder)
+{
+    const std::string names[] = {
+        "../../../abc", "..\\..\\..\\abc", "/tmp/abcdefg", "~/abcdefghij",    "............",
+        "..",           "C:\\abc",         "NUL.abcdefgh", "\xc3/../../../a", "\xff\xfe\xf0"
+    };
+    std::string content;
+
+    for (const auto& name : names)
+        content += block (name, points (32)) + voice (name, keybank (ppf::sample ("MONO", name)));
+
+    const auto result = import (content);
+    ASSERT_EQ (result.sounds.size(), juce::numElementsInArray (names)) << result.message;
+
+    for (const auto& sound : result.sounds)
+    {
+        const juce::File folder (sound.folder);
+        EXPECT_EQ (folder.getParentDirectory(), out);
+        EXPECT_EQ (sound.regions[0].wav.getParentDirectory(), folder.getChildFile ("Samples"));
+        EXPECT_EQ (contentOf (sound.regions[0].wav), canonicalWav (44100, points (32)));
+    }
+
+    EXPECT_THAT (listFiles (scratch.root()), testing::Each (StartsWith ("new")));
+}
+
+TEST_F (PpfImport, DocumentsMayUseAllOfXmlButCannotExplode)
+{
+    const auto document = "<?xml version='1.0' encoding='x'?><!-- <name>No</name> -->"
+                          "<!DOCTYPE v [<!ENTITY e \"&e;&e;\">]>\n<uvf:voiceData a = '>' b=\"\"><empty/>"
+                          "<Name> &#x10c;<b>e&#353;</b><!-- - --><![CDATA[&amp]]>&e; </Name>"
+                          + keybank (replaced (mono, "\"MONO\"", "'M&#79;NO' ")) + "</uvf:voiceData>";
+
+    const auto result =
+        import (blocks + voice ("Deep", repeated ("<a>", 200000) + keybank (mono) + repeated ("</a>", 200000))
+                + ppf::chunk ("VOIC", document) + repeated ("<?xml", 200000));
+
+    ASSERT_EQ (result.sounds.size(), 1) << result.message;
+    EXPECT_EQ (result.firstSoundName, juce::String (u8"Češ&amp&e"));
+}
+
+TEST_F (PpfImport, BadPacksAreRefusedWholeAndLeaveNothing)
+{
+    const auto noAudio = "No unprotected PCM data was found in this PPF.";
+    const auto noZones = "No playable zones were found in this unprotected PPF.";
+    const auto badRate = "PPF has missing or unsupported sample-rate metadata.";
+    const auto badStereo = "PPF stereo channels have missing audio or incompatible timing.";
+    const auto badZone = "PPF contains invalid zone mapping.";
+
+    const auto good = blocks + voice ("Good", keybank (mono));
+    const auto withBank = [&] (const std::string& samples, const std::string& overrides = {})
+    { return good + block ("short", points (32)) + voice ("Bad", keybank (samples, overrides)); };
+    const auto withValue = [&] (const char* tag, const char* value) { return withBank (mono, element (tag, value)); };
+    const auto withSound = [] (juce::uint32 size, juce::uint32 offset)
+    {
+        return replaced (block ("left", points (32)), "SSND" + bigEndian (74, 4) + bigEndian (2, 4),
+                         "SSND" + bigEndian (size, 4) + bigEndian (offset, 4));
+    };
+
+    std::string manyRates;
+
+    for (int rate = 8000; rate < 11000; ++rate)
+        manyRates += keybank (ppf::sample ("MONO", "long"), element ("samplingFrequency", std::to_string (rate)));
+
+    const std::pair<std::string, const char*> cases[] = {
+        { std::string (23, 'x'), "Could not read the PPF file." },
+        { voice ("Good", keybank (mono)), noAudio },
+        { "JUNK" + bigEndian (0xfffffff8, 4) + good, noAudio },
+        { withSound (76, 2), noAudio },
+        { withSound (74, 3), noAudio },
+        { withSound (74, 0xfffffffe), noAudio },
+        { withSound (6, 0), noAudio },
+        { withSound (10, 2) + voice ("No audio", keybank (mono)), noZones },
+        { blocks + voice ("Number", keybank (mono, element ("centerNote", "60"))), noZones },
+        { blocks + voice ("Others", keybank (ppf::sample ("RIGHT", "right")) + keybank (ppf::sample ("MONO", "rom"))),
+          noZones },
+        { withValue ("samplingFrequency", "7999.9"), badRate },
+        { withValue ("samplingFrequency", "192001"), badRate },
+        { withValue ("samplingFrequency", "nan"), badRate },
+        { withValue ("samplingFrequency", ""), badRate },
+        { withBank (mono + ppf::sample ("RIGHT", "rom")), badStereo },
+        { withBank (mono + ppf::sample ("RIGHT", "short")), badStereo },
+        { withBank (mono + ppf::sample ("RIGHT", "right", element ("loopEndPoint", "25"))), badStereo },
+        { withValue ("noteLimitLo", "36"), badZone },
+        { withValue ("noteLimitLo", "C#3"), badZone },
+        { withValue ("velocityLimitLo", "0"), badZone },
+        { withValue ("velocityLimitHi", "4294967396"), badZone },
+        { withBank (ppf::sample ("MONO", "left", element ("startPoint", "20000"))), badZone },
+        { blocks + repeated (voice ("Same", keybank (mono)), 2049), "This PPF has too many voices" },
+        { block ("long", points (100000)) + voice ("Rates", manyRates), "This PPF repeats its audio" },
+    };
+
+    for (const auto& [chunks, message] : cases)
+        expectRefused (import (chunks), message);
+
+    expectRefused (importBytes (replaced (ppf::pack (good), "XPFH", "XPFE")), "This PPF is protected or is not");
+    expectRefused (importPpfFile (source.root(), out), "Could not read the PPF file.");
+    expectRefused (importPpfFile (save (source / "Good.ppf", ppf::pack (good)), source / "Good.ppf"),
+                   "Could not create the PPF import folder.");
+}
+
+TEST_F (PpfImport, AFullDiskFailsTheImportAndLeavesNothing)
+{
+    // The pack is smaller than the stereo WAV that has its one block on both sides.
+    const auto file =
+        save (source / "Pack.ppf", ppf::pack (block ("left", left) + voice ("First", keybank (mono))
+                                              + voice ("Wide", keybank (mono + ppf::sample ("RIGHT", "left")))));
+
+    for (const auto& [room, message] :
+         { std::pair (1000u, "Could not preserve the imported PPF source."), std::pair (60000u, "Could not write") })
+    {
+        PpfImportResult result;
+
+        if (const FullDisk disk (room); disk.isActive())
+            result = importPpfFile (file, out);
+        else
+            GTEST_SKIP();
+
+        expectRefused (result, message);
+        EXPECT_TRUE (result.sounds.isEmpty());
+    }
+}
+} // namespace
+} // namespace qelo::test

@@ -38,7 +38,7 @@ struct Material : testing::Test, test::HostedStudio
 
 TEST_F (Material, RelinkingGoesByNameLengthAndTheOldFolderName)
 {
-    openWithMissing ({ u8"žluť.wav", "twice.wav", "short.wav", "junk.wav", "absent.wav" });
+    openWithMissing ({ juce::String (u8"žluť.wav"), "twice.wav", "short.wav", "junk.wav", "absent.wav" });
 
     const auto otherCase = wav (u8"moved/deep/ŽLUŤ.WAV");
     wav ("moved/a/twice.wav");

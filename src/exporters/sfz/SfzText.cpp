@@ -32,6 +32,12 @@ bool isPingPong (const ExportZone& zone)
     return zone.region.hasLoop && zone.region.loopMode == LoopMode::pingPong;
 }
 
+/** `tune` is an integer in SFZ, and some players drop the whole of one that has a fraction. */
+double wholeCents (const ZevuraVegion& region)
+{
+    return std::round (region.tuneCents);
+}
+
 /** The highest gain that velocity gives the zone. An SFZ curve cannot go above 1, so `volume` holds this. */
 double topVelocityGain (const ExportZone& zone, const VelocityCurve& curve)
 {
@@ -97,7 +103,7 @@ juce::String mixOpcodes (const ZevuraVegion& region, double volumeDb)
     if (const auto pan = decimal (region.pan * fullPercent, 3); pan != "0")
         text << " pan=" << pan;
 
-    if (const auto tune = decimal (region.tuneCents, 3); tune != "0")
+    if (const auto tune = decimal (wholeCents (region), 1); tune != "0")
         text << " tune=" << tune;
 
     return text;
@@ -155,6 +161,9 @@ juce::String ownOpcodes (const ExportZone& zone, double volumeDb)
 {
     const auto& region = zone.region;
     auto text = "qelo_volume_offset=" + decimal (volumeDb - region.gainDb, 4);
+
+    if (const auto rounding = decimal (wholeCents (region) - region.tuneCents, 4); rounding != "0")
+        text << " qelo_tune_offset=" << rounding;
 
     if (! region.ampEnvelopeEnabled)
         text << " qelo_no_envelope=1";

@@ -97,7 +97,7 @@ void setPlayback (const SfzOpcodes& opcodes, ZevuraVegion& region)
 {
     region.gainDb = sfzFloatOpcode (opcodes, "volume", 0.0f) - sfzFloatOpcode (opcodes, "qelo_volume_offset", 0.0f);
     region.pan = std::clamp (sfzFloatOpcode (opcodes, "pan", 0.0f) / fullPercent, -1.0f, 1.0f);
-    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f);
+    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f) - sfzFloatOpcode (opcodes, "qelo_tune_offset", 0.0f);
     region.startOffset = std::max (0, sfzIntOpcode (opcodes, "offset", 0));
 
     // SFZ names the last frame, a zone the one after it. An end beyond every int stays invalid.

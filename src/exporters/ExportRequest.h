@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Utf8.h"
 #include "exporters/SizeRules.h"
 #include "model/ZevuraVegion.h"
 

@@ -16,7 +16,7 @@ struct ExportSample
     juce::Range<int> span;       ///< The frames of `source` that are used.
     juce::Range<int> sourceLoop; ///< Inside `span`, in frames of `source`. Empty for none.
     bool isPingPong = false;
-    int fadeOutFrames = 0; ///< Over the end of `span`, where a release was cut short.
+    int fadeOutFrames = 0; ///< Over the end of `span`, where a release or an imported sample was cut short.
 
     PcmFormat format; ///< What is written: one or two channels. For SoundFonts always 16-bit integers.
     int frames = 0;   ///< What is written.
@@ -25,7 +25,8 @@ struct ExportSample
         makes a loop a whole number of frames; the zones' `tuneCents` make up for it. */
     double ratio = 1.0;
 
-    /** SFZ only: no rule changes this WAV, so it is copied byte for byte and `span` is all of it. */
+    /** SFZ only: no rule changes this WAV, so it is copied byte for byte. `span` is all of it, and
+        only its zones know their offsets and loops. */
     bool isVerbatim = false;
 
     bool operator== (const ExportSample&) const = default;
@@ -56,7 +57,11 @@ struct ExportPlan
 {
     juce::String name; ///< Never empty.
     std::vector<ExportSample> samples;
-    std::vector<ExportZone> zones;       ///< In the map's order; for SoundFonts without the later round-robin takes.
+
+    /** In the map's order; for SoundFonts without the later round-robin takes. Only round-robin takes overlap:
+        a region that others cover in part may have become several zones. */
+    std::vector<ExportZone> zones;
+
     VelocityCurve velocityCurve;         ///< As PLAY MODE measures it.
     std::vector<ExportText> limitations; ///< Those that applied. A writer adds its own.
 };

@@ -57,11 +57,48 @@ ZevuraVegion regionOf (const KeyZone& zone, const Layer& layer)
              .tuneCents = zone.tuneCents };
 }
 
-/** A note that is held over several turns of its loop, without its start. */
-Audio heldNote (const juce::File& soundFont, int key, int velocity)
+struct Probe
 {
-    return slice (fluidsynthNote ({ .key = key, .velocity = velocity, .heldSeconds = 1.6, .seconds = 1.7 }, soundFont),
-                  rate / 10, rate * 14 / 10);
+    const KeyZone* zone; ///< Null for a key outside the zones.
+    const Layer& layer;
+    int key, velocity;
+};
+
+/** Two corners of every zone, and in every layer the ends of the keyboard and the gap. */
+std::vector<Probe> probesOfMap()
+{
+    constexpr int softestVelocity = 20;
+    std::vector<Probe> probes;
+
+    for (const auto& layer : layers)
+    {
+        for (const auto& zone : keyZones)
+        {
+            probes.push_back ({ &zone, layer, zone.low, std::max (layer.low, softestVelocity) });
+            probes.push_back ({ &zone, layer, zone.high, layer.high });
+        }
+
+        for (const int key : { 0, 64, 127 })
+            probes.push_back ({ nullptr, layer, key, layer.high });
+    }
+
+    return probes;
+}
+
+/** Each is held over several turns of its loop, and comes without its start and its release. */
+std::vector<Audio> heldNotes (const juce::File& soundFont, const std::vector<Probe>& probes)
+{
+    std::vector<PlayedNote> notes;
+
+    for (const auto& probe : probes)
+        notes.push_back ({ .key = probe.key, .velocity = probe.velocity, .heldSeconds = 1.5, .seconds = 1.6 });
+
+    auto played = fluidsynthNotes (notes, soundFont);
+
+    for (auto& note : played)
+        note = slice (note, rate / 10, rate * 13 / 10);
+
+    return played;
 }
 
 /** How much of one frequency a channel holds, in dB of a full-scale sine. */
@@ -78,11 +115,11 @@ double levelAtDb (const Audio& audio, int channel, double frequency)
 }
 
 /** Checks one note, and returns by how many dB it is louder than in PLAY MODE. */
-double expectNote (const juce::File& soundFont, const PlayedMapExport& exported, const KeyZone& zone,
-                   const Layer& layer, int key, int velocity)
+double expectNote (const Audio& note, const Probe& probe, const PlayedMapExport& exported)
 {
-    const auto note = heldNote (soundFont, key, velocity);
-    const auto transposition = std::exp2 ((key - zone.root + zone.tuneCents / 100.0) / 12.0);
+    const auto& zone = *probe.zone;
+    const auto& layer = probe.layer;
+    const auto transposition = std::exp2 ((probe.key - zone.root + zone.tuneCents / 100.0) / 12.0);
 
     for (const int side : { 0, 1 })
     {
@@ -101,7 +138,7 @@ double expectNote (const juce::File& soundFont, const PlayedMapExport& exported,
                                 { layers[1].recorded, decibels (layers[1].amplitude) } };
 
     return sineLevelDb (note, 0) - exported.gainScale * zone.gainDb
-           - decibels (layer.amplitude * velocityGain (regionOf (zone, layer), curve, velocity));
+           - decibels (layer.amplitude * velocityGain (regionOf (zone, layer), curve, probe.velocity));
 }
 } // namespace
 
@@ -131,27 +168,25 @@ juce::Array<ZevuraVegion> writePlayedMap (const juce::File& folder)
 
 void expectPlaysTheMap (const juce::File& soundFont, const PlayedMapExport& exported)
 {
+    const auto probes = probesOfMap();
+    const auto notes = heldNotes (soundFont, probes);
     std::map<int, double> firstOffsetsDb; // By velocity, or one for all.
 
-    for (const auto& zone : keyZones)
+    for (size_t i = 0; i < probes.size(); ++i)
     {
-        for (const auto& layer : layers)
+        const auto& probe = probes[i];
+        SCOPED_TRACE (testing::Message() << "key " << probe.key << ", velocity " << probe.velocity);
+
+        if (probe.zone == nullptr)
         {
-            for (const auto& [key, velocity] :
-                 { std::pair (zone.low, std::max (layer.low, 20)), { zone.high, layer.high } })
-            {
-                SCOPED_TRACE (testing::Message() << "key " << key << ", velocity " << velocity);
-
-                const auto offsetDb = expectNote (soundFont, exported, zone, layer, key, velocity);
-                const auto first = firstOffsetsDb.try_emplace (exported.keepsVelocityResponse ? 0 : velocity, offsetDb);
-                EXPECT_NEAR (offsetDb, first.first->second, 1.0);
-            }
+            EXPECT_EQ (peakOf (notes[i]) > 1.0e-4f, exported.isFilled);
+            continue;
         }
-    }
 
-    for (const int key : { 0, 64, 127 })
-        for (const auto& layer : layers)
-            EXPECT_EQ (peakOf (heldNote (soundFont, key, layer.high)) > 1.0e-4f, exported.isFilled) << "key " << key;
+        const auto offsetDb = expectNote (notes[i], probe, exported);
+        const auto first = firstOffsetsDb.try_emplace (exported.keepsVelocityResponse ? 0 : probe.velocity, offsetDb);
+        EXPECT_NEAR (offsetDb, first.first->second, 1.0);
+    }
 }
 
 double sineLevelDb (const Audio& audio, int channel)

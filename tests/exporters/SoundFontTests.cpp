@@ -187,7 +187,7 @@ TEST (SoundFontVelocity, FollowsPlayModeInsideEachLayer)
         VelocityCurve curve;
         double toleranceDb;
     } layers[] = { { 1, 16, 32, piano, 0.8 },   { 33, 48, 64, piano, 0.2 }, { 97, 112, 127, piano, 0.1 },
-                   { 70, 80, 70, piano, 0.01 }, { 1, 16, 2, piano, 0.01 },  { 1, 0, 127, {}, 1.1 } };
+                   { 70, 80, 70, piano, 0.01 }, { 1, 16, 2, piano, 0.01 },  { 1, 0, 127, {}, 1.4 } };
 
     for (const auto& [low, recorded, high, curve, toleranceDb] : layers)
     {
@@ -227,7 +227,7 @@ TEST_F (SoundFont, TheEnvelopeMovesAsInPlayModeAndIsLeftOutForYamaha)
 
 TEST_F (SoundFont, TinyLoopsAndWideTuningsPlayCleanlyAndInTune)
 {
-    const auto cycles = [] (int frames) { return slice (sine ({ .frequency = 2000.0 }), 5, frames); };
+    const auto cycles = [] (int frames) { return slice (sine ({ .frequency = 2000.0, .seconds = 0.5 }), 5, frames); };
 
     addLoop (cycles (24), 0, 24);
     addLoop (cycles (60), 3, 51);

@@ -1,4 +1,5 @@
 #include "exporters/InstrumentExport.h"
+#include "exporters/PlayedMap.h"
 #include "exporters/sfz/SfzNames.h"
 #include "exporters/sfz/SfzText.h"
 #include "exporters/sfz/SfzWriter.h"
@@ -240,6 +241,30 @@ TEST_F (SfzExport, RulesRewriteTheSamplesAndMoveThePositions)
     }
 }
 
+TEST_F (SfzExport, OtherProgramsPlayIt)
+{
+    request.regions = test::writePlayedMap (scratch / "takes");
+
+    for (const bool isFilledAndSmaller : { false, true })
+    {
+        const juce::String name = isFilledAndSmaller ? "filled" : "plain";
+        SCOPED_TRACE (name);
+
+        request.fillWholeKeyboard = isFilledAndSmaller;
+        request.sizeRules.trimAfterLoop = request.sizeRules.sixteenBit = request.sizeRules.rate44k = isFilledAndSmaller;
+        request.destination = out.getChildFile (name + ".sfz");
+        const auto result = exportInstrument (request);
+        ASSERT_TRUE (result.ok) << result.message.english;
+
+        test::toolOutput ("env", { "QT_QPA_PLATFORM=offscreen", "polyphone", "-1", "-i",
+                                   request.destination.getFullPathName(), "-d", out.getFullPathName(), "-o", name });
+
+        // polyphone drops the velocity curves.
+        test::expectPlaysTheMap (out.getChildFile (name + ".sf2"),
+                                 { .isFilled = isFilledAndSmaller, .gainScale = 1.0, .keepsVelocityResponse = false });
+    }
+}
+
 TEST_F (SfzExport, EveryVelocityHasTheLevelOfPlayMode)
 {
     addTake (40, 1);
@@ -337,7 +362,7 @@ TEST_F (SfzExport, ExportingAPackageOverItselfKeepsTheEarlierSamples)
     EXPECT_THAT (englishOf (second.limitations), HasSubstr ("Piano_samples2"));
     EXPECT_TRUE (test::readBytes (request.regions[0].wav) == original);
     EXPECT_EQ (test::soxInfo (importSfzInstrument (second.file).regions[0].wav, "-b"), "16");
-    EXPECT_EQ (test::listFiles (out).size(), 3u);
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 }
 
 /** Each test begins with an earlier export in place, and has to leave it, and nothing else. */

@@ -1,9 +1,12 @@
 #include "exporters/sfz/SfzSamples.h"
 
 #include "core/Files.h"
+#include "exporters/ReadBlocks.h"
 #include "exporters/SampleRendering.h"
 #include "samples/WavReader.h"
 #include "samples/WavWriter.h"
+
+#include <numeric>
 
 namespace qelo
 {
@@ -40,23 +43,23 @@ private:
     juce::uint64 sum = 0xcbf29ce484222325;
 };
 
+/** For a WAV that is known to have the sample's format and length. */
 bool holdsAudio (const juce::File& wav, const ExportSample& sample, const AudioChecksum& expected)
 {
     const auto reader = SampleProcessor::openWavReader (wav);
-    juce::AudioBuffer<float> block (sample.format.channels, checkBlockFrames);
     AudioChecksum found (sample.format);
 
-    for (juce::int64 done = 0; done < sample.frames; done += checkBlockFrames)
+    const auto add = [&] (const juce::AudioBuffer<float>& block)
     {
-        const auto frames = (int) std::min<juce::int64> (checkBlockFrames, sample.frames - done);
-
-        if (reader == nullptr || ! reader->read (&block, 0, frames, done, true, true) || ! pcm::isFinite (block))
+        if (! pcm::isFinite (block))
             return false;
 
-        found.add (block, frames);
-    }
+        found.add (block, block.getNumSamples());
+        return true;
+    };
 
-    return found.get() == expected.get();
+    return reader != nullptr && readBlocks (*reader, { 0, sample.frames }, checkBlockFrames, add)
+           && found.get() == expected.get();
 }
 
 ExportFailure copyBytes (const juce::File& source, juce::OutputStream& out, const ExportControl& control,

@@ -3,6 +3,7 @@
 #include "core/Product.h"
 #include "exporters/sfz/SfzNames.h"
 
+#include <charconv>
 #include <numbers>
 
 namespace qelo
@@ -20,10 +21,14 @@ constexpr double msPerSecond = 1000.0;
 constexpr double fullPercent = 100.0;
 constexpr const char* lineEnd = "\r\n";
 
-/** With a point whatever the locale is, and without an exponent or closing zeros. */
+/** With a point whatever the locale is, which juce::String does not promise, and without an exponent or closing zeros.
+ */
 juce::String decimal (double value, int places)
 {
-    const auto text = juce::String (value, places).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    char digits[64] {}; // Holds the largest float.
+    std::to_chars (digits, std::end (digits) - 1, value, std::chars_format::fixed, places);
+
+    const auto text = juce::String (digits).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
     return text == "-0" ? "0" : text;
 }
 

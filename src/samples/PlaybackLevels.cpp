@@ -7,7 +7,6 @@ namespace qelo
 {
 namespace
 {
-constexpr double startLevelSeconds = 0.5;
 constexpr double startLevelFloorDb = -200.0;
 constexpr double inaudibleTakeDb = -90.0;
 constexpr double smallestRiseDb = 1.0;
@@ -83,10 +82,14 @@ double startLevelDb (const juce::AudioBuffer<float>& audio, double sampleRate, i
     return juce::Decibels::gainToDecibels (std::sqrt (power.get()), startLevelFloorDb);
 }
 
+TakeLevel takeLevelOf (const ZevuraVegion& region, double fileStartLevelDb)
+{
+    return { region.rootKey, region.recordedMidiVelocity, fileStartLevelDb + region.levelCompensationDb };
+}
+
 TakeLevel measureTakeLevel (const ZevuraVegion& region, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    return { region.rootKey, region.recordedMidiVelocity,
-             startLevelDb (audio, sampleRate, region.startOffset) + region.levelCompensationDb };
+    return takeLevelOf (region, startLevelDb (audio, sampleRate, region.startOffset));
 }
 
 VelocityCurve buildVelocityCurve (std::span<const TakeLevel> takes)

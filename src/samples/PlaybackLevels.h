@@ -39,10 +39,15 @@ inline bool shapesVelocityCurve (const ZevuraVegion& region)
     return isCaptureTake (region) && ! region.imported;
 }
 
-/** The RMS level, over all channels, of the half second from `startOffset` on. Never below -200 dB. */
+inline constexpr double startLevelSeconds = 0.5;
+
+/** The RMS level, over all channels, of `startLevelSeconds` from `startOffset` on. Never below -200 dB. */
 double startLevelDb (const juce::AudioBuffer<float>& audio, double sampleRate, int startOffset);
 
-/** The start level that a take had before it was normalised. `audio` is its file, from the first frame. */
+/** The start level that a take had before it was normalised, given that of its file. */
+TakeLevel takeLevelOf (const ZevuraVegion& region, double fileStartLevelDb);
+
+/** The same from `audio`, which is its file from the first frame. */
 TakeLevel measureTakeLevel (const ZevuraVegion& region, const juce::AudioBuffer<float>& audio, double sampleRate);
 
 /** A curve that starts at 0 dB and never falls. Empty without two audible velocities or a rise of 1 dB. */

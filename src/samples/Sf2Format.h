@@ -38,6 +38,12 @@ inline constexpr std::size_t bytes = 4;
 inline constexpr std::size_t op = 0, amount = 2; // 16 bits; a range has its low end in the low byte
 } // namespace Generator
 
+/** "pmod" and "imod". Its fields have 16 bits: source, destination, amount, the amount's source, transform. */
+namespace Modulator
+{
+inline constexpr std::size_t bytes = 10;
+} // namespace Modulator
+
 /** "shdr". Positions count the points of "smpl", and both ends are exclusive. */
 namespace SampleHeader
 {
@@ -57,6 +63,7 @@ inline constexpr int left = 4;
 /** The generators' operator numbers. */
 namespace Op
 {
+inline constexpr int initialFilterFc = 8;
 inline constexpr int pan = 17;           ///< -fullPan is left, +fullPan right.
 inline constexpr int attackVolEnv = 34;  ///< Timecents.
 inline constexpr int decayVolEnv = 36;   ///< Timecents.
@@ -66,11 +73,18 @@ inline constexpr int instrument = 41;    ///< A preset zone without it is global
 inline constexpr int keyRange = 43;
 inline constexpr int velRange = 44;
 inline constexpr int initialAttenuation = 48; ///< Centibels.
+inline constexpr int coarseTune = 51;         ///< Semitones.
 inline constexpr int fineTune = 52;           ///< Cents.
 inline constexpr int sampleID = 53;           ///< An instrument zone without it is global.
 inline constexpr int sampleModes = 54;        ///< The low bit turns the loop on.
 inline constexpr int overridingRootKey = 58;  ///< noRootKey leaves the sample's own.
 } // namespace Op
+
+/** What the format asks of a sample so that every player can take it, in points. */
+inline constexpr int shortestSample = 48;
+inline constexpr int shortestLoop = 32;
+inline constexpr int loopMargin = 8;   ///< Before a loop and after it.
+inline constexpr int guardPoints = 46; ///< Zeros after each sample.
 
 inline constexpr int fullPan = 500;
 inline constexpr int noRootKey = -1;

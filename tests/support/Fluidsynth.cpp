@@ -43,22 +43,42 @@ juce::StringArray fluidsynthArguments (const juce::File& soundFont, const juce::
 
 Audio fluidsynthNote (const PlayedNote& note, const juce::File& soundFont)
 {
+    return fluidsynthNotes ({ note }, soundFont).front();
+}
+
+std::vector<Audio> fluidsynthNotes (const std::vector<PlayedNote>& notes, const juce::File& soundFont)
+{
+    const auto sampleRate = notes.front().sampleRate;
     juce::MidiMessageSequence events;
-    events.addEvent (juce::MidiMessage::programChange (1, note.program));
-    events.addEvent (juce::MidiMessage::noteOn (1, note.key, (juce::uint8) note.velocity));
-    events.addEvent (juce::MidiMessage::noteOff (1, note.key), note.heldSeconds);
-    events.addEvent (juce::MidiMessage::allSoundOff (1), note.seconds);
+    std::vector<juce::Range<int>> spans;
+
+    for (int frame = 0; const auto& note : notes)
+    {
+        const auto start = (double) frame / sampleRate;
+        events.addEvent (juce::MidiMessage::programChange (1, note.program), start);
+        events.addEvent (juce::MidiMessage::noteOn (1, note.key, (juce::uint8) note.velocity), start);
+        events.addEvent (juce::MidiMessage::noteOff (1, note.key), start + note.heldSeconds);
+        events.addEvent (juce::MidiMessage::allSoundOff (1), start + note.seconds);
+
+        spans.emplace_back (frame, frame + juce::roundToInt (note.seconds * sampleRate));
+        frame = spans.back().getEnd() + sampleRate / 10; // A pause, so that no note reaches into the next.
+    }
 
     const ScratchFolder scratch;
-    const auto midi = writeMidiFile (scratch / "note.mid", events), wav = scratch / "note.wav";
+    const auto midi = writeMidiFile (scratch / "notes.mid", events), wav = scratch / "notes.wav";
 
     // Full gain in place of the default fifth. Without a default bank, a SoundFont that fails to load is silent.
     juce::StringArray arguments { "-g", "1", "-o", "synth.default-soundfont=" };
-    arguments.addArray (fluidsynthArguments (soundFont, midi, wav, note.sampleRate));
+    arguments.addArray (fluidsynthArguments (soundFont, midi, wav, sampleRate));
     toolOutput ("fluidsynth", arguments);
 
     auto audio = readTestWav (wav).audio;
-    audio.setSize (audio.getNumChannels(), juce::roundToInt (note.seconds * note.sampleRate), true, true);
-    return audio;
+    audio.setSize (audio.getNumChannels(), spans.back().getEnd(), true, true);
+    std::vector<Audio> played;
+
+    for (const auto span : spans)
+        played.push_back (slice (audio, span.getStart(), span.getLength()));
+
+    return played;
 }
 } // namespace qelo::test

@@ -39,4 +39,7 @@ struct PlayedNote
 
 /** Exactly `note.seconds` of stereo audio: `fluidsynthNote ({ .program = GeneralMidi::flute, .key = 72 })`. */
 Audio fluidsynthNote (const PlayedNote& note, const juce::File& soundFont = generalMidiSoundFont());
+
+/** The same for notes of one sample rate, played one after another. Starting fluidsynth is what takes time. */
+std::vector<Audio> fluidsynthNotes (const std::vector<PlayedNote>& notes, const juce::File& soundFont);
 } // namespace qelo::test

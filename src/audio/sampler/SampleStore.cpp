@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "samples/DecodedAudioCache.h"
+#include "samples/PlaybackZones.h"
 #include "samples/WavReader.h"
 
 namespace qelo::sampler
@@ -9,30 +10,14 @@ namespace qelo::sampler
 namespace
 {
 constexpr int chunkFrames = 65536;
-constexpr double highestRate = 768000.0;
-constexpr float faintestSidePeak = 0.00001f;
-constexpr float deadSideRatio = 0.0001f;
-
-bool isPlayable (const juce::AudioFormatReader& reader)
-{
-    return reader.lengthInSamples >= 1 && reader.lengthInSamples <= std::numeric_limits<int>::max()
-           && (reader.numChannels == 1 || reader.numChannels == 2) && reader.sampleRate > 0.0
-           && reader.sampleRate <= highestRate;
-}
 
 std::optional<int> findLoneChannel (const juce::AudioBuffer<float>& audio)
 {
     if (audio.getNumChannels() != 2)
         return std::nullopt;
 
-    const std::array peaks { audio.getMagnitude (0, 0, audio.getNumSamples()),
-                             audio.getMagnitude (1, 0, audio.getNumSamples()) };
-
-    for (const size_t side : { 0u, 1u })
-        if (peaks[side] > faintestSidePeak && peaks[1 - side] <= deadSideRatio * peaks[side])
-            return (int) side;
-
-    return std::nullopt;
+    return loneChannelOf (
+        { audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()) });
 }
 
 std::shared_ptr<const Sample> decode (const juce::File& file, const StopFlag& stop)

@@ -1,13 +1,13 @@
 #include "audio/sampler/Voice.h"
 
+#include "samples/PlaybackZones.h"
+
 namespace qelo::sampler
 {
 namespace
 {
 constexpr int chunkFrames = 256;
 constexpr double stealSeconds = 0.006;
-constexpr double noteOffSeconds = 0.008;
-constexpr double endFadeSeconds = 0.004;
 constexpr int shortestFadeSamples = 32;
 
 int fadeSamples (double seconds, double sampleRate)

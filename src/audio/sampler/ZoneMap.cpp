@@ -1,34 +1,14 @@
 #include "audio/sampler/ZoneMap.h"
 
+#include "samples/PlaybackZones.h"
+
 namespace qelo::sampler
 {
 namespace
 {
-constexpr int outsideKeysScore = 100000;
-constexpr int scorePerKey = 2000;
-constexpr int outsideVelocitiesScore = 1000;
-constexpr int scorePerVelocityStep = 8;
-
-int distanceOutside (int value, int low, int high)
+Zone makeZone (const ZevuraVegion& source, std::shared_ptr<const Sample> sample)
 {
-    return std::max ({ 0, low - value, value - high });
-}
-
-bool hasFiniteSettings (const ZevuraVegion& region)
-{
-    return std::isfinite (region.gainDb) && std::isfinite (region.pan) && std::isfinite (region.tuneCents)
-           && std::isfinite (regionGain (region)) && std::isfinite (std::exp2 (region.tuneCents / 1200.0));
-}
-
-Zone makeZone (ZevuraVegion region, std::shared_ptr<const Sample> sample)
-{
-    region.sanitizeAmpEnvelope();
-    region.rootKey = std::clamp (region.rootKey, 0, 127);
-    region.keyLow = std::clamp (region.keyLow, 0, 127);
-    region.keyHigh = std::clamp (region.keyHigh, region.keyLow, 127);
-    region.velocityLow = std::clamp (region.velocityLow, 1, 127);
-    region.velocityHigh = std::clamp (region.velocityHigh, region.velocityLow, 127);
-    region.loopMode = std::clamp (region.loopMode, LoopMode::forward, LoopMode::noLoop);
+    auto region = withValidRanges (source);
     region.channels = sample->audio.getNumChannels();
 
     // A capture take is what the source really played, dead side and all.
@@ -50,29 +30,17 @@ std::shared_ptr<const Sample> sampleFor (const ZevuraVegion& region, SampleStore
 
 void groupRoundRobins (ZoneMap& map)
 {
-    std::map<std::array<int, 5>, std::vector<int>> byPlace;
+    std::vector<ZevuraVegion> regions;
 
-    for (int index = 0; index < std::ssize (map.zones); ++index)
-    {
-        const auto& r = map.zones[(size_t) index].region;
-        byPlace[{ r.rootKey, r.keyLow, r.keyHigh, r.velocityLow, r.velocityHigh }].push_back (index);
-    }
+    for (const auto& zone : map.zones)
+        regions.push_back (zone.region);
 
-    const auto repeatIndexOf = [&] (int zone) { return map.zones[(size_t) zone].region.repeatIndex; };
+    map.roundRobinGroups = findRoundRobinGroups (regions);
     map.roundRobinGroupOfZone.assign (map.zones.size(), -1);
 
-    for (auto& [place, members] : byPlace)
-    {
-        std::ranges::sort (members, {}, repeatIndexOf);
-
-        if (members.size() < 2 || std::ranges::adjacent_find (members, {}, repeatIndexOf) != members.end())
-            continue;
-
-        for (const int zone : members)
-            map.roundRobinGroupOfZone[(size_t) zone] = (int) map.roundRobinGroups.size();
-
-        map.roundRobinGroups.push_back (std::move (members));
-    }
+    for (int group = 0; group < std::ssize (map.roundRobinGroups); ++group)
+        for (const int zone : map.roundRobinGroups[(size_t) group])
+            map.roundRobinGroupOfZone[(size_t) zone] = group;
 
     map.roundRobinNext.assign (map.roundRobinGroups.size(), 0);
 }
@@ -109,21 +77,14 @@ int ZoneMap::selectZone (int note, int velocity, const ZoneFilter& filter) const
     for (int index = 0; index < std::ssize (zones); ++index)
     {
         const auto& region = zones[(size_t) index].region;
-        const int keysOff = distanceOutside (note, region.keyLow, region.keyHigh);
-        const int velocityOff = distanceOutside (velocity, region.velocityLow, region.velocityHigh);
-
         const bool isSoloedOut =
             filter.soloVelocityLow > 0
             && (region.velocityHigh < filter.soloVelocityLow || region.velocityLow > filter.soloVelocityHigh);
 
-        if (isSoloedOut || (filter.strictKeyRange && keysOff > 0))
+        if (isSoloedOut || (filter.strictKeyRange && keyDistance (region, note) > 0))
             continue;
 
-        const int score = (keysOff > 0 ? outsideKeysScore + scorePerKey * keysOff : 0)
-                          + (velocityOff > 0 ? outsideVelocitiesScore + scorePerVelocityStep * velocityOff : 0)
-                          + std::abs (note - region.rootKey);
-
-        if (score < bestScore)
+        if (const int score = zoneScore (region, note, velocity); score < bestScore)
         {
             best = index;
             bestScore = score;

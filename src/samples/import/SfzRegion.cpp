@@ -40,6 +40,16 @@ bool hasAnyOf (const SfzOpcodes& opcodes, Names names)
     return std::ranges::any_of (names, [&] (std::string_view name) { return opcodes.contains (name); });
 }
 
+bool isFlagSet (const SfzOpcodes& opcodes, std::string_view name)
+{
+    return sfzIntOpcode (opcodes, name, 0) == 1;
+}
+
+bool isOwnPingPong (const SfzOpcodes& opcodes)
+{
+    return isFlagSet (opcodes, "qelo_ping_pong") && sfzTextOpcode (opcodes, "loop_type") == "alternate";
+}
+
 bool isIgnored (const SfzOpcodes& opcodes, std::string_view name, const juce::String& value)
 {
     if (name == "pitch_keytrack")
@@ -47,6 +57,12 @@ bool isIgnored (const SfzOpcodes& opcodes, std::string_view name, const juce::St
 
     if (name == "loop_mode")
         return value != "no_loop" && value != "loop_continuous";
+
+    if (name == "loop_type" && isOwnPingPong (opcodes))
+        return false;
+
+    if (name.starts_with ("amp_velcurve_") && opcodes.contains ("qelo_volume_offset"))
+        return false;
 
     if (name.starts_with ("ampeg_"))
         return ! isOneOf (name, envelopeNames);
@@ -79,9 +95,9 @@ bool hasKnownVelocityCurve (const SfzOpcodes& opcodes, const ZevuraVegion& regio
 
 void setPlayback (const SfzOpcodes& opcodes, ZevuraVegion& region)
 {
-    region.gainDb = sfzFloatOpcode (opcodes, "volume", 0.0f);
+    region.gainDb = sfzFloatOpcode (opcodes, "volume", 0.0f) - sfzFloatOpcode (opcodes, "qelo_volume_offset", 0.0f);
     region.pan = std::clamp (sfzFloatOpcode (opcodes, "pan", 0.0f) / fullPercent, -1.0f, 1.0f);
-    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f);
+    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f) - sfzFloatOpcode (opcodes, "qelo_tune_offset", 0.0f);
     region.startOffset = std::max (0, sfzIntOpcode (opcodes, "offset", 0));
 
     // SFZ names the last frame, a zone the one after it. An end beyond every int stays invalid.
@@ -93,7 +109,11 @@ void setPlayback (const SfzOpcodes& opcodes, ZevuraVegion& region)
     region.loopStart = std::max (0, sfzIntOpcode (opcodes, "loop_start", 0));
     region.loopEnd = lastLoopFrame >= 0 && lastLoopFrame < largestInt ? lastLoopFrame + 1 : 0;
     region.hasLoop = opcodes.contains ("loop_start") && opcodes.contains ("loop_end");
-    region.loopMode = sfzTextOpcode (opcodes, "loop_mode") == "no_loop" ? LoopMode::noLoop : LoopMode::forward;
+
+    if (sfzTextOpcode (opcodes, "loop_mode") == "no_loop")
+        region.loopMode = LoopMode::noLoop;
+    else
+        region.loopMode = isOwnPingPong (opcodes) ? LoopMode::pingPong : LoopMode::forward;
 }
 
 void setEnvelope (const SfzOpcodes& opcodes, ZevuraVegion& region)
@@ -156,7 +176,7 @@ juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, ZevuraVegion& region)
 
     setPlayback (opcodes, region);
 
-    if (hasAnyOf (opcodes, envelopeNames))
+    if (hasAnyOf (opcodes, envelopeNames) && ! isFlagSet (opcodes, "qelo_no_envelope"))
         setEnvelope (opcodes, region);
 
     if (! isValid (region))

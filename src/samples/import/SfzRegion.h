@@ -4,7 +4,15 @@
 #include "samples/import/SfzOpcodes.h"
 
 /** What the opcodes of one SFZ region, with all that it inherits, mean for a zone.
-    Any thread but the audio thread. */
+    Any thread but the audio thread.
+
+    Our own export writes some opcodes only to make other players sound like PLAY MODE, and marks them:
+      qelo_volume_offset=DB   This much of `volume`, and the amp_velcurve_N points, imitate our velocity
+                              and pan laws.
+      qelo_tune_offset=CENTS  This much of `tune` is rounding.
+      qelo_no_envelope=1      `ampeg_release` stands for the release of a zone without an envelope.
+      qelo_ping_pong=1        `loop_type=alternate` is our ping-pong loop.
+*/
 namespace qelo
 {
 /** The names of the opcodes that change the sound in a way a zone cannot hold, in alphabetical order. */

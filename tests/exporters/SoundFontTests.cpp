@@ -1,0 +1,391 @@
+#include "exporters/InstrumentExport.h"
+#include "exporters/PlayedMap.h"
+#include "exporters/sf2/SoundFontWriter.h"
+#include "exporters/sf2/Validation.h"
+#include "exporters/sf2/VelocityResponse.h"
+#include "samples/Sf2Format.h"
+#include "samples/import/Sf2Import.h"
+#include "support/FailingDisk.h"
+#include "support/Fluidsynth.h"
+#include "support/Test.h"
+#include "support/Tools.h"
+
+namespace qelo::test
+{
+namespace
+{
+using sizeopt::Target;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+constexpr int rate = 48000;
+
+Audio part (const Audio& audio, double fromSeconds, double seconds)
+{
+    return slice (audio, juce::roundToInt (fromSeconds * rate), juce::roundToInt (seconds * rate));
+}
+
+std::vector<std::string> limitationsOf (const ExportResult& result)
+{
+    std::vector<std::string> texts;
+
+    for (const auto& limitation : result.limitations)
+    {
+        EXPECT_TRUE (limitation.czech.isNotEmpty() && limitation.czech != limitation.english);
+        texts.push_back (limitation.english.toStdString());
+    }
+
+    return texts;
+}
+
+class SoundFont : public testing::Test
+{
+protected:
+    /** Adds a 16-bit zone on a key of its own, from 60 up. The reference lasts until the next call. */
+    ZevuraVegion& addZone (const Audio& audio, const WavEncoding& encoding = { rate, 16 })
+    {
+        const auto key = 60 + request.regions.size();
+        request.regions.add ({ .id = newRegionId(),
+                               .wav = writeTestWav (takes / (juce::String (key) + ".wav"), audio, encoding),
+                               .rootKey = key,
+                               .keyLow = key,
+                               .keyHigh = key,
+                               .zevuraVate = encoding.sampleRate,
+                               .channels = audio.getNumChannels(),
+                               .frameCount = audio.getNumSamples() });
+        return request.regions.getReference (request.regions.size() - 1);
+    }
+
+    ZevuraVegion& addLoop (const Audio& audio, int loopStart, int loopEnd)
+    {
+        auto& region = addZone (audio);
+        region.hasLoop = true;
+        region.loopStart = loopStart;
+        region.loopEnd = loopEnd;
+        return region;
+    }
+
+    /** A steady 1 kHz. */
+    ZevuraVegion& addTone (int channels = 2)
+    {
+        return addLoop (sine ({ .frequency = 1000.0, .channels = channels }), 4800, 9600);
+    }
+
+    ExportResult exportWell()
+    {
+        auto result = exportInstrument (request);
+        EXPECT_TRUE (result.ok) << result.message.english;
+        return result;
+    }
+
+    Audio play (int key, double heldSeconds = 0.5, double seconds = 0.6) const
+    {
+        return fluidsynthNote ({ .key = key, .velocity = 127, .heldSeconds = heldSeconds, .seconds = seconds }, file);
+    }
+
+    juce::Array<ZevuraVegion> importBack() const { return importSf2Instrument (file, takes / "back").regions; }
+
+    ScratchFolder takes, exports;
+    const juce::File file = exports / "Voice.sf2";
+    ExportRequest request {
+        .instrumentName = "Voice", .target = Target::soundFontKorg, .fillWholeKeyboard = false, .destination = file
+    };
+};
+
+TEST_F (SoundFont, FluidsynthPlaysTheMap)
+{
+    request.regions = writePlayedMap (takes.root());
+    exportWell();
+    expectPlaysTheMap (file);
+}
+
+TEST_F (SoundFont, FluidsynthPlaysTheYamahaVoiceFilledAndResampled)
+{
+    request.regions = writePlayedMap (takes.root());
+    request.target = Target::yamahaUvn;
+    request.fillWholeKeyboard = request.sizeRules.rate44k = request.sizeRules.trimAfterLoop = true;
+    exportWell();
+    expectPlaysTheMap (file, { .isFilled = true });
+}
+
+TEST_F (SoundFont, OtherReadersAndOurImporterFindTheMap)
+{
+    request.regions = writePlayedMap (takes.root());
+    request.instrumentName = u8"Křídlo s příliš dlouhým názvem";
+    exportWell();
+
+    EXPECT_THAT (toolOutput ("sf2dump", { file.getFullPathName() }),
+                 testing::AllOf (HasSubstr ("Kridlo s p C3 v63 L"), HasSubstr ("Kridlo s A3 v127 R")));
+
+    toolOutput ("env", { "QT_QPA_PLATFORM=offscreen", "polyphone", "-3", "-i", file.getFullPathName(), "-d",
+                         exports.root().getFullPathName(), "-o", "Converted" });
+    EXPECT_THAT (listFiles (exports.root()), Contains (testing::EndsWith (".wav")).Times (6));
+
+    const auto imported = importBack();
+    ASSERT_EQ (imported.size(), request.regions.size());
+
+    for (int i = 0; i < imported.size(); ++i)
+    {
+        const auto mapping = [] (const ZevuraVegion& r)
+        {
+            return std::tuple (r.rootKey, r.keyLow, r.keyHigh, r.velocityLow, r.velocityHigh, r.zevuraVate, r.channels,
+                               r.frameCount, r.hasLoop, r.loopStart, r.loopEnd, r.tuneCents);
+        };
+
+        const auto back = imported[i], original = request.regions[i];
+        EXPECT_EQ (mapping (back), mapping (original));
+        EXPECT_NEAR (back.gainDb, original.gainDb - 3.0, 0.01);
+        EXPECT_LT (largestDifference (readTestWav (back.wav).audio, readTestWav (original.wav).audio), 0x1p-14f);
+    }
+}
+
+TEST_F (SoundFont, PanAndGainKeepTheBalanceOfPlayMode)
+{
+    addTone();
+    addTone().pan = 0.5f;
+    addTone (1);
+    addTone (1).pan = -0.4f;
+    addTone (1).recordedMidiVelocity = 127;
+    addTone().gainDb = 6.0f;
+    addTone().gainDb = -120.0f;
+
+    EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("turned down by 6.")));
+
+    // fluidsynth applies 0.4 of what the file states for a voice, and pans a mono voice in full.
+    const auto reference = sineLevelDb (part (play (60), 0.1, 0.3), 0);
+
+    for (const auto& region : request.regions)
+    {
+        SCOPED_TRACE (region.rootKey);
+        const auto note = part (play (region.rootKey), 0.1, 0.3);
+        const auto sides = panGains (region);
+
+        for (const int side : { 0, 1 })
+        {
+            const auto voice = region.channels == 2 ? sides[(size_t) side] : std::hypot (sides[0], sides[1]);
+            const auto expected = 0.4 * (region.gainDb + juce::Decibels::gainToDecibels (voice))
+                                  + juce::Decibels::gainToDecibels (sides[(size_t) side] / voice);
+
+            if (regionGain (region) > 0.0f)
+                EXPECT_NEAR (sineLevelDb (note, side) - reference, expected, 0.2);
+            else
+                EXPECT_LT (sineLevelDb (note, side) - reference, -50.0);
+        }
+    }
+}
+
+TEST (SoundFontVelocity, FollowsPlayModeInsideEachLayer)
+{
+    const VelocityCurve piano { { 16, 0.0 }, { 48, 15.0 }, { 80, 24.0 }, { 112, 29.0 } };
+
+    const struct
+    {
+        int low, recorded, high;
+        VelocityCurve curve;
+        double toleranceDb;
+    } layers[] = { { 1, 16, 32, piano, 0.8 },   { 33, 48, 64, piano, 0.2 }, { 97, 112, 127, piano, 0.1 },
+                   { 70, 80, 70, piano, 0.01 }, { 1, 16, 2, piano, 0.01 },  { 1, 0, 127, {}, 1.4 } };
+
+    for (const auto& [low, recorded, high, curve, toleranceDb] : layers)
+    {
+        const ZevuraVegion region { .velocityLow = low, .velocityHigh = high, .recordedMidiVelocity = recorded };
+        const auto response = sf2::fitVelocityResponse (region, curve);
+
+        for (int velocity = low; velocity <= high; ++velocity)
+            EXPECT_NEAR (-response.attenuationDb (velocity),
+                         juce::Decibels::gainToDecibels (velocityGain (region, curve, velocity)), toleranceDb)
+                << "velocity " << velocity << " of " << low << ".." << high;
+    }
+}
+
+TEST_F (SoundFont, TheEnvelopeMovesAsInPlayModeAndIsLeftOutForYamaha)
+{
+    auto& region = addTone();
+    region.ampEnvelopeEnabled = true;
+    region.ampAttackMs = 200.0f;
+    region.ampDecayMs = 1000.0f;
+    region.ampSustainPercent = 25.0f;
+    region.ampReleaseMs = 800.0f;
+    exportWell();
+
+    const auto note = play (60, 1.0, 1.5);
+    const auto levelAt = [&] (double seconds) { return sineLevelDb (part (note, seconds - 0.002, 0.004), 0); };
+    const auto belowSustain = [&] (double seconds) { return levelAt (0.9) - levelAt (seconds); };
+
+    EXPECT_NEAR (belowSustain (0.1), -6.0, 1.0);
+    EXPECT_NEAR (belowSustain (0.2), -12.0, 1.0);
+    EXPECT_NEAR (belowSustain (0.32), -6.0, 1.0);
+    EXPECT_NEAR (belowSustain (1.2), 20.0, 1.5);
+
+    request.target = Target::yamahaUvn;
+    EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("Envelopes")));
+    EXPECT_FALSE (importBack()[0].ampEnvelopeEnabled);
+}
+
+TEST_F (SoundFont, TinyLoopsAndWideTuningsPlayCleanlyAndInTune)
+{
+    const auto cycles = [] (int frames) { return slice (sine ({ .frequency = 2000.0, .seconds = 0.5 }), 5, frames); };
+
+    addLoop (cycles (24), 0, 24);
+    addLoop (cycles (60), 3, 51);
+    addLoop (cycles (16390), 16366, 16390); // Across two rendered blocks.
+    addTone().tuneCents = -250.0f;
+    addZone (cycles (5));
+    exportWell();
+
+    for (const auto& [key, frequency] : { std::pair (60, 2000.0), { 61, 2000.0 }, { 62, 2000.0 }, { 63, 865.54 } })
+    {
+        const auto note = part (play (key), 0.1, 0.35);
+        EXPECT_NEAR (frequencyOf (note, rate, 1), frequency, frequency / 1000.0) << key;
+        EXPECT_LT (largestClick (note, 1, frequency, rate), 0.01) << key;
+    }
+}
+
+TEST_F (SoundFont, SixteenBitAudioIsKeptExactlyButForThePointsBehindALoop)
+{
+    addZone (noise (2, 40000));
+    addLoop (noise (1, 1000), 100, 900);
+    exportWell();
+
+    const auto imported = importBack();
+    ASSERT_EQ (imported.size(), 2);
+    EXPECT_EQ (largestDifference (readTestWav (imported[0].wav).audio, readTestWav (request.regions[0].wav).audio),
+               0.0f);
+
+    auto expected = readTestWav (request.regions[1].wav).audio;
+    expected.copyFrom (0, 900, expected, 0, 100, 8);
+    EXPECT_EQ (largestDifference (readTestWav (imported[1].wav).audio, expected), 0.0f);
+}
+
+TEST_F (SoundFont, ReportsOnlyTheLimitationsThatApplied)
+{
+    addTone();
+    EXPECT_THAT (limitationsOf (exportWell()), IsEmpty());
+
+    addTone().loopMode = LoopMode::pingPong;
+    addZone (sine ({ .amplitude = 1.5 }), { 96000, 32, true });
+    EXPECT_THAT (limitationsOf (exportWell()), UnorderedElementsAre (HasSubstr ("ping-pong"), HasSubstr ("16-bit"),
+                                                                     HasSubstr ("clipped"), HasSubstr ("50 kHz")));
+}
+
+TEST_F (SoundFont, RefusesWhatTheFormatCannotHoldBeforeReadingOrWriting)
+{
+    const auto refusalOf = [&] (int zones, int frames)
+    {
+        ExportPlan plan { .name = "Large" };
+
+        for (int i = 0; i < zones; ++i)
+        {
+            plan.samples.push_back ({ .source = takes / "absent.wav", .format = { rate, 2, 16 }, .frames = frames });
+            plan.zones.push_back ({ .sample = i });
+        }
+
+        return writeSoundFont (plan, Target::soundFontKorg, file, {}).value_or (ExportText {}).english.toStdString();
+    };
+
+    EXPECT_THAT (refusalOf (4, 1 << 28), HasSubstr ("4 GB"));
+    EXPECT_THAT (refusalOf (4, (1 << 28) - 1000), HasSubstr ("Cannot read"));
+    EXPECT_THAT (refusalOf (5500, 100), HasSubstr ("more zones"));
+    EXPECT_THAT (refusalOf (5400, 100), HasSubstr ("Cannot read"));
+    EXPECT_THAT (listFiles (exports.root()), IsEmpty());
+}
+
+TEST_F (SoundFont, AFailureLeavesNothingAndKeepsTheEarlierExport)
+{
+    request.regions = writePlayedMap (takes.root());
+    ASSERT_TRUE (file.replaceWithText ("earlier"));
+
+    const auto expectFailure = [&] (const ExportResult& result, const ExportText& reason)
+    {
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.message.english, reason.english);
+        EXPECT_THAT (listFiles (exports.root()), ElementsAre ("Voice.sf2"));
+        EXPECT_EQ (file.loadFileAsString(), "earlier");
+    };
+
+    // While it writes, and after the last sample was read back.
+    for (const double moment : { 0.0, 0.94 })
+    {
+        std::atomic<bool> cancel = false;
+        expectFailure (exportInstrument (request, { [&] (double done) { cancel = done > moment; }, &cancel }),
+                       exportTexts::cancelled());
+    }
+
+    // In the first sample and in the head, once the audio is all written.
+    for (const bool inHead : { false, true })
+    {
+        const auto damage = [&] (double done)
+        {
+            if (juce::approximatelyEqual (done, 0.8))
+            {
+                juce::FileOutputStream staged (
+                    exports.root().findChildFiles (juce::File::findFiles, false, "*temp*")[0]);
+                staged.setPosition (inHead ? 0 : 1000);
+                staged.writeText ("damage", false, false, nullptr);
+            }
+        };
+
+        expectFailure (exportInstrument (request, { damage }), exportTexts::failedCheck (file));
+    }
+
+    std::optional<FullDisk> disk (300'000);
+
+    if (! disk->isActive())
+        GTEST_SKIP();
+
+    const auto result = exportInstrument (request);
+    disk.reset();
+    expectFailure (result, exportTexts::cannotWrite (file));
+}
+
+TEST_F (SoundFont, TheValidatorNoticesEachKindOfDamage)
+{
+    using namespace sf2;
+
+    addTone();
+    exportWell();
+
+    const auto content = readBytes (file);
+    const std::string whole (content.begin(), content.end());
+    const auto in = [&] (const char* chunk, size_t offset) { return whole.rfind (chunk) + 8 + offset; };
+    const auto lastGenerator = whole.rfind ("shdr") - 2 * Generator::bytes;
+
+    const auto isValid = [] (const std::string& bytes)
+    {
+        juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
+        return hasValidStructure (stream);
+    };
+
+    EXPECT_TRUE (isValid (whole));
+    EXPECT_FALSE (isValid (whole.substr (0, whole.size() - 2)));
+
+    const std::tuple<const char*, size_t, int> damages[] = {
+        { "version", in ("ifil", 0), 3 },
+        { "size of the points", whole.find ("smpl") + 6, 1 },
+        { "name of a table", whole.rfind ("imod"), 'x' },
+        { "terminal bag", in ("inst", InstrumentHeader::bytes + InstrumentHeader::firstBag), 9 },
+        { "generator index", in ("ibag", Bag::bytes + Bag::firstGenerator), 200 },
+        { "modulator index", in ("ibag", Bag::bytes + Bag::firstModulator), 200 },
+        { "instrument index", in ("pgen", Generator::amount), 1 },
+        { "key range", in ("igen", Generator::amount), 100 },
+        { "range after another generator", in ("igen", Generator::op), Op::fineTune },
+        { "zone without a sample", lastGenerator + Generator::op, Op::fineTune },
+        { "sample index", lastGenerator + Generator::amount, 2 },
+        { "end of a sample", in ("shdr", SampleHeader::bytes + SampleHeader::end + 2), 1 },
+        { "end of a loop", in ("shdr", SampleHeader::endLoop + 2), 1 },
+        { "link", in ("shdr", SampleHeader::sampleLink), 0 },
+        { "one name twice", whole.rfind (" R") + 1, 'L' },
+    };
+
+    for (const auto& [what, position, value] : damages)
+    {
+        auto damaged = whole;
+        damaged[position] = (char) value;
+        EXPECT_FALSE (isValid (damaged)) << what;
+    }
+}
+} // namespace
+} // namespace qelo::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "audio/Vst3AudioHost.h"
+#include "plugins/Vst3Catalog.h"
+#include "project/CaptureController.h"
+#include "project/ProjectPresets.h"
+#include "project/ProjectRecovery.h"
+#include "project/RecentProjects.h"
+
+namespace qelo
+{
+/** The engines behind the workstation, in the order in which they must be built: the controller after
+    the host whose tap it takes, and so destroyed before it. Message thread only. */
+struct Engines
+{
+    /** The seams replace the system's audio device and MIDI outputs in tests. */
+    explicit Engines (AudioHostSeams seams = {})
+        : host (std::move (seams)),
+          controller (host),
+          recovery (recoveryFolder()),
+          catalog (Vst3Catalog::defaultCatalogFile(), {}, Vst3Catalog::defaultParallelProbes,
+                   Vst3Catalog::defaultSearchFolders()),
+          presets (presetsFile()),
+          recentProjects (recentProjectsFile())
+    {
+    }
+
+    Vst3AudioHost host;
+    CaptureController controller;
+    ProjectRecovery recovery;
+    Vst3Catalog catalog;
+    ProjectPresets presets;
+    RecentProjects recentProjects;
+};
+} // namespace qelo

@@ -27,7 +27,7 @@ ExportText unplayable (const juce::File& sample)
     return { sample.getFileName()
                  + " cannot be played: check its start and end, gain, pan and tuning, then export again.",
              sample.getFileName()
-                 + u8" nelze přehrát: zkontrolujte jeho začátek a konec, hlasitost, panoramu a ladění a export "
+                 + u8" nelze přehrát: zkontrolujte jeho začátek a konec, hlasitost, panorama a ladění a export "
                    u8"zopakujte." };
 }
 

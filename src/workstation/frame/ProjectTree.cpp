@@ -441,9 +441,22 @@ void paintTreeRows (juce::Graphics& g, juce::Rectangle<int> panel, juce::Rectang
 }
 
 //==============================================================================
-ProjectTree::ProjectTree (WorkstationContext& workstation) : context (workstation)
+ProjectTree::ProjectTree (WorkstationContext& context)
+    : ProjectTree (context.engines, context.state, context.operations, context.commands, context.prompts,
+                   context.signals)
 {
-    context.signals.selectionChanged.connect ([this] { revealSelectedRegionInTree(); });
+}
+
+ProjectTree::ProjectTree (Engines& engineSet, WorkstationState& shared, OperationState& operationState,
+                          Commands& commandTable, Prompts& prompter, Signals& signals)
+    : engines (engineSet),
+      state (shared),
+      operations (operationState),
+      commands (commandTable),
+      prompts (prompter),
+      selectionChanged (signals.selectionChanged)
+{
+    selectionChanged.connect ([this] { revealSelectedRegionInTree(); });
 }
 
 void ProjectTree::setPanelBounds (juce::Rectangle<int> projectPanel)
@@ -464,7 +477,7 @@ juce::String ProjectTree::searchText() const
 
 std::vector<TreeRow> ProjectTree::buildTreeRows() const
 {
-    const auto regions = context.engines.controller.shareRegions();
+    const auto regions = engines.controller.shareRegions();
     return qelo::buildTreeRows (*regions, expansion, searchText());
 }
 
@@ -476,8 +489,8 @@ void ProjectTree::clampTreeScroll()
 
 void ProjectTree::revealSelectedRegionInTree()
 {
-    const auto regions = context.engines.controller.shareRegions();
-    const int selected = context.state.selectedRegion;
+    const auto regions = engines.controller.shareRegions();
+    const int selected = state.selectedRegion;
 
     if (! juce::isPositiveAndBelow (selected, regions->size()))
         return;
@@ -501,7 +514,7 @@ void ProjectTree::revealSelectedRegionInTree()
 ProblemSamples ProjectTree::problemSamples() const
 {
     auto problems = hooks.problemSamples ? hooks.problemSamples() : ProblemSamples();
-    problems.selectedRegion = context.state.selectedRegion;
+    problems.selectedRegion = state.selectedRegion;
     return problems;
 }
 
@@ -512,43 +525,41 @@ bool ProjectTree::isProblemRegion (int regionIndex) const
 
 void ProjectTree::select (int regionIndex)
 {
-    context.state.selectedRegion = regionIndex;
-    context.signals.selectionChanged.emit();
+    state.selectedRegion = regionIndex;
+    selectionChanged.emit();
 }
 
 TreePaintState ProjectTree::paintState() const
 {
-    auto& engines = context.engines;
     const auto status = engines.host.getStatus();
     auto& player = engines.host.getSamplePlayer();
 
-    TreePaintState state;
-    state.hardwareSource = context.state.captureSourceHardware;
-    state.language = context.state.language;
-    state.view = context.state.view;
-    state.projectName = treeProjectName (engines.controller.getProjectFile(), context.state.sourceName, state.language);
-    state.sourceText = treeSourceText (
-        state.hardwareSource, hooks.hardwareInstrumentName ? hooks.hardwareInstrumentName() : juce::String(),
-        status.instrumentLoaded ? status.instrumentName : juce::String(), state.language);
-
-    state.problems = problemSamples();
+    TreePaintState shown;
+    shown.hardwareSource = state.captureSourceHardware;
+    shown.language = state.language;
+    shown.view = state.view;
+    shown.projectName = treeProjectName (engines.controller.getProjectFile(), state.sourceName, shown.language);
+    shown.sourceText = treeSourceText (
+        shown.hardwareSource, hooks.hardwareInstrumentName ? hooks.hardwareInstrumentName() : juce::String(),
+        status.instrumentLoaded ? status.instrumentName : juce::String(), shown.language);
+    shown.problems = problemSamples();
 
     if (hooks.soloedLayer)
-        std::tie (state.soloVelocityLow, state.soloVelocityHigh) = hooks.soloedLayer();
+        std::tie (shown.soloVelocityLow, shown.soloVelocityHigh) = hooks.soloedLayer();
 
     if (engines.host.isPlayModeActive() && player.anyVoiceActive.load())
-        state.soundingRegion = player.lastPlayedZone.load();
+        shown.soundingRegion = player.lastPlayedZone.load();
 
-    state.exportCount = exports.folder == projectFolder() ? exports.count : -1;
-    state.searchActive = searchText().isNotEmpty();
-    state.expansion = expansion;
-    return state;
+    shown.exportCount = exports.folder == projectFolder() ? exports.count : -1;
+    shown.searchActive = searchText().isNotEmpty();
+    shown.expansion = expansion;
+    return shown;
 }
 
 void ProjectTree::paintProjectTree (juce::Graphics& g, juce::Rectangle<int> projectPanel)
 {
     panel = projectPanel;
-    const auto regions = context.engines.controller.shareRegions();
+    const auto regions = engines.controller.shareRegions();
     const auto rows = qelo::buildTreeRows (*regions, expansion, searchText());
     const auto list = treeListBounds();
     treeScroll = clampedTreeScroll (treeScroll, static_cast<int> (rows.size()), visibleTreeRows (list));
@@ -583,7 +594,7 @@ void ProjectTree::treeMouseDown (juce::Point<int> position, bool rightButton, in
     switch (action)
     {
         case TreeAction::toggleProject: expansion.projectExpanded = ! expansion.projectExpanded; break;
-        case TreeAction::projectCommand: context.commands.invoke (CommandId::project); break;
+        case TreeAction::projectCommand: commands.invoke (CommandId::project); break;
         case TreeAction::sourceMenu:
             if (hooks.showTreeSourceMenu)
                 hooks.showTreeSourceMenu (rowArea);
@@ -606,18 +617,18 @@ void ProjectTree::treeMouseDown (juce::Point<int> position, bool rightButton, in
         case TreeAction::selectAndPlaySample:
             select (row.regionIndex);
 
-            if (context.state.view != View::workspace)
+            if (state.view != View::workspace)
                 show (View::workspace);
 
             if (action == TreeAction::selectAndPlaySample)
-                context.commands.trigger (CommandId::playSample);
+                commands.trigger (CommandId::playSample);
             break;
         case TreeAction::sampleMenu:
             // The menu keeps the rows where they are.
             showSampleMenu (row.regionIndex, rowArea);
             return;
-        case TreeAction::toggleLibrary: show (toggledTreeView (context.state.view, View::library)); break;
-        case TreeAction::toggleExports: show (toggledTreeView (context.state.view, View::exportPage)); break;
+        case TreeAction::toggleLibrary: show (toggledTreeView (state.view, View::library)); break;
+        case TreeAction::toggleExports: show (toggledTreeView (state.view, View::exportPage)); break;
         case TreeAction::exportsMenu: showProjectFolderMenu ("Exports", rowArea); break;
     }
 
@@ -629,27 +640,25 @@ void ProjectTree::showTreeMenu (const std::vector<TreeMenuItem>& items, juce::Re
                                 std::function<void (int)> picked)
 {
     const auto area = hooks.toScreen ? hooks.toScreen (rowArea) : rowArea;
-    context.prompts.showMenu (makeTreeMenu (items), juce::PopupMenu::Options().withTargetScreenArea (area),
-                              guard.wrap (
-                                  [picked = std::move (picked)] (int id)
-                                  {
-                                      if (id != 0)
-                                          picked (id);
-                                  }));
+    prompts.showMenu (makeTreeMenu (items), juce::PopupMenu::Options().withTargetScreenArea (area),
+                      guard.wrap (
+                          [picked = std::move (picked)] (int id)
+                          {
+                              if (id != 0)
+                                  picked (id);
+                          }));
 }
 
 void ProjectTree::showTreeLayerMenu (int velocityLow, int velocityHigh, juce::Rectangle<int> rowArea)
 {
     const auto soloed = hooks.soloedLayer ? hooks.soloedLayer() : std::pair { -1, -1 };
-    const auto& operations = context.operations;
+    LayerMenuState menu;
+    menu.playModeOn = engines.host.isPlayModeActive();
+    menu.soloed = soloed == std::pair { velocityLow, velocityHigh };
+    menu.idle = ! operations.captureRunning && ! operations.analysisOpen;
+    menu.analyseEnabled = commands.isEnabled (CommandId::analyzeInstrument);
 
-    LayerMenuState state;
-    state.playModeOn = context.engines.host.isPlayModeActive();
-    state.soloed = soloed == std::pair { velocityLow, velocityHigh };
-    state.idle = ! operations.captureRunning && ! operations.analysisOpen;
-    state.analyseEnabled = context.commands.isEnabled (CommandId::analyzeInstrument);
-
-    showTreeMenu (treeLayerMenuItems (state, context.state.language), rowArea,
+    showTreeMenu (treeLayerMenuItems (menu, state.language), rowArea,
                   [this, velocityLow, velocityHigh] (int id)
                   {
                       if (id == 1 && hooks.toggleVelocityLayerSolo)
@@ -670,36 +679,36 @@ void ProjectTree::showTreeLayerMenu (int velocityLow, int velocityHigh, juce::Re
 
 void ProjectTree::showSampleMenu (int regionIndex, juce::Rectangle<int> rowArea)
 {
-    if (! juce::isPositiveAndBelow (regionIndex, context.engines.controller.shareRegions()->size()))
+    if (! juce::isPositiveAndBelow (regionIndex, engines.controller.shareRegions()->size()))
         return;
 
-    if (regionIndex != context.state.selectedRegion)
+    if (regionIndex != state.selectedRegion)
         select (regionIndex);
 
-    const auto& commands = context.commands;
-    SampleMenuState state;
-    state.playEnabled = commands.isEnabled (CommandId::playSample);
-    state.loopEnabled = commands.isEnabled (CommandId::loopSample);
-    state.canRetake = canRetakeSelectedSample();
-    state.autoLoopEnabled = commands.isEnabled (CommandId::autoLoop);
-    state.idle = ! context.operations.captureRunning && ! context.operations.analysisOpen;
+    SampleMenuState menu;
+    menu.playEnabled = commands.isEnabled (CommandId::playSample);
+    menu.loopEnabled = commands.isEnabled (CommandId::loopSample);
+    menu.canRetake = canRetakeSelectedSample();
+    menu.autoLoopEnabled = commands.isEnabled (CommandId::autoLoop);
+    menu.idle = ! operations.captureRunning && ! operations.analysisOpen;
 
-    showTreeMenu (sampleMenuItems (state, context.state.language), rowArea,
-                  [this] (int id)
-                  {
-                      if (id == 1)
-                          context.commands.invoke (CommandId::playSample);
-                      else if (id == 2)
-                          context.commands.invoke (CommandId::loopSample);
-                      else if (id == 3 && hooks.recaptureSelectedSample)
-                          hooks.recaptureSelectedSample();
-                      else if (id == 4)
-                          context.commands.invoke (CommandId::autoLoop);
-                      else if (id == 5 && hooks.startNormalizeBatch)
-                          hooks.startNormalizeBatch (1, -1, -1);
+    showTreeMenu (sampleMenuItems (menu, state.language), rowArea, [this] (int id) { runSampleMenuItem (id); });
+}
 
-                      repaint();
-                  });
+void ProjectTree::runSampleMenuItem (int id)
+{
+    if (id == 1)
+        commands.invoke (CommandId::playSample);
+    else if (id == 2)
+        commands.invoke (CommandId::loopSample);
+    else if (id == 3 && hooks.recaptureSelectedSample)
+        hooks.recaptureSelectedSample();
+    else if (id == 4)
+        commands.invoke (CommandId::autoLoop);
+    else if (id == 5 && hooks.startNormalizeBatch)
+        hooks.startNormalizeBatch (1, -1, -1);
+
+    repaint();
 }
 
 void ProjectTree::showProjectFolderMenu (const juce::String& folderName, juce::Rectangle<int> rowArea)
@@ -707,7 +716,7 @@ void ProjectTree::showProjectFolderMenu (const juce::String& folderName, juce::R
     const auto folder = projectFolder();
     const auto target = folder == juce::File() ? juce::File() : folder.getChildFile (folderName);
 
-    showTreeMenu (projectFolderMenuItems (target, folder, context.state.language), rowArea,
+    showTreeMenu (projectFolderMenuItems (target, folder, state.language), rowArea,
                   [target, folder] (int id)
                   {
                       const auto chosen = id == 1 ? target : id == 2 ? folder : juce::File();
@@ -721,16 +730,16 @@ void ProjectTree::showProjectFolderMenu (const juce::String& folderName, juce::R
 
 bool ProjectTree::canRetakeSelectedSample() const
 {
-    const int selected = context.state.selectedRegion;
-    const auto& controller = context.engines.controller;
+    const int selected = state.selectedRegion;
+    const auto& controller = engines.controller;
 
-    return ! context.operations.captureRunning && ! context.operations.analysisOpen
+    return ! operations.captureRunning && ! operations.analysisOpen
            && juce::isPositiveAndBelow (selected, controller.shareRegions()->size()) && controller.canRetake (selected);
 }
 
 juce::File ProjectTree::projectFolder() const
 {
-    const auto file = context.engines.controller.getProjectFile();
+    const auto file = engines.controller.getProjectFile();
     return file == juce::File() ? juce::File() : file.getParentDirectory();
 }
 

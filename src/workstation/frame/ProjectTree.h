@@ -208,6 +208,10 @@ public:
     /** Follows the selection for as long as it lives. */
     explicit ProjectTree (WorkstationContext& context);
 
+    /** The same with only what the tree uses. */
+    ProjectTree (Engines& engines, WorkstationState& state, OperationState& operations, Commands& commands,
+                 Prompts& prompts, Signals& signals);
+
     Hooks hooks;
 
     TreeExpansion expansion;
@@ -241,6 +245,9 @@ public:
     /** Selects the sample first. Also for the recording map's list. A stale index opens nothing. */
     void showSampleMenu (int regionIndex, juce::Rectangle<int> rowArea);
 
+    /** What item `id` of the sample menu does, to the selected sample. */
+    void runSampleMenuItem (int id);
+
     /** `folderName` is "Samples" or "Exports". */
     void showProjectFolderMenu (const juce::String& folderName, juce::Rectangle<int> rowArea);
 
@@ -261,7 +268,12 @@ private:
                        std::function<void (int)> picked);
     void repaint() const;
 
-    WorkstationContext& context;
+    Engines& engines;
+    WorkstationState& state;
+    OperationState& operations;
+    Commands& commands;
+    Prompts& prompts;
+    Signal& selectionChanged;
     juce::Rectangle<int> panel;
 
     struct ExportCount

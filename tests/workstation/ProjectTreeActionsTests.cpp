@@ -78,6 +78,11 @@ TEST_F (ProjectTreeActions, ASelectionOpensItsLayerAndScrollsItIntoView)
     tree->expansion.samplesExpanded = false;
     select (20);
     EXPECT_TRUE (tree->expansion.projectExpanded && tree->expansion.samplesExpanded);
+
+    engines.controller.replaceRegions ({});
+    EXPECT_EQ (tree->buildTreeRows().size(), 5u) << "new regions, new rows";
+    tree->clampTreeScroll();
+    EXPECT_EQ (tree->treeScroll, 0);
 }
 
 TEST_F (ProjectTreeActions, PressesOnASampleSelectItAndADoubleClickPlaysItWhenPlayCan)

@@ -477,14 +477,24 @@ juce::String ProjectTree::searchText() const
 
 std::vector<TreeRow> ProjectTree::buildTreeRows() const
 {
-    const auto regions = engines.controller.shareRegions();
-    return qelo::buildTreeRows (*regions, expansion, searchText());
+    return rowsOf (engines.controller.shareRegions());
+}
+
+const std::vector<TreeRow>& ProjectTree::rowsOf (const SharedRegions& regions) const
+{
+    const auto search = searchText();
+
+    // The shared regions stay the same object until they change, so they are the key.
+    if (regions != rowCache.regions || expansion != rowCache.expansion || search != rowCache.searchText)
+        rowCache = { regions, expansion, search, qelo::buildTreeRows (*regions, expansion, search) };
+
+    return rowCache.rows;
 }
 
 void ProjectTree::clampTreeScroll()
 {
-    treeScroll =
-        clampedTreeScroll (treeScroll, static_cast<int> (buildTreeRows().size()), visibleTreeRows (treeListBounds()));
+    treeScroll = clampedTreeScroll (treeScroll, static_cast<int> (rowsOf (engines.controller.shareRegions()).size()),
+                                    visibleTreeRows (treeListBounds()));
 }
 
 void ProjectTree::revealSelectedRegionInTree()
@@ -499,7 +509,7 @@ void ProjectTree::revealSelectedRegionInTree()
     expansion.expandedLayers.addIfNotAlreadyThere (treeLayerKey (region.velocityLow, region.velocityHigh));
     expansion.projectExpanded = expansion.samplesExpanded = true;
 
-    const auto rows = qelo::buildTreeRows (*regions, expansion, searchText());
+    const auto& rows = rowsOf (regions);
     const auto found =
         std::ranges::find_if (rows, [selected] (const TreeRow& row)
                               { return row.kind == TreeRowKind::sample && row.regionIndex == selected; });
@@ -560,7 +570,7 @@ void ProjectTree::paintProjectTree (juce::Graphics& g, juce::Rectangle<int> proj
 {
     panel = projectPanel;
     const auto regions = engines.controller.shareRegions();
-    const auto rows = qelo::buildTreeRows (*regions, expansion, searchText());
+    const auto& rows = rowsOf (regions);
     const auto list = treeListBounds();
     treeScroll = clampedTreeScroll (treeScroll, static_cast<int> (rows.size()), visibleTreeRows (list));
     paintTreeRows (g, panel, list, rows, treeScroll, *regions, paintState());
@@ -574,7 +584,7 @@ void ProjectTree::treeMouseDown (const juce::MouseEvent& event)
 void ProjectTree::treeMouseDown (juce::Point<int> position, bool rightButton, int clicks)
 {
     const auto list = treeListBounds();
-    const auto rows = buildTreeRows();
+    const auto rows = buildTreeRows(); // a copy: what the press does may change them
     const auto index = treeRowAt (list, treeScroll, static_cast<int> (rows.size()), position);
 
     if (! index)

@@ -41,6 +41,8 @@ struct TreeExpansion
     bool projectExpanded = true;
     bool samplesExpanded = true;
     juce::Array<int> expandedLayers; ///< Each as `treeLayerKey`.
+
+    bool operator== (const TreeExpansion&) const = default;
 };
 
 inline int treeLayerKey (int velocityLow, int velocityHigh)
@@ -261,7 +263,8 @@ public:
     int exportFileCount();
 
 private:
-    ProblemSamples problemSamples() const; ///< With the selection as it is now.
+    const std::vector<TreeRow>& rowsOf (const SharedRegions& regions) const; ///< Valid until the next call.
+    ProblemSamples problemSamples() const;                                   ///< With the selection as it is now.
     TreePaintState paintState() const;
     void select (int regionIndex);
     void showTreeMenu (const std::vector<TreeMenuItem>& items, juce::Rectangle<int> rowArea,
@@ -284,6 +287,16 @@ private:
     };
 
     ExportCount exports;
+
+    struct RowCache
+    {
+        SharedRegions regions;
+        TreeExpansion expansion;
+        juce::String searchText;
+        std::vector<TreeRow> rows;
+    };
+
+    mutable RowCache rowCache;
     CallGuard guard; ///< Menus answer after the tree may have gone.
 };
 } // namespace qelo

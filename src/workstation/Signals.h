@@ -37,7 +37,7 @@ public:
     void request() { triggerAsyncUpdate(); }
 
     /** Serves a pending request now. */
-    void flush() { handleUpdateNow(); }
+    void flush() { handleUpdateNowIfNeeded(); }
 
 private:
     void handleAsyncUpdate() override { signal.emit(); }

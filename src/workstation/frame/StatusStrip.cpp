@@ -256,6 +256,17 @@ juce::Rectangle<int> engineStatusRowsBounds (int width)
     return { width - 206, 58, 198, 48 };
 }
 
+juce::Rectangle<int> meterRepaintArea (int width, const SourceCardLayout& layout)
+{
+    const auto x = getMeterStripBounds (width, layout).getX();
+    return { x - 4, 58, std::max (0, width - 228 - x) + 8, 50 };
+}
+
+juce::Rectangle<int> statusRowsRepaintArea (int width)
+{
+    return { width - 210, 54, 206, 56 };
+}
+
 int cpuPercent (double load)
 {
     return roundHalfEven (std::clamp (std::clamp (load, 0.0, 1.0) * 100.0, 0.0, 99.0));

@@ -27,6 +27,10 @@ juce::Rectangle<int> getMeterStripBounds (int width, const SourceCardLayout& lay
 /** The three rows of engine, MIDI and audio state; a press there opens the MIDI monitor. */
 juce::Rectangle<int> engineStatusRowsBounds (int width);
 
+/** What the timer repaints: the meters on every tick while they move, the rows about five times a second. */
+juce::Rectangle<int> meterRepaintArea (int width, const SourceCardLayout& layout);
+juce::Rectangle<int> statusRowsRepaintArea (int width);
+
 /** What the hardware form tells the strip about the hardware source. */
 struct HardwareSourceFacts
 {

@@ -21,6 +21,8 @@ TEST (StatusStrip, CardMetersAndRowsDoNotOverlapAtTheDesignWidth)
     EXPECT_EQ (getMeterStripBounds (designWidth, layout), R (1344, 62, 100, 42));
     EXPECT_EQ (engineStatusRowsBounds (designWidth).getX(), 1466);
     EXPECT_EQ (sourceCardRepaintArea (designWidth), R (1124, 56, 206, 52));
+    EXPECT_TRUE (meterRepaintArea (designWidth, layout).contains (getMeterStripBounds (designWidth, layout)));
+    EXPECT_TRUE (statusRowsRepaintArea (designWidth).contains (engineStatusRowsBounds (designWidth)));
 
     const auto loaded = getSourceCardLayout (designWidth, true);
     EXPECT_EQ (loaded.editorButton, R (1289, 75, 20, 28));

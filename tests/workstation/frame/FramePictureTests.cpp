@@ -4,6 +4,7 @@
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
+#include "workstation/frame/MenuBar.h"
 #include "workstation/frame/StatusStrip.h"
 
 namespace qelo::test
@@ -133,6 +134,51 @@ TEST_F (FramePictures, EveryPartOfTheFrameInBothLanguagesAtTheDesignAndTheSmalle
             EXPECT_TRUE (shows (theme::text, design.getClippedImage (toolbarButtonBounds (7)), 30)) << name;
         }
     }
+}
+} // namespace
+} // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+using HeaderPainting = LookFixture;
+
+TEST_F (HeaderPainting, HoverPressAndOpenMenuShowInTheirColours)
+{
+    const auto paint = [] (auto change)
+    {
+        HeaderPicture p;
+        p.width = designWidth;
+        p.enabled.fill (true);
+        change (p);
+        return render (designWidth, 114, [&] (juce::Graphics& g) { paintHeader (g, { 0, 0, designWidth, 114 }, p); });
+    };
+    const auto corner = [] (juce::Rectangle<int> r) { return r.getTopLeft().translated (2, 2); };
+
+    const auto closing = paint ([] (HeaderPicture& p) { p.hoverItem = headerCode::close; });
+    EXPECT_EQ (closing.getPixelAt (designWidth - 4, 3), juce::Colour (0xffc42b1c));
+    EXPECT_EQ (paint ([] (HeaderPicture& p) { p.hoverItem = headerCode::minimise; }).getPixelAt (designWidth - 134, 3),
+               theme::raised);
+
+    const auto title = menuBarItemBounds (Language::english, 2);
+    const auto open = paint ([] (HeaderPicture& p) { p.openMenuIndex = 2, p.hoverItem = 2; });
+    EXPECT_EQ (open.getPixelAt (corner (title).x, corner (title).y), juce::Colour (0xff1d3550)) << "open beats hover";
+
+    const auto save = toolbarButtonBounds (2);
+    const auto hovered = paint ([] (HeaderPicture& p) { p.hoverItem = 102; });
+    const auto pressed = paint ([] (HeaderPicture& p) { p.hoverItem = p.pressedItem = 102; });
+    const auto disabled = paint ([] (HeaderPicture& p) { p.hoverItem = 102, p.enabled[2] = false; });
+    const auto c = corner (save).translated (2, 2);
+    EXPECT_EQ (hovered.getPixelAt (c.x, c.y), juce::Colour (0xff3a3d42));
+    EXPECT_EQ (pressed.getPixelAt (c.x, c.y), juce::Colour (0xff303236));
+    EXPECT_NE (disabled.getPixelAt (c.x, c.y), juce::Colour (0xff3a3d42)) << "a disabled item does not light up";
+
+    // Capturing: Record is disabled but lit, dark red with a red outline.
+    const auto record = toolbarButtonBounds (5);
+    const auto capturing = paint ([] (HeaderPicture& p) { p.lit[5] = true, p.enabled[5] = false; });
+    EXPECT_EQ (capturing.getPixelAt (record.getX() + 4, record.getY() + 4), juce::Colour (0xff4a1f1f));
+    EXPECT_TRUE (shows (theme::error, capturing.getClippedImage (record.withWidth (2)), 30));
 }
 } // namespace
 } // namespace qelo::test

@@ -228,6 +228,21 @@ TEST_F (HeaderActions, TrimTogglesWithInspectAndNeedsASelectedRegion)
     header.runToolbarAction (11);
     EXPECT_EQ (waveTool, 0) << "no regions, so nothing is selected";
     EXPECT_FALSE (header.picture (designWidth, -1).enabled[11]);
+
+    engines.controller.replaceRegions ({ ZevuraVegion {} });
+    ASSERT_EQ (engines.controller.getRegions().size(), 1);
+
+    state.view = View::exportPage;
+    header.runToolbarAction (11);
+    EXPECT_EQ (state.view, View::workspace) << "trimming opens the workspace first";
+    EXPECT_EQ (waveTool, 2);
+    EXPECT_TRUE (header.picture (designWidth, -1).lit[11]);
+
+    header.runToolbarAction (11);
+    EXPECT_EQ (waveTool, 0) << "and a second press returns to inspecting";
+
+    state.selectedRegion = -1;
+    EXPECT_FALSE (header.isToolbarActionEnabled (11));
 }
 
 TEST_F (HeaderActions, AReleaseRunsThePressedItemOnlyOverItself)

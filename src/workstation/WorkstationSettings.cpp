@@ -1,6 +1,7 @@
 #include "workstation/WorkstationSettings.h"
 
 #include "core/Files.h"
+#include "core/Product.h"
 
 #include <cmath>
 
@@ -66,7 +67,7 @@ int clampedInt (const juce::PropertiesFile& properties, const char* name, int fa
     return std::clamp (properties.getIntValue (name, fallback), lowest, highest);
 }
 
-/** A damaged value that reads as no number at all is taken as missing. */
+/** A damaged value that is no finite number is taken as missing. */
 double clampedDouble (const juce::PropertiesFile& properties, const char* name, double fallback, double lowest,
                       double highest)
 {
@@ -115,7 +116,7 @@ juce::PropertiesFile::Options WorkstationSettings::fileOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "QeloZevurav";
     options.filenameSuffix = ".settings";
-    options.folderName = "QELO ZERORAV Vuzi";
+    options.folderName = applicationName;
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = saveDelayMs;

@@ -60,6 +60,7 @@ TEST (WorkstationSettings, AFirstStartReadsTheDefaultsAndStoresTheLanguageAndThe
         EXPECT_TRUE (settings.setUiLanguage (settings.uiLanguage()).wasOk());
     }
 
+    EXPECT_TRUE (file.loadFileAsString().contains ("<PROPERTIES>")) << "kept as XML";
     EXPECT_EQ (storedValue (file, "uiLanguage"), "1");
     EXPECT_EQ (storedValue (file, "hwFaithfulCaptureVersion"), "1");
     EXPECT_EQ (storedValue (file, "hwAutoNormalize"), "0");

@@ -1,0 +1,146 @@
+#include "workstation/ControlRefresh.h"
+
+#include "core/Utf8.h"
+
+namespace qelo
+{
+namespace
+{
+using enum CommandId;
+
+juce::String fxSlotName (int slot)
+{
+    return juce::String (slot + 1);
+}
+
+/** FX ON reads OFF for an empty or bypassed slot. */
+juce::String fxOnCaption (const ControlFacts& facts)
+{
+    const auto slot = facts.selectedFxSlot;
+    const auto active = slot >= 2 ? facts.activeEffect() : facts.slotEffectActive[(size_t) juce::jlimit (0, 1, slot)];
+    return "FX" + fxSlotName (slot) + (active ? " ON" : " OFF");
+}
+
+bool slotHoldsEffect (const ControlFacts& facts, int slot)
+{
+    if (slot >= 2)
+        return facts.slotHoldsEffect[0] || facts.slotHoldsEffect[1];
+
+    return facts.slotHoldsEffect[(size_t) juce::jlimit (0, 1, slot)];
+}
+} // namespace
+
+std::vector<CommandState> commandStates (const ControlFacts& facts)
+{
+    const auto idle = facts.idle();
+    const auto n = facts.regionCount;
+    const auto sel = facts.hasSelection();
+    const auto czech = facts.language == Language::czech;
+    const auto pick = [czech] (const char8_t* cs, const char8_t* en) { return juce::String (czech ? cs : en); };
+    const auto analysisButtons = idle && ! facts.playModeActive;
+
+    std::vector<CommandState> states {
+        { project, ! facts.removingWavs },
+        { deleteWavs, idle && n > 0, pick (u8"SMAZAT WAVY", u8"DELETE WAVS") },
+        { loadFx, idle, pick (u8"NAČÍST FX ", u8"LOAD FX ") + fxSlotName (facts.selectedFxSlot) },
+        { fxEditor, idle && slotHoldsEffect (facts, facts.selectedFxSlot),
+          "EDITOR " + fxSlotName (facts.selectedFxSlot) },
+        { fxOn, idle && slotHoldsEffect (facts, facts.selectedFxSlot), fxOnCaption (facts) },
+        { applyToWavs, idle && facts.activeEffect() && n > 0 },
+        { fxOptions, idle, juce::String ("FX1/2") },
+        { loadVst3, idle,
+          facts.instrumentLoading       ? pick (u8"NAČÍTÁNÍ...", u8"LOADING...")
+          : facts.view == View::kontakt ? pick (u8"NAČÍST KONTAKT VST3", u8"LOAD KONTAKT VST3")
+                                        : pick (u8"NAČÍST VST3", u8"LOAD VST3") },
+        { audioMidi, idle },
+        { newProject, idle },
+        { openProject, idle },
+        { saveProject, idle },
+        { saveAs, idle },
+        { importFiles, idle },
+        { preflight, idle },
+        { openEditor, idle && facts.instrumentLoaded },
+        { resumeRecovery,
+          idle && ! facts.hardwareMode && facts.resumableCapture && facts.audioReady && facts.instrumentLoaded },
+        { resumeHardware, idle && facts.resumableCapture && facts.hardwarePlan && facts.audioReady
+                              && facts.hardwareMidiOut && facts.hardwareInputPairReady },
+        { startHardwareCapture, idle && facts.audioReady && facts.hardwareMidiOut && facts.hardwareInputPairReady },
+        { stopHardwareCapture, facts.captureRunning && facts.hardwareMode },
+        { autoNormalize, idle },
+        { autoTrim, idle },
+        { autoLoopAfterCapture, idle },
+        { equalVelocityLayers, idle },
+        { refreshDevices, idle },
+        { audioSettings, idle },
+        { testNote, idle && facts.hardwareMidiOut },
+        { allNotesOff, facts.hardwareMidiOut },
+        { undo, idle && ! facts.captureRunning && facts.undoCount > 0 },
+        { redo, idle && ! facts.captureRunning && facts.redoCount > 0 },
+        { playMode, idle && n > 0 },
+        // It stays enabled during a capture: the controller refuses a second start.
+        { startCapture, ! facts.analysisOpen && ! facts.loadingEffect && ! facts.instrumentLoading },
+        { stop, facts.captureRunning },
+        { pause, facts.captureRunning,
+          facts.capturePaused ? pick (u8"POKRAČOVAT", u8"RESUME") : pick (u8"POZASTAVIT", u8"PAUSE") },
+        { skip, facts.captureRunning },
+        { exportSf2Korg, idle && n > 0 },
+        { exportSfz, idle && n > 0 },
+        { exportUvn, idle && n > 0 },
+        { exportMapAsSf2, idle && n > 0 },
+        { allLayersOrder, idle },
+        { byLayerOrder, idle },
+        { selectedLayerOrder, idle },
+        { analyzeInstrument, analysisButtons },
+        { detectRange, analysisButtons },
+        { verifyLayers, analysisButtons },
+        { previousSample, idle && sel && facts.selectedRegion > 0 },
+        { nextSample, idle && sel && facts.selectedRegion + 1 < n },
+        { checkAll, idle && n > 0 && ! facts.auditRunning },
+        { retake, facts.view == View::velocityLayers ? idle && n > 0 && ! facts.auditRunning
+                                                     : idle && sel && facts.canRetakeSelected },
+        { playSample, idle && sel && facts.audioReady },
+        { loopSample, idle && sel && facts.audioReady && facts.selectedHasLoop },
+        { autoLoop, idle && sel },
+        { snapZero, idle && sel },
+        { autoStart, idle && sel },
+        { applyLoop, idle && sel && facts.loopMarkersUsable(), {}, sel && facts.waveTool == 1 },
+        { analyzeLoop, idle && sel && facts.loopMarkersUsable() },
+        { autoCrossfade, idle && sel && facts.loopMarkersUsable() },
+        { copyLoopToAll, idle && sel && facts.loopMarkersUsable() },
+        { autoLoopAll, idle && n > 0 },
+        { allAutoStart, idle && n > 0 },
+        { removeLoop, idle && sel && facts.selectedHasLoop },
+        { trim, idle && sel && (! facts.trimMode || facts.trimEndMarker > facts.trimStartMarker + 16),
+          facts.trimMode ? pick (u8"Použít ořez", u8"Apply trim") : pick (u8"Ořez", u8"Trim"), facts.trimMode },
+        { gain, idle && sel },
+        { filter, idle && sel, {}, sel && facts.waveTool == 6 },
+        { reverse, idle && sel },
+        { removeDc, idle && sel },
+        { normalize, idle && sel, {}, sel && facts.waveTool == 4 },
+        { fade, idle && sel, {}, sel && facts.waveTool == 3 },
+        { timePitch, idle && sel, {}, sel && facts.waveTool == 5 },
+        { soloLayer, sel && facts.playModeActive },
+        { normalizeLayer, idle && sel },
+        { autoMapping, idle && n > 0 },
+        { retakeProblems, idle && n > 0 && ! facts.auditRunning },
+    };
+
+    return states;
+}
+
+void applyCommandStates (Commands& commands, const ControlFacts& facts)
+{
+    for (const auto& state : commandStates (facts))
+    {
+        commands.setEnabled (state.id, state.enabled);
+
+        if (state.caption.has_value() && commands.getCaption (state.id) != *state.caption)
+            commands.setCaption (state.id, *state.caption);
+
+        if (state.on.has_value())
+            commands.setOn (state.id, *state.on);
+    }
+
+    commands.setTooltip (startCapture, {});
+}
+} // namespace qelo

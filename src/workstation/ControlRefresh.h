@@ -1,0 +1,74 @@
+#pragma once
+
+#include "workstation/Commands.h"
+#include "workstation/WorkstationState.h"
+
+namespace qelo
+{
+/** Everything the enabled states and the state-following captions of the commands depend on. */
+struct ControlFacts
+{
+    bool captureRunning = false;
+    bool capturePaused = false;
+    bool analysisOpen = false;
+    bool loadingEffect = false;
+    bool removingWavs = false;
+    bool auditRunning = false;
+    bool relinkRunning = false;
+
+    bool audioReady = false;
+    bool instrumentLoaded = false;
+    bool instrumentLoading = false;
+    bool playModeActive = false;
+
+    int regionCount = 0;
+    int selectedRegion = 0;
+    bool selectedHasLoop = false;
+    bool canRetakeSelected = false;
+    int undoCount = 0;
+    int redoCount = 0;
+    bool resumableCapture = false;
+    bool hardwareMode = false; ///< The project's capture is a hardware capture.
+    bool hardwarePlan = false; ///< The controller's plan is a hardware plan.
+
+    std::array<bool, 2> slotHoldsEffect {};
+    std::array<bool, 2> slotEffectActive {}; ///< The slot holds an effect that is not bypassed.
+    int selectedFxSlot = 0;
+    bool hardwareMidiOut = false;
+    bool hardwareInputPairReady = false;
+
+    int loopInMarker = 0, loopOutMarker = 0;
+    bool trimMode = false;
+    int trimStartMarker = 0, trimEndMarker = 0;
+    int waveTool = 0;
+    int captureOrder = 1;
+    View view = View::workspace;
+    Language language = Language::english;
+
+    /** No operation runs that another would disturb. */
+    bool idle() const
+    {
+        return ! captureRunning && ! analysisOpen && ! loadingEffect && ! instrumentLoading && ! removingWavs;
+    }
+
+    bool hasSelection() const { return regionCount > 0 && selectedRegion >= 0 && selectedRegion < regionCount; }
+    bool loopMarkersUsable() const { return loopOutMarker > loopInMarker + 32; }
+    bool activeEffect() const { return slotEffectActive[0] || slotEffectActive[1]; }
+};
+
+/** One command's state after a refresh. */
+struct CommandState
+{
+    CommandId id;
+    bool enabled = false;
+    std::optional<juce::String> caption; ///< Only for the captions that follow state.
+    std::optional<bool> on;              ///< Only for the buttons whose toggle follows state.
+};
+
+/** The enabled state, and where it follows state the caption and toggle, of every command that the
+    refresh decides. Commands that are absent keep what they have. Any thread. */
+std::vector<CommandState> commandStates (const ControlFacts& facts);
+
+/** Applies `commandStates`, toggles without notification. Message thread only. */
+void applyCommandStates (Commands& commands, const ControlFacts& facts);
+} // namespace qelo

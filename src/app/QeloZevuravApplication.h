@@ -23,6 +23,7 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
     void unhandledException (const std::exception*, const juce::String&, int) override {}
+    void memoryWarningReceived() override {} // JUCE's own stops a checked build.
 
 private:
     void openMainWindow();

@@ -1,22 +1,141 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "look/Meter.h"
+#include "look/NeonKeyboard.h"
+#include "look/QeloLookAndFeel.h"
+#include "workstation/ControlRefresh.h"
+#include "workstation/PlayedNotes.h"
+#include "workstation/UiTexts.h"
+#include "workstation/WorkstationContext.h"
+#include "workstation/WorkstationSettings.h"
+#include "workstation/frame/Footer.h"
+#include "workstation/frame/FrameLayout.h"
+#include "workstation/frame/HeaderBar.h"
+#include "workstation/frame/MenuBar.h"
+#include "workstation/frame/ProjectTree.h"
+#include "workstation/frame/StatusStrip.h"
+#include "workstation/projects/ProjectActions.h"
 
 namespace qelo
 {
-/** The content of the main window. It always has its design size; the window scales it.
-    Message thread only. */
-class QeloZevuravComponent final : public juce::Component
+/** Calls the function that it holds, if any, and lets it go. */
+void invokeOnce (std::function<void()> function);
+
+/** A meter level as the meters caption it: "-inf dB" for silence, else one decimal, never below -100. */
+juce::String levelToDbText (float gain);
+
+/** The whole workstation: the main window's content, laid out for one fixed size that the window scales.
+    It owns the engines, the shared state and the panels, and fans the framework's calls out to them.
+    Message thread only, except `handleNoteOn`. */
+class QeloZevuravComponent final : public juce::Component,
+                                   public juce::FileDragAndDropTarget,
+                                   public juce::TooltipClient,
+                                   public juce::MidiKeyboardState::Listener,
+                                   private juce::Timer
 {
 public:
     static constexpr int designWidth = 1672;
     static constexpr int designHeight = 941;
 
-    QeloZevuravComponent();
+    /** Tests pass a device, MIDI outputs and scripted prompts; the program passes nothing. */
+    explicit QeloZevuravComponent (AudioHostSeams seams = {}, std::unique_ptr<Prompts> prompts = {});
+    ~QeloZevuravComponent() override;
 
-    /** Calls `close` if and when the workstation may go. */
-    void requestClose (const std::function<void()>& close);
+    /** Calls `close` when the workstation may go: nothing runs, and unsaved work has been saved or
+        given up. Otherwise it says why, and `close` is dropped. */
+    void requestClose (std::function<void()> close);
 
+    /** Shows a centre page. Nothing changes while a capture runs. */
+    void setView (int requested);
+
+    /** Recomputes which controls are enabled and what the state-following captions read, then lays out. */
+    void refreshControlState();
+
+    /** Re-texts everything for `state.language` and stores it. */
+    void applyLanguage();
+
+    /** Places the children for the current view and dock state, and hides every child it does not place. */
+    void layoutWorkstation();
+
+    WorkstationContext& getContext() { return context; }
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    juce::String getTooltip() override;
+
+    void handleNoteOn (juce::MidiKeyboardState* source, int midiChannel, int note, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
+
+private:
+    void timerCallback() override;
+    void registerPlayedNote (int note, float velocity);
+    void moveKeyboard (int octaves);
+    void paintDockPanels (juce::Graphics& g);
+    bool dockHeaderClicked (const juce::MouseEvent& event);
+    void handleDockMouseDown (const juce::MouseEvent& event);
+    bool handleDockMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
+    void showTreeSearch();
+    void setLanguageFromFooter (Language language);
+    void connectCommands();
+    void setupMenus();
+    void updateMeters();
+    ControlFacts controlFacts() const;
+    DockLayout computeDockLayout() const;
+    HardwareSourceFacts hardwareSourceFacts() const;
+    juce::DocumentWindow* window() const;
+
+    // The look first, so that it outlives every child.
+    QeloLookAndFeel lookAndFeel;
+    std::unique_ptr<Prompts> prompts;
+
+    // Then the engines, so that every job and collaborator below stops before the controller and the host.
+    Engines engines;
+    WorkstationState state;
+    OperationState operations;
+    WorkstationSettings settings;
+    UiTexts texts;
+    Commands commands;
+    Signals signals;
+    WorkstationContext context;
+
+    // Then the collaborators.
+    ProjectActions projectActions;
+    HeaderBar headerBar;
+    MenuBar menuBar;
+    StatusStrip statusStrip;
+    Footer footer;
+    ProjectTree projectTree;
+
+    PlayedNotes recentNotes;
+    KeyboardWindow keyboardWindow;
+    double lastPlayModeHintMs = -10000.0;
+    int libraryEstimate = 0; ///< MB, as the footer shows it.
+    int timerTicks = 0;
+    bool metersWereActive = false;
+    bool fileDragActive = false;
+    bool windowDragActive = false;
+    juce::Point<int> windowDragStartMouse;
+    juce::Rectangle<int> windowDragStartBounds;
+    juce::Point<int> lastMousePosition;
+
+    juce::TooltipWindow tooltipWindow { nullptr, 650 };
+    juce::ComboBox languageCombo;
+    juce::TextEditor treeSearchEditor;
+    NeonKeyboard keyboard;
+    juce::AudioVisualiserComponent scope { 2 };
+    Meter leftMeter, rightMeter;
 };
 } // namespace qelo

@@ -2,6 +2,7 @@
 
 #include "look/Language.h"
 #include "look/StatusPill.h"
+#include "workstation/frame/DockState.h"
 
 namespace qelo
 {
@@ -34,6 +35,8 @@ struct WorkstationState
 
     int completedTakes = 0;
     int plannedTakes = 68;
+
+    DockState dock; ///< Which panels show, folded or maximised, and the project search field.
 
     StatusPill statusPill;
 

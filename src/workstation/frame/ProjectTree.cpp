@@ -467,12 +467,13 @@ void ProjectTree::setPanelBounds (juce::Rectangle<int> projectPanel)
 
 juce::Rectangle<int> ProjectTree::treeListBounds() const
 {
-    return qelo::treeListBounds (panel, treeSearchVisible);
+    return qelo::treeListBounds (panel, state.dock.treeSearchVisible);
 }
 
 juce::String ProjectTree::searchText() const
 {
-    return treeSearchVisible && hooks.searchFieldText ? normalisedSearchText (hooks.searchFieldText()) : juce::String();
+    return state.dock.treeSearchVisible && hooks.searchFieldText ? normalisedSearchText (hooks.searchFieldText())
+                                                                 : juce::String();
 }
 
 std::vector<TreeRow> ProjectTree::buildTreeRows() const

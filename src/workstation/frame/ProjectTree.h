@@ -218,7 +218,6 @@ public:
 
     TreeExpansion expansion;
     int treeScroll = 0;
-    bool treeSearchVisible = false; ///< Only while the search field shows does its text filter the rows.
 
     /** Where the Project panel is now; clamps the scroll to it. The layout calls this on every resize. */
     void setPanelBounds (juce::Rectangle<int> panel);

@@ -48,7 +48,7 @@ void ZevuravDesignSurface::resized()
 }
 
 MainWindow::MainWindow (const juce::String& title)
-    : DocumentWindow (title, theme::windowBackground, allButtons, true), surface (new ZevuravDesignSurface)
+    : DocumentWindow (title, theme::windowBackground, allButtons, false), surface (new ZevuravDesignSurface)
 {
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
@@ -62,6 +62,8 @@ MainWindow::MainWindow (const juce::String& title)
     else
         setSize (designWidth, designHeight);
 
+    // Only now, so that the window never shows at another size first.
+    addToDesktop (getDesktopWindowStyleFlags());
     setVisible (true);
 
     if (auto* peer = getPeer())

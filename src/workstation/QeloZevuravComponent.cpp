@@ -405,9 +405,6 @@ void QeloZevuravComponent::paint (juce::Graphics& g)
         paintFooter (g, frame.footer, footer.picture (libraryEstimate));
 
     paintDockPanels (g);
-
-    if (fileDragActive)
-        paintFileDropHint (g, frame.centreColumn, state.language);
 }
 
 void QeloZevuravComponent::paintDockPanels (juce::Graphics& g)
@@ -727,36 +724,13 @@ bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-bool QeloZevuravComponent::isInterestedInFileDrag (const juce::StringArray& files)
+bool QeloZevuravComponent::isInterestedInFileDrag (const juce::StringArray&)
 {
-    const auto importable =
-        std::ranges::any_of (files,
-                             [] (const juce::String& path)
-                             {
-                                 const juce::File file (path);
-                                 return file.isDirectory() || file.hasFileExtension ("wav;wave;sfz;sf2;ppf");
-                             });
-
-    if (fileDragActive != importable)
-    {
-        fileDragActive = importable;
-        repaint();
-    }
-
-    return importable;
+    // Nothing takes dropped files in yet, and a drop that seemed to work would lose them.
+    return false;
 }
 
-void QeloZevuravComponent::fileDragExit (const juce::StringArray&)
-{
-    fileDragActive = false;
-    repaint();
-}
-
-void QeloZevuravComponent::filesDropped (const juce::StringArray&, int, int)
-{
-    fileDragActive = false;
-    repaint();
-}
+void QeloZevuravComponent::filesDropped (const juce::StringArray&, int, int) {}
 
 juce::String QeloZevuravComponent::getTooltip()
 {
@@ -894,6 +868,22 @@ void QeloZevuravComponent::connectCommands()
     commands.setAction (octaveUp, [this] { moveKeyboard (1); });
     commands.setAction (hardwarePage, [this] { setView (static_cast<int> (View::hardware)); });
     commands.setAction (showLibrary, [this] { setView (static_cast<int> (View::library)); });
+    commands.setAction (exportMapAsSf2, [this] { commands.invoke (exportSf2Korg); });
+    commands.setAction (openCapturePlan,
+                        [this]
+                        {
+                            const auto status = engines.host.getStatus();
+
+                            if (! status.instrumentLoaded || ! status.instrumentName.containsIgnoreCase ("kontakt"))
+                                return prompts->warn (
+                                    "Kontakt is not the render source",
+                                    "Load Kontakt VST3 with LOAD KONTAKT VST3, open its editor, and load "
+                                    "the selected NKI inside Kontakt first. Then return here and open "
+                                    "the capture plan.");
+
+                            state.captureSourceHardware = false;
+                            setView (static_cast<int> (View::workspace));
+                        });
 }
 
 void QeloZevuravComponent::setupMenus() {}

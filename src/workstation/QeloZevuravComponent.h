@@ -71,7 +71,6 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     juce::String getTooltip() override;
@@ -125,7 +124,6 @@ private:
     int libraryEstimate = 0; ///< MB, as the footer shows it.
     int timerTicks = 0;
     bool metersWereActive = false;
-    bool fileDragActive = false;
     bool windowDragActive = false;
     juce::Point<int> windowDragStartMouse;
     juce::Rectangle<int> windowDragStartBounds;

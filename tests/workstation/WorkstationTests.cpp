@@ -1,0 +1,80 @@
+#include "workstation/WorkstationRig.h"
+
+namespace qelo::test
+{
+namespace
+{
+struct Closing : testing::Test, WorkstationRig
+{
+    int closed = 0;
+    std::function<void()> close = [this] { ++closed; };
+    ScratchFolder scratch;
+};
+
+TEST_F (Closing, NothingToLoseClosesAtOnceAndEndsTheRecoverySession)
+{
+    const auto marker = context().engines.recovery.sessionMarkerFile();
+    ASSERT_TRUE (marker.existsAsFile());
+
+    workstation->requestClose (close);
+
+    EXPECT_EQ (closed, 1);
+    EXPECT_TRUE (prompts->boxes.empty());
+    EXPECT_FALSE (marker.exists());
+}
+
+TEST_F (Closing, UnsavedWorkIsAskedForAndCancelKeepsEverything)
+{
+    importSines (scratch.root(), 3);
+    const auto marker = context().engines.recovery.sessionMarkerFile();
+
+    workstation->requestClose (close);
+    ASSERT_EQ (prompts->boxes.size(), 1u);
+    EXPECT_EQ (prompts->boxes[0].buttons, juce::StringArray ({ "SAVE", "DISCARD", "CANCEL" }));
+
+    prompts->press (2);
+    EXPECT_EQ (closed, 0);
+    EXPECT_TRUE (marker.existsAsFile());
+    EXPECT_EQ (controller().getRegions().size(), 3);
+
+    workstation->requestClose (close);
+    prompts->press (1);
+    EXPECT_EQ (closed, 1);
+    EXPECT_FALSE (marker.exists());
+}
+
+TEST_F (Closing, SaveAsksWhereWhenTheProjectHasNoFileAndClosesOnlyOnceSaved)
+{
+    importSines (scratch.root(), 2);
+
+    workstation->requestClose (close);
+    prompts->press (0);
+    ASSERT_EQ (prompts->choosers.size(), 1u);
+    EXPECT_EQ (prompts->choosers[0].kind, Prompts::FileRequest::Kind::saveFile);
+
+    prompts->choose ({});
+    EXPECT_EQ (closed, 0);
+
+    workstation->requestClose (close);
+    prompts->press (0);
+    const auto target = scratch.root().getChildFile ("Kept.qsproj");
+    prompts->choose ({ target });
+
+    EXPECT_EQ (closed, 1);
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_FALSE (controller().hasUnsavedChanges());
+}
+
+TEST_F (Closing, ARunningOperationRefusesWithItsReason)
+{
+    context().operations.loadingEffect = true;
+
+    workstation->requestClose (close);
+
+    EXPECT_EQ (closed, 0);
+    ASSERT_EQ (prompts->boxes.size(), 1u);
+    EXPECT_EQ (prompts->boxes[0].message, "Finish or stop the current operation first.");
+    EXPECT_TRUE (context().engines.recovery.sessionMarkerFile().existsAsFile());
+}
+} // namespace
+} // namespace qelo::test

@@ -5,6 +5,7 @@
 #include "look/Theme.h"
 #include "workstation/CommandTexts.h"
 #include "workstation/capture/RecordingMapModel.h"
+#include "workstation/frame/CentrePages.h"
 #include "workstation/frame/DockPanels.h"
 #include "workstation/frame/Tooltips.h"
 
@@ -110,6 +111,17 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     };
     connectCommands();
     setupMenus();
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::project)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area) { projectTree.paintProjectTree (g, area); };
+    dockPainter.pages[(size_t) View::velocityLayers] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { paintVelocityLayersPage (g, area, state); };
+    dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        HardwarePageFacts facts;
+        facts.audioReady = engines.host.getStatus().audioReady;
+        facts.midiOutOpen = engines.host.hasHardwareMidiOut();
+        paintHardwarePage (g, area, state, facts);
+    };
 
     languageCombo.setName (QeloLookAndFeel::languageComboName);
     languageCombo.setTooltip ("Jazyk programu / Application language");
@@ -404,36 +416,7 @@ void QeloZevuravComponent::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (frame.footer))
         paintFooter (g, frame.footer, footer.picture (libraryEstimate));
 
-    paintDockPanels (g);
-}
-
-void QeloZevuravComponent::paintDockPanels (juce::Graphics& g)
-{
-    const auto dock = computeDockLayout();
-
-    for (int panel = 0; panel < dockPanelCount; ++panel)
-    {
-        const auto area = dock.panels[(size_t) panel];
-
-        if (area.isEmpty() || ! g.clipRegionIntersects (area))
-            continue;
-
-        const auto& info = dockPanelInfo (panel);
-        paintDockHeader (g, area, dockPanelTitle (panel, state.language), info.iconId, info.headerButtons, panel,
-                         state.dock);
-
-        if (panel == indexOf (DockPanel::project) && ! state.dock.isCollapsed (panel))
-            projectTree.paintProjectTree (g, area);
-    }
-
-    if (state.view == View::workspace)
-        return;
-
-    const auto page = getFrameLayout (getWidth(), getHeight()).centreContent;
-
-    if (g.clipRegionIntersects (page))
-        paintDockHeader (g, page, getViewTitle (state.view, state.language, state.captureSourceHardware), 0,
-                         { static_cast<int> (DockHeaderButton::close) }, -1, state.dock);
+    dockPainter.paintDockPanels (g, frame, computeDockLayout(), state);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationContext.h"
 #include "workstation/WorkstationSettings.h"
+#include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
@@ -82,7 +83,6 @@ private:
     void timerCallback() override;
     void registerPlayedNote (int note, float velocity);
     void moveKeyboard (int octaves);
-    void paintDockPanels (juce::Graphics& g);
     bool dockHeaderClicked (const juce::MouseEvent& event);
     void handleDockMouseDown (const juce::MouseEvent& event);
     bool handleDockMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
@@ -117,6 +117,7 @@ private:
     StatusStrip statusStrip;
     Footer footer;
     ProjectTree projectTree;
+    DockPainter dockPainter;
 
     PlayedNotes recentNotes;
     KeyboardWindow keyboardWindow;

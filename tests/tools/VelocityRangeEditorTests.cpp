@@ -276,6 +276,13 @@ TEST_F (Editor, PaintsBandsTrackAndStrikesInBothLanguages)
     }
 
     editor.mouseUp (mouseAt (0, 60));
+
+    // Eight layers in the width that the capture form gives the editor.
+    editor.setLayerCount (8);
+    editor.setBounds (10, 10, 900, 170);
+    takePicture ("velocity-range-editor-8-cs", backdrop);
+    EXPECT_TRUE (strikeBox (7).isVisible());
+    EXPECT_LE (strikeBox (7).getRight(), 900);
 }
 } // namespace
 } // namespace qelo::test

@@ -337,8 +337,8 @@ void ExportPage::openSizeOptimizer()
             });
     };
 
-    sizeOptimizer.show ("Smart Size Optimizer",
-                        hooks.makeSizeOptimizer (regions, context.state.isCzech(), std::move (onExport)), nullptr);
+    if (auto dialog = hooks.makeSizeOptimizer (regions, context.state.isCzech(), std::move (onExport)))
+        sizeOptimizer.show ("Smart Size Optimizer", std::move (dialog), nullptr);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "tools/VelocityRangeEditor.h"
 
 #include "look/Fonts.h"
+#include "look/LayerColours.h"
 #include "look/Theme.h"
 
 namespace qelo
@@ -21,22 +22,6 @@ int roundHalfEven (double value)
     return static_cast<int> (std::nearbyint (value));
 }
 
-/** The colour of layer `layer` (0 the softest) out of `layerCount`, from a blue ramp that darkens
-    towards the soft end. */
-juce::Colour layerColour (int layer, int layerCount)
-{
-    static const std::array<juce::Colour, 8> ramp { juce::Colour (0xff35557a), juce::Colour (0xff3f6c9c),
-                                                    juce::Colour (0xff4a84be), juce::Colour (0xff5b9bd6),
-                                                    juce::Colour (0xff74b0e6), juce::Colour (0xff90c4f0),
-                                                    juce::Colour (0xffadd6f7), juce::Colour (0xffcbe5fb) };
-    const int count = std::clamp (layerCount, 1, static_cast<int> (ramp.size()));
-
-    if (count == 1)
-        return ramp[3];
-
-    const float step = static_cast<float> (std::clamp (layer, 0, count - 1)) * 7.0f / static_cast<float> (count - 1);
-    return ramp[static_cast<size_t> (std::clamp (roundHalfEven (step), 0, 7))];
-}
 
 /** The interface font a size up, for the editor's smaller texts. */
 juce::Font largeUiFont (float height, int styleFlags = juce::Font::plain)
@@ -366,7 +351,7 @@ void VelocityRangeEditor::paint (juce::Graphics& g)
     for (int i = 0; i < count; ++i)
     {
         const auto& band = bands[i];
-        const auto colour = layerColour (i, count);
+        const auto colour = velocityLayerColour (i, count);
         const int start = roundHalfEven ((band.low - 1) / 126.0 * width);
         const int end = roundHalfEven (band.high / 127.0 * width);
         const juce::Rectangle<float> box (static_cast<float> (start + 2), static_cast<float> (rows.bands.getY()),
@@ -389,7 +374,7 @@ void VelocityRangeEditor::paint (juce::Graphics& g)
     const juce::Rectangle<float> bar (static_cast<float> (trackInset), track.getY() + 3.0f,
                                       static_cast<float> (width - 2 * trackInset),
                                       std::max (0.0f, track.getHeight() - 6.0f));
-    g.setGradientFill (juce::ColourGradient::horizontal (layerColour (0, count), 0.0f, layerColour (count - 1, count),
+    g.setGradientFill (juce::ColourGradient::horizontal (velocityLayerColour (0, count), 0.0f, velocityLayerColour (count - 1, count),
                                                          static_cast<float> (width)));
     g.fillRoundedRectangle (bar, bar.getHeight() / 2.0f);
 
@@ -406,7 +391,7 @@ void VelocityRangeEditor::paint (juce::Graphics& g)
 
         g.setColour (theme::widget);
         g.fillEllipse (marker);
-        g.setColour (layerColour (i, count));
+        g.setColour (velocityLayerColour (i, count));
         g.drawEllipse (marker, 1.5f);
         g.setColour (theme::border);
         g.drawEllipse (marker, 1.2f);

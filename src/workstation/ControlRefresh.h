@@ -15,6 +15,7 @@ struct ControlFacts
     bool removingWavs = false;
     bool auditRunning = false;
     bool relinkRunning = false;
+    bool exporting = false; ///< An instrument export runs in the background.
 
     bool audioReady = false;
     bool instrumentLoaded = false;

@@ -23,6 +23,7 @@ constexpr int ticksPerRefresh = 30;
 constexpr double playModeHintIntervalMs = 4000.0;
 constexpr float meterActivity = 0.00001f;
 const juce::Colour backgroundColour { 0xff1b1c1e };
+constexpr int exportPageIcon = 20;
 
 double nowMs()
 {
@@ -87,6 +88,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       statusStrip (engines, state, operations),
       footer (engines, state, operations),
       projectTree (context),
+      exportPage (context, { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); } }),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -115,6 +117,11 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         [this] (juce::Graphics& g, juce::Rectangle<int> area) { projectTree.paintProjectTree (g, area); };
     dockPainter.pages[(size_t) View::velocityLayers] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     { paintVelocityLayersPage (g, area, state); };
+    dockPainter.pages[(size_t) View::exportPage] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        DockPainter::paintPageFrame (g, area, state, exportPageIcon);
+        exportPage.paintExportPanel (g, area, getFrameLayout (getWidth(), getHeight()).centreContent);
+    };
     dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     {
         HardwarePageFacts facts;
@@ -233,7 +240,7 @@ QeloZevuravComponent::~QeloZevuravComponent()
 //==============================================================================
 void QeloZevuravComponent::requestClose (std::function<void()> close)
 {
-    if (! operations.canStartOperation (engines))
+    if (! operations.canStartOperation (engines) || exportPage.isExporting())
     {
         prompts->inform ("QELO ZERORAV", state.pick (u8"Nejprve dokonči nebo zastav probíhající operaci.",
                                                      "Finish or stop the current operation first."));
@@ -244,7 +251,7 @@ void QeloZevuravComponent::requestClose (std::function<void()> close)
         [this, close = std::move (close)] (bool proceed)
         {
             // Only a quit that is certain ends the session, so that its copy survives everything else.
-            if (! proceed || ! operations.canStartOperation (engines))
+            if (! proceed || ! operations.canStartOperation (engines) || exportPage.isExporting())
                 return;
 
             engines.recovery.endSession();
@@ -319,6 +326,7 @@ ControlFacts QeloZevuravComponent::controlFacts() const
     }
 
     facts.hardwareMidiOut = engines.host.hasHardwareMidiOut();
+    facts.exporting = exportPage.isExporting();
     facts.captureOrder = state.captureOrder;
     facts.view = state.view;
     facts.language = state.language;
@@ -379,6 +387,11 @@ void QeloZevuravComponent::layoutWorkstation()
 
     if (state.dock.treeSearchVisible && state.dock.isVisible (0) && ! state.dock.isCollapsed (0) && ! project.isEmpty())
         place (treeSearchEditor, { project.getX() + 5, project.getY() + 26, project.getWidth() - 10, 22 });
+
+    if (state.view == View::exportPage && engines.controller.getRegions().size() > 0)
+        for (int card = 0; card < 3; ++card)
+            place (commands.button (packCardCommand (card)),
+                   packCardButtonBounds (getPackCardBounds (getFrameLayout (getWidth(), getHeight()).centreContent, card)));
 
     for (auto* child : getChildren())
         if (child->isVisible() != placed.contains (child))
@@ -851,7 +864,6 @@ void QeloZevuravComponent::connectCommands()
     commands.setAction (octaveUp, [this] { moveKeyboard (1); });
     commands.setAction (hardwarePage, [this] { setView (static_cast<int> (View::hardware)); });
     commands.setAction (showLibrary, [this] { setView (static_cast<int> (View::library)); });
-    commands.setAction (exportMapAsSf2, [this] { commands.invoke (exportSf2Korg); });
     commands.setAction (openCapturePlan,
                         [this]
                         {

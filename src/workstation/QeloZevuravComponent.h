@@ -15,6 +15,7 @@
 #include "workstation/frame/MenuBar.h"
 #include "workstation/frame/ProjectTree.h"
 #include "workstation/frame/StatusStrip.h"
+#include "workstation/projects/ExportPage.h"
 #include "workstation/projects/ProjectActions.h"
 
 namespace qelo
@@ -117,6 +118,7 @@ private:
     StatusStrip statusStrip;
     Footer footer;
     ProjectTree projectTree;
+    ExportPage exportPage;
     DockPainter dockPainter;
 
     PlayedNotes recentNotes;

@@ -3,6 +3,8 @@
 #include "support/Signals.h"
 #include "support/Studio.h"
 
+#include "workstation/UiTexts.h"
+#include "workstation/WorkstationSettings.h"
 #include "workstation/projects/ExportPage.h"
 
 namespace qelo::test
@@ -12,14 +14,6 @@ namespace
 using sizeopt::Target;
 using testing::HasSubstr;
 using testing::Not;
-
-/** The export page reads neither the settings nor the texts, so these stand in for them. */
-template <typename Unread>
-Unread& unread()
-{
-    alignas (std::max_align_t) static std::byte storage[1];
-    return *reinterpret_cast<Unread*> (storage);
-}
 
 /** Three zones on C3, E3 and G3: two stereo, one of them looped, and a mono one, in 24 bits. */
 juce::Array<ZevuraVegion> writeSmallMap (const juce::File& folder)
@@ -70,8 +64,9 @@ protected:
     Commands commands;
     ScriptedPrompts prompts;
     Signals signals;
-    WorkstationContext context { engines,           state,    operations, unread<WorkstationSettings>(),
-                                 unread<UiTexts>(), commands, prompts,    signals };
+    WorkstationSettings settings { takes / "test.settings" };
+    UiTexts texts { state };
+    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
 
     bool fill = true;
     int renderOffers = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/LayerColours.h"
+
 #include "model/ZevuraVegion.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -18,7 +20,4 @@ std::vector<VelocityLayer> collectVelocityLayers (const juce::Array<ZevuraVegion
 /** The same over the imported regions only, and at most the eight softest. */
 std::vector<VelocityLayer> collectImportedVelocityLayers (const juce::Array<ZevuraVegion>& regions);
 
-/** The colour of layer `layer` (0 the softest) out of `layerCount`, from an eight-step blue ramp that
-    darkens towards the soft end. */
-juce::Colour velocityLayerColour (int layer, int layerCount);
 } // namespace qelo

@@ -220,6 +220,7 @@ void SourceSelector::loadVst3Instrument (const juce::File& plugin, bool openEdit
     state.sourcePluginPath = plugin.getFullPathName();
     state.sourceName = pluginFileStem (state.sourcePluginPath);
     state.setStatus ("LOADING VST3", theme::accent);
+    refreshLater();
     repaint();
 
     engines.host.loadVst3 (plugin,

@@ -533,3 +533,80 @@ TEST_F (SourceSelection, TheHardwareNameDialogHandsItsTextToTheForm)
 }
 } // namespace
 } // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+struct SourcePictures : SourceSelection, testing::WithParamInterface<Language>
+{
+    /** The menu as the user sees it, opened over the workstation. */
+    juce::Image pictureOf (juce::PopupMenu menu)
+    {
+        juce::Component owner;
+        owner.setSize (700, 500);
+        owner.setVisible (true);
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&owner));
+
+        auto picture = render (*owner.getChildComponent (0));
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (pumpUntil ([&] { return owner.getNumChildComponents() == 0; }));
+        return picture;
+    }
+
+    juce::PopupMenu lastMenu() const { return prompts.menus.back(); }
+};
+
+TEST_P (SourcePictures, MenusAndTheNameDialog)
+{
+    state.language = GetParam();
+    const auto suffix = GetParam() == Language::czech ? juce::String ("-czech") : juce::String ("-english");
+    engines.catalog.setOpenEditor (false);
+    loadOrgan();
+    selector.loadSampleEffectFile (effectPlugin(), 0);
+    finishLoad();
+    ASSERT_TRUE (pumpUntil ([&] { return ! engines.catalog.isScanning(); }));
+    selector.refreshSourceCommands();
+
+    const auto save = [&] (const juce::String& name, const juce::Image& image)
+    {
+        takePicture (name + suffix, image.getWidth(), image.getHeight(),
+                     [&] (juce::Graphics& g) { g.drawImageAt (image, 0, 0); });
+        EXPECT_GT (image.getWidth(), 100);
+    };
+
+    selector.showTreeSourceMenu ({ 0, 0, 10, 10 });
+    save ("SourceTreeMenu", pictureOf (lastMenu()));
+    selector.showVst3SourceMenu ({ 0, 0, 10, 10 });
+    save ("SourceVst3Menu", pictureOf (lastMenu()));
+    selector.showFxOptionsMenu();
+    save ("SourceFxOptionsMenu", pictureOf (lastMenu()));
+
+    juce::PopupMenu mix;
+    std::map<int, std::function<void()>> actions;
+    int nextId = 500;
+    selector.addMixMenuItems (mix, actions, nextId);
+    EXPECT_EQ (nextId, 500 + 13);
+    EXPECT_EQ (actions.size(), 13u);
+    save ("SourceMixMenu", pictureOf (mix));
+
+    ASSERT_TRUE (commands.trigger (CommandId::loadVst3));
+    auto* window = findWindow (GetParam() == Language::czech ? juce::String (u8"Vyberte VST3 nástroj")
+                                                             : juce::String ("Choose a VST3 instrument"));
+    ASSERT_NE (window, nullptr);
+    deliverMessages();
+    save ("SourcePicker", render (*window));
+    window->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return ! selector.isPickerOpen(); }));
+
+    selector.askHardwareInstrumentName();
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+    save ("SourceHardwareNameDialog", render (*dialog));
+    dialog->exitModalState (0);
+    deliverMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P (Languages, SourcePictures, testing::Values (Language::english, Language::czech));
+} // namespace
+} // namespace qelo::test

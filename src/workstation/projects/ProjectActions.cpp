@@ -39,8 +39,8 @@ juce::File resolveProjectChoice (const juce::File& chosen)
     {
         if (const auto session = chosen.getChildFile (sessionFileName); session.existsAsFile())
             choice = session;
-        else if (const auto projects = chosen.findChildFiles (juce::File::findFiles, false,
-                                                              juce::String ("*") + projectExtension);
+        else if (const auto projects =
+                     chosen.findChildFiles (juce::File::findFiles, false, juce::String ("*") + projectExtension);
                  projects.size() == 1)
             choice = projects.getFirst();
     }
@@ -91,7 +91,6 @@ void ProjectActions::resetToNewProject()
 {
     auto& engines = context.engines;
     auto& state = context.state;
-    playerLoad.advance();
 
     if (engines.host.isPlayModeActive())
         engines.host.setPlayMode (false);
@@ -127,13 +126,12 @@ void ProjectActions::loadProjectFromDisk()
 void ProjectActions::chooseProjectFromDisk()
 {
     const auto& state = context.state;
-    context.prompts.chooseFiles ({ Prompts::FileRequest::Kind::fileOrFolder,
-                                   state.pick (u8"Otevřít projekt QELO ZERORAV nebo složku projektu",
-                                               "Open QELO ZERORAV project or project folder"),
-                                   context.settings.getRememberedFolder (RememberedFolder::project),
-                                   juce::String ("*") + projectExtension },
-                                 guard.wrap ([this] (const juce::Array<juce::File>& chosen)
-                                             { openChosenProject (chosen); }));
+    context.prompts.chooseFiles (
+        { Prompts::FileRequest::Kind::fileOrFolder,
+          state.pick (u8"Otevřít projekt QELO ZERORAV nebo složku projektu",
+                      "Open QELO ZERORAV project or project folder"),
+          context.settings.getRememberedFolder (RememberedFolder::project), juce::String ("*") + projectExtension },
+        guard.wrap ([this] (const juce::Array<juce::File>& chosen) { openChosenProject (chosen); }));
 }
 
 void ProjectActions::openChosenProject (const juce::Array<juce::File>& chosen)
@@ -179,13 +177,12 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
         return false;
     }
 
-    playerLoad.advance();
     leavePlayMode();
 
     const auto plan = controller.getCapturePlan();
     controller.hardwareMode = plan.hardwareCapture;
-    state.sourceName = plan.instrumentName.isNotEmpty() ? plan.instrumentName
-                                                        : projectFile.getParentDirectory().getFileName();
+    state.sourceName =
+        plan.instrumentName.isNotEmpty() ? plan.instrumentName : projectFile.getParentDirectory().getFileName();
 
     if (hooks.applyPlanToControls)
         hooks.applyPlanToControls (plan, plan.hardwareCapture);
@@ -212,7 +209,7 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
         else
             state.setStatus (state.pick (u8"PROJEKT OBNOVEN", "PROJECT RESTORED"), theme::success);
     }
-    else if (engines.host.enterPlayMode (regions, playerLoad.wrap ([this] (bool ok) { finishProjectPlayerLoad (ok); })))
+    else if (engines.host.enterPlayMode (regions, guard.wrap ([this] (bool ok) { finishProjectPlayerLoad (ok); })))
     {
         state.setStatus (state.pick (u8"PROJEKT OBNOVEN | NAČÍTÁM SAMPLY...", "PROJECT RESTORED | LOADING SAMPLES..."),
                          theme::success);
@@ -235,8 +232,9 @@ void ProjectActions::finishProjectPlayerLoad (bool playerOk)
     showPlayModeCaption (playerOk);
 
     if (playerOk)
-        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | QELO PLAYER PŘIPRAVEN", "PROJECT RESTORED | QELO PLAYER READY"),
-                         theme::success);
+        state.setStatus (
+            state.pick (u8"PROJEKT OBNOVEN | QELO PLAYER PŘIPRAVEN", "PROJECT RESTORED | QELO PLAYER READY"),
+            theme::success);
     else
         state.setStatus (state.pick (u8"PROJEKT OBNOVEN | CHYBA PŘEHRÁVAČE", "PROJECT RESTORED | PLAYER ERROR"),
                          theme::warning);
@@ -293,8 +291,8 @@ void ProjectActions::afterHistoryStep (bool changed, const CapturePlan& planBefo
     context.signals.regionsChanged.emit();
     context.signals.selectionChanged.emit();
 
-    if (engines.host.isPlayModeActive())
-        engines.host.setPlayMode (true, regions);
+    if (engines.host.isPlayModeActive() && ! engines.host.setPlayMode (true, regions))
+        showPlayModeCaption (false);
 
     context.signals.refreshWanted.request();
 }
@@ -324,10 +322,10 @@ void ProjectActions::showProjectMenu()
                   hooks.showRemoveWavsMenu != nullptr && idle && ! controller.getRegions().isEmpty());
 
     if (const auto missing = controller.getMissingRegionCount(); missing >= 1)
-        menu.addItem (findMissingItem,
-                      state.pick (u8"Najít chybějící samply (", "Find missing samples (") + juce::String (missing) + ")...",
-                      hooks.chooseRelinkFolder != nullptr && ! operations.captureRunning
-                          && ! operations.relinkRunning.load());
+        menu.addItem (
+            findMissingItem,
+            state.pick (u8"Najít chybějící samply (", "Find missing samples (") + juce::String (missing) + ")...",
+            hooks.chooseRelinkFolder != nullptr && ! operations.captureRunning && ! operations.relinkRunning.load());
 
     const auto title = menuBarItemBounds (state.language, 0);
     const auto area = hooks.toScreen ? hooks.toScreen (title) : title;

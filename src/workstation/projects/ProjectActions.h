@@ -127,7 +127,6 @@ private:
 
     WorkstationContext& context;
     CallGuard guard;
-    CallGuard playerLoad; ///< Moves on with every project, so a late load reports nothing.
 };
 
 /** Where Save As starts: the project's own file, else a new file named after the instrument in the

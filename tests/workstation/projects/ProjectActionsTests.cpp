@@ -1,3 +1,4 @@
+#include "support/FailingDisk.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Signals.h"
 #include "support/Studio.h"
@@ -218,10 +219,10 @@ TEST_F (ProjectActionsTest, AFolderStandsForItsSessionOrItsOnlyProject)
         juce::File chosen, expected;
     };
 
-    for (const auto& [chosen, expected] : { Case { scratch / "Both", session }, Case { scratch / "One", only },
-                                            Case { only, only }, Case { scratch / "Two", {} },
-                                            Case { scratch / "Deep", {} }, Case { scratch / "Empty", {} },
-                                            Case { scratch / "Gone.qsproj", {} } })
+    for (const auto& [chosen, expected] :
+         { Case { scratch / "Both", session }, Case { scratch / "One", only }, Case { only, only },
+           Case { scratch / "Two", {} }, Case { scratch / "Deep", {} }, Case { scratch / "Empty", {} },
+           Case { scratch / "Gone.qsproj", {} } })
         EXPECT_EQ (resolveProjectChoice (chosen), expected) << chosen.getFullPathName();
 
     open ({ scratch / "Two" });
@@ -340,6 +341,46 @@ TEST_F (ProjectActionsTest, NewAndOpenAskBeforeUnsavedWorkIsDropped)
     EXPECT_EQ (readProjectFile (file).content.regions.size(), 3) << "the saved edit";
 }
 
+TEST_F (ProjectActionsTest, SaveFindsAPlaceOnceAndReportsAFailure)
+{
+    auto& controller = engines.controller;
+    controller.setCapturePlan (organPlan());
+    controller.replaceRegions (takesIn (scratch / "Takes", 2));
+
+    commands.invoke (CommandId::saveProject);
+    ASSERT_EQ (prompts.choosers.size(), 1u) << "no place yet: Save is Save As";
+    EXPECT_EQ (prompts.choosers[0].kind, Prompts::FileRequest::Kind::saveFile);
+    EXPECT_EQ (prompts.choosers[0].start,
+               userFolder (platform::UserFolder::documents).getChildFile ("QELO Projects/Glass Organ.qsproj"));
+    prompts.choose ({ scratch / "Out/Organ" });
+
+    const auto file = scratch / "Out/Organ.qsproj";
+    EXPECT_EQ (controller.getProjectFile(), file);
+    EXPECT_EQ (status(), "PROJECT SAVED");
+    EXPECT_EQ (engines.recentProjects.getEntries()[0].path, file);
+
+    controller.replaceRegions (takesIn (scratch / "Takes", 3));
+    commands.invoke (CommandId::saveProject);
+    EXPECT_EQ (prompts.choosers.size(), 1u);
+    EXPECT_EQ (readProjectFile (file).content.regions.size(), 3);
+
+    commands.invoke (CommandId::saveAs);
+    prompts.choose ({});
+    EXPECT_TRUE (prompts.boxes.empty()) << "a dismissed chooser is no error";
+
+    const ReadOnlyFolder locked (scratch / "Locked");
+
+    if (! locked.isActive())
+        GTEST_SKIP() << "no read-only folders here";
+
+    commands.invoke (CommandId::saveAs);
+    prompts.choose ({ scratch / "Locked/Organ.qsproj" });
+    EXPECT_EQ (status(), "SAVE FAILED");
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes[0].title, "Save project");
+    EXPECT_EQ (controller.getProjectFile(), file) << "the project stays where it was saved";
+}
+
 TEST_F (ProjectActionsTest, HistoryStepsClampTheSelectionAndWriteAChangedPlanBack)
 {
     auto& controller = engines.controller;
@@ -407,9 +448,12 @@ TEST_F (ProjectActionsTest, TheProjectMenuRunsTheFileCommandsAndKeepsLaterItemsD
     commands.invoke (CommandId::project);
     ASSERT_EQ (prompts.menus.size(), 1u);
     EXPECT_EQ (headerOf (prompts.menus.back()), "Organ.qsproj");
-    EXPECT_EQ (itemsOf (prompts.menus.back()),
-               (Items { { "NEW PROJECT", true }, { "OPEN PROJECT", true }, { "SAVE", true },
-                        { "SAVE AS", false }, { "Delete WAVs...", false }, { "Find missing samples (1)...", false } }));
+    EXPECT_EQ (itemsOf (prompts.menus.back()), (Items { { "NEW PROJECT", true },
+                                                        { "OPEN PROJECT", true },
+                                                        { "SAVE", true },
+                                                        { "SAVE AS", false },
+                                                        { "Delete WAVs...", false },
+                                                        { "Find missing samples (1)...", false } }));
     prompts.pick (ProjectActions::saveAsItem);
     EXPECT_TRUE (prompts.choosers.empty()) << "a disabled command does not run from the menu";
 
@@ -418,10 +462,12 @@ TEST_F (ProjectActionsTest, TheProjectMenuRunsTheFileCommandsAndKeepsLaterItemsD
     actions.hooks.chooseRelinkFolder = [&] { ++relinks; };
     state.language = Language::czech;
     commands.invoke (CommandId::project);
-    EXPECT_EQ (itemsOf (prompts.menus.back()),
-               (Items { { u8"NOVÝ PROJEKT", true }, { u8"OTEVŘÍT PROJEKT", true },
-                        { u8"ULOŽIT", true }, { u8"ULOŽIT JAKO", false }, { "Smazat WAVy...", true },
-                        { u8"Najít chybějící samply (1)...", true } }));
+    EXPECT_EQ (itemsOf (prompts.menus.back()), (Items { { u8"NOVÝ PROJEKT", true },
+                                                        { u8"OTEVŘÍT PROJEKT", true },
+                                                        { u8"ULOŽIT", true },
+                                                        { u8"ULOŽIT JAKO", false },
+                                                        { "Smazat WAVy...", true },
+                                                        { u8"Najít chybějící samply (1)...", true } }));
     prompts.pick (ProjectActions::findMissingItem);
     EXPECT_EQ (relinks, 1);
 

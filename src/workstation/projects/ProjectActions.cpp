@@ -1,13 +1,18 @@
 #include "workstation/projects/ProjectActions.h"
 
 #include "core/Files.h"
+#include "core/Product.h"
 #include "look/Theme.h"
+#include "workstation/UiTexts.h"
+#include "workstation/WorkstationSettings.h"
+#include "workstation/frame/MenuBar.h"
 
 namespace qelo
 {
 namespace
 {
 constexpr const char* projectExtension = ".qsproj";
+constexpr const char* sessionFileName = "session.qsproj";
 
 void call (const ProjectActions::Continuation& then, bool proceed)
 {
@@ -26,8 +31,348 @@ juce::File saveAsStart (const juce::File& projectFile, const juce::String& instr
         .getChildFile (legalFileName (instrumentName, "Project") + projectExtension);
 }
 
-ProjectActions::ProjectActions (WorkstationContext& workstationContext) : context (workstationContext) {}
+juce::File resolveProjectChoice (const juce::File& chosen)
+{
+    auto choice = chosen;
 
+    if (chosen.isDirectory())
+    {
+        if (const auto session = chosen.getChildFile (sessionFileName); session.existsAsFile())
+            choice = session;
+        else if (const auto projects =
+                     chosen.findChildFiles (juce::File::findFiles, false, juce::String ("*") + projectExtension);
+                 projects.size() == 1)
+            choice = projects.getFirst();
+    }
+
+    return choice.existsAsFile() ? choice : juce::File();
+}
+
+bool isRecoveryCopy (const juce::File& projectFile, const juce::File& recoveryCopiesFolder)
+{
+    return recoveryCopiesFolder != juce::File() && projectFile.isAChildOf (recoveryCopiesFolder);
+}
+
+juce::String projectMenuHeader (const juce::File& projectFile)
+{
+    return projectFile == juce::File() ? juce::String (productName) : projectFile.getFileName();
+}
+
+ProjectActions::ProjectActions (WorkstationContext& workstationContext) : context (workstationContext)
+{
+    auto& commands = context.commands;
+    commands.setAction (CommandId::project, [this] { showProjectMenu(); });
+    commands.setAction (CommandId::newProject, [this] { createNewProject(); });
+    commands.setAction (CommandId::openProject, [this] { loadProjectFromDisk(); });
+    commands.setAction (CommandId::saveProject, [this] { saveProject(); });
+    commands.setAction (CommandId::saveAs, [this] { saveProjectAs(); });
+    commands.setAction (CommandId::undo, [this] { undo(); });
+    commands.setAction (CommandId::redo, [this] { redo(); });
+}
+
+void ProjectActions::run (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+//==============================================================================
+void ProjectActions::createNewProject()
+{
+    confirmUnsavedWork (guard.wrap (
+        [this] (bool proceed)
+        {
+            if (proceed)
+                resetToNewProject();
+        }));
+}
+
+void ProjectActions::resetToNewProject()
+{
+    auto& engines = context.engines;
+    auto& state = context.state;
+
+    if (engines.host.isPlayModeActive())
+        engines.host.setPlayMode (false);
+
+    engines.controller.newProject();
+    engines.controller.hardwareMode = false;
+
+    state.selectedRegion = 0;
+    state.completedTakes = 0;
+    run (hooks.clearWaveLabHint);
+    run (hooks.clearTreeSearch);
+    showPlayModeCaption (false);
+
+    // The new project starts with the plan that the form shows.
+    run (hooks.applyCapturePlanControls);
+
+    state.setStatus (state.pick (u8"NOVÝ PROJEKT – NEULOŽEN", "NEW PROJECT - NOT SAVED"), theme::success);
+    context.signals.regionsChanged.emit();
+    context.signals.selectionChanged.emit();
+    refreshAndLayOut();
+}
+
+void ProjectActions::loadProjectFromDisk()
+{
+    confirmUnsavedWork (guard.wrap (
+        [this] (bool proceed)
+        {
+            if (proceed)
+                chooseProjectFromDisk();
+        }));
+}
+
+void ProjectActions::chooseProjectFromDisk()
+{
+    const auto& state = context.state;
+    context.prompts.chooseFiles (
+        { Prompts::FileRequest::Kind::fileOrFolder,
+          state.pick (u8"Otevřít projekt QELO ZERORAV nebo složku projektu",
+                      "Open QELO ZERORAV project or project folder"),
+          context.settings.getRememberedFolder (RememberedFolder::project), juce::String ("*") + projectExtension },
+        guard.wrap ([this] (const juce::Array<juce::File>& chosen) { openChosenProject (chosen); }));
+}
+
+void ProjectActions::openChosenProject (const juce::Array<juce::File>& chosen)
+{
+    // A dismissed chooser is the user's own choice, not a failure.
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File())
+        return;
+
+    const auto projectFile = resolveProjectChoice (chosen.getFirst());
+    const auto& state = context.state;
+
+    if (projectFile == juce::File())
+    {
+        context.prompts.warn (state.pick (u8"Otevřít projekt", "Open project"),
+                              state.pick (u8"Ve vybraném místě nebyl nalezen žádný soubor projektu .qsproj.",
+                                          "No .qsproj project file was found in the selected location."));
+        return;
+    }
+
+    context.settings.rememberFolder (RememberedFolder::project, projectFile);
+    restoreProjectFile (projectFile);
+}
+
+void ProjectActions::openProjectFile (const juce::File& projectFile)
+{
+    confirmUnsavedWork (guard.wrap (
+        [this, projectFile] (bool proceed)
+        {
+            if (proceed)
+                restoreProjectFile (projectFile);
+        }));
+}
+
+bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
+{
+    auto& engines = context.engines;
+    auto& controller = engines.controller;
+    auto& state = context.state;
+
+    if (juce::String message; ! controller.loadProject (projectFile, message))
+    {
+        context.prompts.warn (state.pick (u8"Otevřít projekt", "Open project"), message);
+        return false;
+    }
+
+    leavePlayMode();
+
+    const auto plan = controller.getCapturePlan();
+    controller.hardwareMode = plan.hardwareCapture;
+    state.sourceName =
+        plan.instrumentName.isNotEmpty() ? plan.instrumentName : projectFile.getParentDirectory().getFileName();
+
+    if (hooks.applyPlanToControls)
+        hooks.applyPlanToControls (plan, plan.hardwareCapture);
+
+    const auto regions = controller.getRegions();
+    state.completedTakes = regions.size();
+
+    if (! isRecoveryCopy (projectFile, recoveryFolder()))
+        engines.recentProjects.touch (projectFile);
+
+    state.plannedTakes = buildTakeList (plan).size();
+    state.captureSourceHardware = plan.hardwareCapture;
+    run (hooks.refreshSourceForm);
+
+    state.view = View::workspace;
+    state.selectedRegion = 0;
+    context.signals.regionsChanged.emit();
+    context.signals.selectionChanged.emit();
+
+    if (regions.isEmpty() || controller.hasResumableCapture())
+    {
+        if (controller.hasResumableCapture())
+            state.setStatus (state.pick (u8"LZE OBNOVIT NAHRÁVÁNÍ", "RECOVERY AVAILABLE"), theme::warning);
+        else
+            state.setStatus (state.pick (u8"PROJEKT OBNOVEN", "PROJECT RESTORED"), theme::success);
+    }
+    else if (engines.host.enterPlayMode (regions, guard.wrap ([this] (bool ok) { finishProjectPlayerLoad (ok); })))
+    {
+        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | NAČÍTÁM SAMPLY...", "PROJECT RESTORED | LOADING SAMPLES..."),
+                         theme::success);
+    }
+    else
+    {
+        showPlayModeCaption (false);
+        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | CHYBA PŘEHRÁVAČE", "PROJECT RESTORED | PLAYER ERROR"),
+                         theme::warning);
+    }
+
+    refreshAndLayOut();
+    run (hooks.offerRelinkMissingSamples);
+    return true;
+}
+
+void ProjectActions::finishProjectPlayerLoad (bool playerOk)
+{
+    auto& state = context.state;
+    showPlayModeCaption (playerOk);
+
+    if (playerOk)
+        state.setStatus (
+            state.pick (u8"PROJEKT OBNOVEN | QELO PLAYER PŘIPRAVEN", "PROJECT RESTORED | QELO PLAYER READY"),
+            theme::success);
+    else
+        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | CHYBA PŘEHRÁVAČE", "PROJECT RESTORED | PLAYER ERROR"),
+                         theme::warning);
+
+    context.signals.refreshWanted.request();
+}
+
+//==============================================================================
+void ProjectActions::undo()
+{
+    auto& controller = context.engines.controller;
+    const auto planBefore = controller.getCapturePlan();
+    juce::String message;
+    afterHistoryStep (controller.undo (message), planBefore);
+}
+
+void ProjectActions::redo()
+{
+    auto& controller = context.engines.controller;
+    const auto planBefore = controller.getCapturePlan();
+    juce::String message;
+    afterHistoryStep (controller.redo (message), planBefore);
+}
+
+void ProjectActions::afterHistoryStep (bool changed, const CapturePlan& planBefore)
+{
+    auto& engines = context.engines;
+    auto& state = context.state;
+
+    // The engine's own words ("Nothing to undo.") stay in its snapshot.
+    if (! changed)
+    {
+        state.setStatus (state.pick (u8"HISTORIE", "HISTORY"), theme::textDim);
+        context.signals.refreshWanted.request();
+        return;
+    }
+
+    state.setStatus (state.pick (u8"HISTORIE PROJEKTU", "PROJECT HISTORY"), theme::amber);
+
+    const auto regions = engines.controller.getRegions();
+    state.completedTakes = regions.size();
+    state.selectedRegion = juce::jlimit (0, juce::jmax (0, regions.size() - 1), state.selectedRegion);
+
+    // A step restores the plan that went with its regions; the forms must show it, or the next change of
+    // a form would push the stale plan back.
+    if (const auto plan = engines.controller.getCapturePlan(); plan != planBefore)
+    {
+        state.plannedTakes = buildTakeList (plan).size();
+
+        if (hooks.applyPlanToControls)
+            hooks.applyPlanToControls (plan, plan.hardwareCapture);
+    }
+
+    context.signals.regionsChanged.emit();
+    context.signals.selectionChanged.emit();
+
+    if (engines.host.isPlayModeActive() && ! engines.host.setPlayMode (true, regions))
+        showPlayModeCaption (false);
+
+    context.signals.refreshWanted.request();
+}
+
+//==============================================================================
+void ProjectActions::showProjectMenu()
+{
+    const auto& engines = context.engines;
+    const auto& controller = engines.controller;
+    const auto& operations = context.operations;
+    const auto& state = context.state;
+    const auto& commands = context.commands;
+    const auto word = [this] (const char* key) { return context.texts.uiText (key); };
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (projectMenuHeader (controller.getProjectFile()));
+    menu.addItem (newProjectItem, word ("NEW") + " " + word ("PROJECT"), commands.isEnabled (CommandId::newProject));
+    menu.addItem (openProjectItem, word ("OPEN") + " " + word ("PROJECT"), commands.isEnabled (CommandId::openProject));
+    menu.addSeparator();
+    menu.addItem (saveItem, word ("SAVE"), commands.isEnabled (CommandId::saveProject));
+    menu.addItem (saveAsItem, word ("SAVE AS"), commands.isEnabled (CommandId::saveAs));
+    menu.addSeparator();
+
+    const auto idle = ! operations.captureRunning && ! operations.analysisOpen && ! operations.loadingEffect
+                      && ! operations.removingWavs;
+    menu.addItem (deleteWavsItem, state.pick (u8"Smazat WAVy...", "Delete WAVs..."),
+                  hooks.showRemoveWavsMenu != nullptr && idle && ! controller.getRegions().isEmpty());
+
+    if (const auto missing = controller.getMissingRegionCount(); missing >= 1)
+        menu.addItem (
+            findMissingItem,
+            state.pick (u8"Najít chybějící samply (", "Find missing samples (") + juce::String (missing) + ")...",
+            hooks.chooseRelinkFolder != nullptr && ! operations.captureRunning && ! operations.relinkRunning.load());
+
+    const auto title = menuBarItemBounds (state.language, 0);
+    const auto area = hooks.toScreen ? hooks.toScreen (title) : title;
+    context.prompts.showMenu (std::move (menu), juce::PopupMenu::Options().withTargetScreenArea (area),
+                              guard.wrap ([this] (int id) { handleProjectMenuResult (id); }));
+}
+
+void ProjectActions::handleProjectMenuResult (int id)
+{
+    // The file items are their commands', so they obey the same enabled states as the buttons.
+    auto& commands = context.commands;
+
+    switch (id)
+    {
+        case newProjectItem: commands.trigger (CommandId::newProject); break;
+        case openProjectItem: commands.trigger (CommandId::openProject); break;
+        case saveItem: commands.trigger (CommandId::saveProject); break;
+        case saveAsItem: commands.trigger (CommandId::saveAs); break;
+        case deleteWavsItem: run (hooks.showRemoveWavsMenu); break;
+        case findMissingItem: run (hooks.chooseRelinkFolder); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+void ProjectActions::leavePlayMode()
+{
+    if (! context.engines.host.isPlayModeActive())
+        return;
+
+    context.engines.host.setPlayMode (false);
+    showPlayModeCaption (false);
+}
+
+void ProjectActions::showPlayModeCaption (bool playModeOn)
+{
+    context.commands.setCaption (CommandId::playMode,
+                                 playModeOn ? juce::String ("VST3 MODE") : context.texts.uiText ("PLAY MODE"));
+}
+
+void ProjectActions::refreshAndLayOut()
+{
+    context.signals.refreshWanted.request();
+    run (hooks.layOut);
+}
+
+//==============================================================================
 void ProjectActions::saveProject (Continuation then)
 {
     if (context.engines.controller.getProjectFile() == juce::File())

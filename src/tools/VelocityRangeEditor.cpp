@@ -22,7 +22,6 @@ int roundHalfEven (double value)
     return static_cast<int> (std::nearbyint (value));
 }
 
-
 /** The interface font a size up, for the editor's smaller texts. */
 juce::Font largeUiFont (float height, int styleFlags = juce::Font::plain)
 {
@@ -374,8 +373,8 @@ void VelocityRangeEditor::paint (juce::Graphics& g)
     const juce::Rectangle<float> bar (static_cast<float> (trackInset), track.getY() + 3.0f,
                                       static_cast<float> (width - 2 * trackInset),
                                       std::max (0.0f, track.getHeight() - 6.0f));
-    g.setGradientFill (juce::ColourGradient::horizontal (velocityLayerColour (0, count), 0.0f, velocityLayerColour (count - 1, count),
-                                                         static_cast<float> (width)));
+    g.setGradientFill (juce::ColourGradient::horizontal (
+        velocityLayerColour (0, count), 0.0f, velocityLayerColour (count - 1, count), static_cast<float> (width)));
     g.fillRoundedRectangle (bar, bar.getHeight() / 2.0f);
 
     const auto markerAt = [&] (int x) {

@@ -4,34 +4,9 @@
 
 namespace qelo
 {
-namespace
-{
-using enum CommandId;
-
-juce::String fxSlotName (int slot)
-{
-    return juce::String (slot + 1);
-}
-
-/** FX ON reads OFF for an empty or bypassed slot. */
-juce::String fxOnCaption (const ControlFacts& facts)
-{
-    const auto slot = facts.selectedFxSlot;
-    const auto active = slot >= 2 ? facts.activeEffect() : facts.slotEffectActive[(size_t) juce::jlimit (0, 1, slot)];
-    return "FX" + fxSlotName (slot) + (active ? " ON" : " OFF");
-}
-
-bool slotHoldsEffect (const ControlFacts& facts, int slot)
-{
-    if (slot >= 2)
-        return facts.slotHoldsEffect[0] || facts.slotHoldsEffect[1];
-
-    return facts.slotHoldsEffect[(size_t) juce::jlimit (0, 1, slot)];
-}
-} // namespace
-
 std::vector<CommandState> commandStates (const ControlFacts& facts)
 {
+    using enum CommandId;
     const auto idle = facts.idle();
     const auto n = facts.regionCount;
     const auto sel = facts.hasSelection();
@@ -42,24 +17,13 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
     std::vector<CommandState> states {
         { project, ! facts.removingWavs },
         { deleteWavs, idle && n > 0, pick (u8"SMAZAT WAVY", u8"DELETE WAVS") },
-        { loadFx, idle, pick (u8"NAČÍST FX ", u8"LOAD FX ") + fxSlotName (facts.selectedFxSlot) },
-        { fxEditor, idle && slotHoldsEffect (facts, facts.selectedFxSlot),
-          "EDITOR " + fxSlotName (facts.selectedFxSlot) },
-        { fxOn, idle && slotHoldsEffect (facts, facts.selectedFxSlot), fxOnCaption (facts) },
         { applyToWavs, idle && facts.activeEffect() && n > 0 },
-        { fxOptions, idle, juce::String ("FX1/2") },
-        { loadVst3, idle,
-          facts.instrumentLoading       ? pick (u8"NAČÍTÁNÍ...", u8"LOADING...")
-          : facts.view == View::kontakt ? pick (u8"NAČÍST KONTAKT VST3", u8"LOAD KONTAKT VST3")
-                                        : pick (u8"NAČÍST VST3", u8"LOAD VST3") },
-        { audioMidi, idle },
         { newProject, idle },
         { openProject, idle },
         { saveProject, idle },
         { saveAs, idle },
         { importFiles, idle },
         { preflight, idle },
-        { openEditor, idle && facts.instrumentLoaded },
         { resumeRecovery,
           idle && ! facts.hardwareMode && facts.resumableCapture && facts.audioReady && facts.instrumentLoaded },
         { resumeHardware, idle && facts.resumableCapture && facts.hardwarePlan && facts.audioReady
@@ -71,7 +35,6 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
         { autoLoopAfterCapture, idle },
         { equalVelocityLayers, idle },
         { refreshDevices, idle },
-        { audioSettings, idle },
         { testNote, idle && facts.hardwareMidiOut },
         { allNotesOff, facts.hardwareMidiOut },
         { undo, idle && ! facts.captureRunning && facts.undoCount > 0 },
@@ -130,6 +93,7 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
 
 void applyCommandStates (Commands& commands, const ControlFacts& facts)
 {
+    using enum CommandId;
     for (const auto& state : commandStates (facts))
     {
         commands.setEnabled (state.id, state.enabled);

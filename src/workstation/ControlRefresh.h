@@ -5,7 +5,8 @@
 
 namespace qelo
 {
-/** Everything the enabled states and the state-following captions of the commands depend on. */
+/** Everything the enabled states and the state-following captions of the commands depend on. The source
+    and effect-slot commands are the source selector's to decide. */
 struct ControlFacts
 {
     bool captureRunning = false;
@@ -32,9 +33,7 @@ struct ControlFacts
     bool hardwareMode = false; ///< The project's capture is a hardware capture.
     bool hardwarePlan = false; ///< The controller's plan is a hardware plan.
 
-    std::array<bool, 2> slotHoldsEffect {};
     std::array<bool, 2> slotEffectActive {}; ///< The slot holds an effect that is not bypassed.
-    int selectedFxSlot = 0;
     bool hardwareMidiOut = false;
     bool hardwareInputPairReady = false;
 

@@ -89,6 +89,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       footer (engines, state, operations),
       projectTree (context),
       exportPage (context, { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); } }),
+      sourceSelector (context, *this),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -184,6 +185,37 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     projectTree.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     projectTree.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
     projectTree.hooks.repaint = [this] { repaint(); };
+    projectTree.hooks.showTreeSourceMenu = [this] (juce::Rectangle<int> row)
+    { sourceSelector.showTreeSourceMenu (row); };
+    projectActions.hooks.layOut = [this]
+    {
+        resized();
+        repaint();
+    };
+    projectActions.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
+    projectActions.hooks.clearTreeSearch = [this] { treeSearchEditor.clear(); };
+    sourceSelector.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
+    sourceSelector.hooks.repaint = [this] { repaint(); };
+    sourceSelector.hooks.rememberedFolder = [this] (const juce::String& key)
+    {
+        return settings.getRememberedFolder (key == "lastEffectFolder" ? RememberedFolder::effect
+                                                                       : RememberedFolder::vst3);
+    };
+    sourceSelector.hooks.rememberFolder = [this] (const juce::String& key, const juce::File& chosen)
+    {
+        const auto stored = settings.rememberFolder (
+            key == "lastEffectFolder" ? RememberedFolder::effect : RememberedFolder::vst3, chosen);
+
+        if (stored.failed())
+            juce::Logger::writeToLog ("[plugin] the folder could not be remembered: " + stored.getErrorMessage());
+    };
+    signals.refreshWanted.connect (
+        [this]
+        {
+            refreshControlState();
+            repaint();
+        });
+    signals.regionsChanged.connect ([this] { repaint(); });
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 
@@ -319,11 +351,8 @@ ControlFacts QeloZevuravComponent::controlFacts() const
     facts.hardwarePlan = controller.isHardwarePlan();
 
     for (int slot = 0; slot < 2; ++slot)
-    {
-        facts.slotHoldsEffect[(size_t) slot] = engines.host.hasSampleEffect (slot);
         facts.slotEffectActive[(size_t) slot] =
-            facts.slotHoldsEffect[(size_t) slot] && ! engines.host.isSampleEffectBypassed (slot);
-    }
+            engines.host.hasSampleEffect (slot) && ! engines.host.isSampleEffectBypassed (slot);
 
     facts.hardwareMidiOut = engines.host.hasHardwareMidiOut();
     facts.exporting = exportPage.isExporting();
@@ -336,6 +365,7 @@ ControlFacts QeloZevuravComponent::controlFacts() const
 void QeloZevuravComponent::refreshControlState()
 {
     applyCommandStates (commands, controlFacts());
+    sourceSelector.refreshSourceCommands();
     layoutWorkstation();
 }
 
@@ -391,7 +421,8 @@ void QeloZevuravComponent::layoutWorkstation()
     if (state.view == View::exportPage && engines.controller.getRegions().size() > 0)
         for (int card = 0; card < 3; ++card)
             place (commands.button (packCardCommand (card)),
-                   packCardButtonBounds (getPackCardBounds (getFrameLayout (getWidth(), getHeight()).centreContent, card)));
+                   packCardButtonBounds (
+                       getPackCardBounds (getFrameLayout (getWidth(), getHeight()).centreContent, card)));
 
     for (auto* child : getChildren())
         if (child->isVisible() != placed.contains (child))
@@ -495,6 +526,14 @@ void QeloZevuravComponent::mouseDown (const juce::MouseEvent& event)
         return menuBar.showTopMenu (code, *this);
 
     const auto frame = getFrameLayout (getWidth(), getHeight());
+
+    if (point.y < headerBandHeight)
+    {
+        const auto card = getSourceCardLayout (getWidth(), engines.host.getStatus().instrumentLoaded);
+
+        if (card.card.contains (point))
+            return sourceSelector.sourceCardClicked (card.card, card.editorButton.contains (point));
+    }
 
     if (point.y >= headerBandHeight)
     {
@@ -858,8 +897,6 @@ void QeloZevuravComponent::timerCallback()
 //==============================================================================
 void QeloZevuravComponent::connectCommands()
 {
-    commands.setAction (saveProject, [this] { projectActions.saveProject(); });
-    commands.setAction (saveAs, [this] { projectActions.saveProjectAs(); });
     commands.setAction (octaveDown, [this] { moveKeyboard (-1); });
     commands.setAction (octaveUp, [this] { moveKeyboard (1); });
     commands.setAction (hardwarePage, [this] { setView (static_cast<int> (View::hardware)); });

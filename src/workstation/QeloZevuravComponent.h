@@ -8,6 +8,7 @@
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationContext.h"
 #include "workstation/WorkstationSettings.h"
+#include "workstation/capture/SourceSelector.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/FrameLayout.h"
@@ -119,6 +120,7 @@ private:
     Footer footer;
     ProjectTree projectTree;
     ExportPage exportPage;
+    SourceSelector sourceSelector;
     DockPainter dockPainter;
 
     PlayedNotes recentNotes;

@@ -43,12 +43,12 @@ TEST (ControlRefresh, AnEmptyProjectOffersTheSourceTheFormsAndTheProjectOnly)
     facts.audioReady = true;
     const auto enabled = enabledCommands (facts);
 
-    for (const auto id : { project, loadVst3, newProject, openProject, saveProject, saveAs, importFiles, startCapture,
+    for (const auto id : { project, newProject, openProject, saveProject, saveAs, importFiles, startCapture,
                            allLayersOrder, analyzeInstrument })
         EXPECT_TRUE (enabled.contains (id)) << (int) id;
 
     for (const auto id : { deleteWavs, playMode, exportSfz, exportSf2Korg, previousSample, nextSample, playSample,
-                           autoLoop, trim, checkAll, autoMapping, undo, stop, openEditor })
+                           autoLoop, trim, checkAll, autoMapping, undo, stop })
         EXPECT_FALSE (enabled.contains (id)) << (int) id;
 }
 
@@ -102,20 +102,16 @@ TEST (ControlRefresh, CaptionsFollowTheState)
     facts.captureRunning = true;
     facts.capturePaused = true;
     facts.language = Language::czech;
-    facts.selectedFxSlot = 1;
-    facts.slotHoldsEffect = { false, true };
 
     auto states = commandStates (facts);
     EXPECT_EQ (stateOf (states, pause).caption, juce::String (u8"POKRAČOVAT"));
-    EXPECT_EQ (stateOf (states, loadFx).caption, juce::String (u8"NAČÍST FX 2"));
-    EXPECT_EQ (stateOf (states, fxOn).caption, juce::String ("FX2 OFF")); // Bypassed.
+    EXPECT_EQ (stateOf (states, deleteWavs).caption, juce::String (u8"SMAZAT WAVY"));
 
-    facts.slotEffectActive = { false, true };
+    facts.capturePaused = false;
     facts.instrumentLoading = true;
     facts.language = Language::english;
     states = commandStates (facts);
-    EXPECT_EQ (stateOf (states, fxOn).caption, juce::String ("FX2 ON"));
-    EXPECT_EQ (stateOf (states, loadVst3).caption, juce::String ("LOADING..."));
+    EXPECT_EQ (stateOf (states, pause).caption, juce::String ("PAUSE"));
     EXPECT_FALSE (stateOf (states, startCapture).enabled);
 }
 

@@ -1,0 +1,164 @@
+#include "workstation/capture/CaptureForm.h"
+
+#include "model/NoteNames.h"
+#include "workstation/capture/CaptureFormText.h"
+
+namespace qelo
+{
+namespace
+{
+constexpr int maxLayers = 8;
+constexpr int sweepPixels = 150;
+} // namespace
+
+void setupSlider (juce::Slider& slider, double minimum, double maximum, double interval, double value,
+                  const juce::String& name, const juce::String& suffix)
+{
+    slider.setSliderStyle (juce::Slider::LinearBar);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRange (minimum, maximum, interval);
+    slider.setValue (value, juce::dontSendNotification);
+    slider.setMouseDragSensitivity (sweepPixels);
+
+    if (slider.getTextValueSuffix() != suffix)
+        slider.setTextValueSuffix (suffix);
+
+    slider.setName (name);
+}
+
+void setupMidiNote (juce::Slider& slider, int defaultNote, const juce::String& name)
+{
+    setupSlider (slider, 0.0, highestMidiNote, 1.0, defaultNote, name, {});
+    slider.textFromValueFunction = [] (double value) { return noteName (juce::roundToInt (value)); };
+    slider.updateText();
+}
+
+CaptureForm::CaptureForm (const CaptureFormValues& initial)
+{
+    setupMidiNote (startNoteSlider, initial.startNote, "START");
+    setupMidiNote (endNoteSlider, initial.endNote, "END");
+    setupSlider (keyStepSlider, 1.0, widestKeyStepSemitones, 1.0, initial.keyStep, "STEP", " st");
+    setupSlider (noteLengthSlider, 0.1, 12.0, 0.05, initial.noteLengthSeconds, "NOTE", " s");
+    setupSlider (tailSlider, 0.0, 12.0, 0.05, initial.tailSeconds, "TAIL", " s");
+
+    for (int count = 1; count <= maxLayers; ++count)
+        layerCountCombo.addItem (layerCountText (false, count), count);
+
+    layerCountCombo.setSelectedId (initial.layerCount, juce::dontSendNotification);
+    bands = sanitizeVelocityBands (initial.bands, initial.layerCount);
+
+    for (auto* slider : { &startNoteSlider, &endNoteSlider, &keyStepSlider, &noteLengthSlider, &tailSlider })
+        slider->onValueChange = [this]
+        {
+            if (onSliderMoved)
+                onSliderMoved();
+        };
+
+    layerCountCombo.onChange = [this]
+    {
+        setLayerCount (layerCountCombo.getSelectedId());
+
+        if (onLayerCountPicked)
+            onLayerCountPicked();
+    };
+}
+
+CaptureFormValues CaptureForm::getValues() const
+{
+    return { .startNote = juce::roundToInt (startNoteSlider.getValue()),
+             .endNote = juce::roundToInt (endNoteSlider.getValue()),
+             .keyStep = juce::roundToInt (keyStepSlider.getValue()),
+             .noteLengthSeconds = noteLengthSlider.getValue(),
+             .tailSeconds = tailSlider.getValue(),
+             .layerCount = std::max (1, layerCountCombo.getSelectedId()),
+             .bands = bands };
+}
+
+void CaptureForm::setValues (const CaptureFormValues& values)
+{
+    startNoteSlider.setValue (values.startNote, juce::dontSendNotification);
+    endNoteSlider.setValue (values.endNote, juce::dontSendNotification);
+    keyStepSlider.setValue (values.keyStep, juce::dontSendNotification);
+    noteLengthSlider.setValue (values.noteLengthSeconds, juce::dontSendNotification);
+    tailSlider.setValue (values.tailSeconds, juce::dontSendNotification);
+    layerCountCombo.setSelectedId (std::max (1, values.layerCount), juce::dontSendNotification);
+    setBands (values.bands, values.layerCount);
+}
+
+void CaptureForm::setBands (const juce::Array<VelocityBand>& newBands, int count)
+{
+    const auto layers = juce::jlimit (1, maxLayers, count);
+    bands = sanitizeVelocityBands (newBands, layers);
+
+    if (bands.size() != layers)
+        bands = makeEvenVelocityBands (layers);
+}
+
+void CaptureForm::setLayerCount (int count)
+{
+    const auto layers = juce::jlimit (1, maxLayers, count);
+
+    if (layers == bands.size())
+    {
+        const auto mended = sanitizeVelocityBands (bands, layers);
+        const auto sameRanges = std::ranges::equal (mended, bands, [] (const auto& a, const auto& b)
+                                                    { return a.low == b.low && a.high == b.high; });
+
+        if (sameRanges)
+            return;
+
+        bands = mended;
+    }
+    else
+    {
+        bands = makeEvenVelocityBands (layers);
+    }
+
+    if (onBandsEdited)
+        onBandsEdited();
+}
+
+void CaptureForm::editBands (const juce::Array<VelocityBand>& newBands)
+{
+    bands = newBands;
+
+    if (onBandsEdited)
+        onBandsEdited();
+}
+
+void CaptureForm::applyValueFormats (bool czech)
+{
+    for (auto* slider : { &keyStepSlider, &noteLengthSlider, &tailSlider })
+        if (slider->getTextValueSuffix().isNotEmpty())
+            slider->setTextValueSuffix ({});
+
+    for (auto* slider : { &noteLengthSlider, &tailSlider })
+        slider->textFromValueFunction = [czech] (double value) { return secondsValueText (czech, value); };
+
+    keyStepSlider.textFromValueFunction = [czech] (double value) { return semitoneValueText (czech, value); };
+
+    for (auto* slider : { &keyStepSlider, &noteLengthSlider, &tailSlider })
+    {
+        slider->updateText();
+        slider->repaint();
+    }
+
+    for (int count = 1; count <= maxLayers; ++count)
+        if (layerCountCombo.indexOfItemId (count) >= 0)
+            layerCountCombo.changeItemText (count, layerCountText (czech, count));
+
+    if (const auto selected = layerCountCombo.getSelectedId(); selected > 0)
+        layerCountCombo.setText (layerCountText (czech, selected), juce::dontSendNotification);
+}
+
+void CaptureForm::setEnabled (bool enabled)
+{
+    for (auto* control : controls())
+        control->setEnabled (enabled);
+}
+
+std::vector<juce::Component*> CaptureForm::controls()
+{
+    return { &startNoteSlider, &endNoteSlider, &keyStepSlider, &noteLengthSlider, &tailSlider, &layerCountCombo };
+}
+} // namespace qelo

@@ -1,0 +1,418 @@
+#include "workstation/capture/CaptureForms.h"
+
+#include "look/Theme.h"
+#include "workstation/capture/CaptureFormText.h"
+
+namespace qelo
+{
+namespace
+{
+using enum CommandId;
+
+constexpr int vst3SourceId = 1;
+constexpr int hardwareSourceIdOffset = 1000;
+constexpr const char* noSourceName = "No source selected";
+
+constexpr std::array orderCommands { allLayersOrder, byLayerOrder, selectedLayerOrder };
+
+const juce::Colour chosenOrderFill { 0xff4aa3ff };
+
+struct ToggleText
+{
+    const char8_t *czechCaption, *englishCaption, *czechTooltip, *englishTooltip;
+};
+
+// clang-format off
+constexpr std::array<ToggleText, captureFormToggleCount> toggleTexts { {
+    { u8"Detekce ticha a trim", u8"Silence detection and trim",
+      u8"Odstraní ticho před nástupem a za doznívajícím zvukem každého záběru.",
+      u8"Removes silence before the attack and after the release of every take." },
+    { u8"Auto smyčka po nahrání", u8"Auto loop after capture",
+      u8"Po dokončení nahrávání najde smyčky ve všech samplech.",
+      u8"Finds loops in every sample when the capture is complete." },
+    { u8"Normalizovat", u8"Normalize",
+      u8"Srovná špičkovou úroveň každého záběru.",
+      u8"Normalizes the peak level of every take." },
+    { u8"Rychlé nahrávání (offline)", u8"Fast capture (offline)",
+      u8"VST3 nástroj se počítá rychleji než v reálném čase (obvykle 20-100x). Zvuk je stejný, při nahrávání ho "
+      u8"jen neuslyšíte. Hardware se nahrává vždy živě.",
+      u8"The VST3 instrument is rendered faster than real time (usually 20-100x). The sound is the same; you just "
+      u8"do not hear it while capturing. Hardware is always captured live." },
+} };
+// clang-format on
+
+int selectedLayerWithin (int selected, int layers)
+{
+    return selected < 1 ? 1 : std::min (selected, std::max (1, layers));
+}
+} // namespace
+
+CapturePlan withCaptureFormValues (CapturePlan plan, const CaptureFormValues& form, int captureOrder,
+                                   int selectedLayer)
+{
+    plan.firstMidiNote = form.startNote;
+    plan.lastMidiNote = form.endNote;
+    plan.semitoneInterval = form.keyStep;
+    plan.velocityLayers = std::max (1, form.layerCount);
+    plan.velocityBands = form.bands;
+    plan.velocityCaptureMode = captureOrder;
+    plan.selectedVelocityLayer = selectedLayerWithin (selectedLayer, plan.velocityLayers);
+    plan.noteLengthSeconds = form.noteLengthSeconds;
+    plan.tailSeconds = form.tailSeconds;
+    return plan;
+}
+
+CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& workstationState,
+                            OperationState& operationState, Commands& allCommands, Signals& workstationSignals,
+                            PlayModeControl& playModeControl)
+    : engines (workstationEngines),
+      state (workstationState),
+      operations (operationState),
+      commands (allCommands),
+      signals (workstationSignals),
+      playMode (playModeControl)
+{
+    vst3Form.onSliderMoved = [this] { applyCapturePlanControls(); };
+    vst3Form.onBandsEdited = [this] { vst3BandsEdited(); };
+    vst3Form.onLayerCountPicked = [this]
+    {
+        refreshLayerChoices();
+        applyCapturePlanControls();
+    };
+
+    hardwareForm.onSliderMoved = [this] { request (saveHardwareSettings); };
+    hardwareForm.onBandsEdited = [this] { request (saveHardwareSettings); };
+    hardwareForm.onLayerCountPicked = [this]
+    {
+        request (saveHardwareSettings);
+        signals.refreshWanted.request();
+    };
+
+    selectedLayerCombo.onChange = [this] { applyCapturePlanControls(); };
+
+    for (auto* toggle : { &trimToggle, &autoLoopToggle, &normalizeToggle })
+        toggle->onClick = [this] { optionToggleClicked(); };
+
+    fastCaptureToggle.setToggleState (true, juce::dontSendNotification);
+    fastCaptureToggle.onClick = [this]
+    {
+        if (storeFastRender)
+            storeFastRender (fastCaptureToggle.getToggleState());
+
+        applyCapturePlanControls();
+    };
+
+    for (int order = 0; order < (int) orderCommands.size(); ++order)
+        commands.setAction (orderCommands[(size_t) order], [this, order] { setCaptureOrder (order); });
+
+    sourceCombo.onChange = [this] { sourcePicked(); };
+
+    planSummaryLabel.setColour (juce::Label::textColourId, theme::textDim);
+    planSummaryLabel.setMinimumHorizontalScale (0.8f);
+}
+
+void CaptureForms::request (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+//==============================================================================
+void CaptureForms::applyCapturePlanControls()
+{
+    auto& controller = engines.controller;
+    const auto before = controller.getCapturePlan();
+    auto plan = withCaptureFormValues (before, vst3Form.getValues(), state.captureOrder,
+                                       selectedLayerCombo.getSelectedId());
+
+    // An imported or preset key list stays only while the range and step it was made for do.
+    plan.keyList.clear();
+
+    if (plan.firstMidiNote == before.firstMidiNote && plan.lastMidiNote == before.lastMidiNote
+        && plan.semitoneInterval == before.semitoneInterval)
+        plan.keyList = before.keyList;
+
+    plan.autoTrim = commands.isOn (autoTrim);
+    plan.autoNormalize = commands.isOn (autoNormalize);
+    plan.autoLoop = commands.isOn (autoLoopAfterCapture);
+    plan.fastRender = fastCaptureToggle.getToggleState();
+
+    if (state.sourceName.isNotEmpty() && state.sourceName != noSourceName)
+        plan.instrumentName = state.sourceName;
+
+    controller.setCapturePlan (plan);
+
+    state.plannedTakes = buildTakeList (plan).size();
+    state.completedTakes = controller.getRegions().size();
+    updateCapturePlanSummary (plan);
+    signals.refreshWanted.request();
+}
+
+void CaptureForms::refreshLayerChoices()
+{
+    const auto& bands = vst3Form.getBands();
+    const auto old = selectedLayerCombo.getSelectedId();
+    const auto chosen = selectedLayerWithin (old, bands.size());
+
+    selectedLayerCombo.clear (juce::dontSendNotification);
+
+    for (int layer = 1; layer <= bands.size(); ++layer)
+        selectedLayerCombo.addItem (layerChoiceText (layer, bands.getReference (layer - 1)), layer);
+
+    if (! bands.isEmpty())
+        selectedLayerCombo.setSelectedId (chosen, juce::dontSendNotification);
+}
+
+void CaptureForms::updateCapturePlanSummary (const CapturePlan& plan)
+{
+    const auto order = juce::jlimit (0, 2, plan.velocityCaptureMode);
+    state.captureOrder = order;
+
+    const auto layer = selectedLayerWithin (plan.selectedVelocityLayer, plan.velocityLayers);
+
+    if (selectedLayerCombo.getSelectedId() != layer)
+        selectedLayerCombo.setSelectedId (layer, juce::dontSendNotification);
+
+    for (int i = 0; i < (int) orderCommands.size(); ++i)
+    {
+        auto& button = commands.button (orderCommands[(size_t) i]);
+        button.setColour (juce::TextButton::buttonColourId, i == order ? chosenOrderFill : theme::widget);
+        button.setColour (juce::TextButton::textColourOffId, i == order ? theme::windowBackground : theme::text);
+    }
+
+    planSummaryLabel.setText (capturePlanSummaryText (plan, state.language), juce::dontSendNotification);
+}
+
+void CaptureForms::remapRecordedSamplesToLayers()
+{
+    auto& controller = engines.controller;
+    const auto oldBands = controller.getCapturePlan().velocityBands;
+    const auto newBands = vst3Form.getBands();
+
+    if (oldBands.isEmpty() || oldBands.size() != newBands.size())
+        return;
+
+    auto regions = controller.getRegions();
+    bool changed = false;
+
+    for (auto& region : regions)
+    {
+        for (int i = 0; i < oldBands.size(); ++i)
+        {
+            if (oldBands[i].low != region.velocityLow || oldBands[i].high != region.velocityHigh)
+                continue;
+
+            changed = changed || newBands[i].low != region.velocityLow || newBands[i].high != region.velocityHigh;
+            region.velocityLow = newBands[i].low;
+            region.velocityHigh = newBands[i].high;
+            break;
+        }
+    }
+
+    if (! changed)
+        return;
+
+    controller.replaceRegions (regions);
+    playMode.reload (controller.getRegions());
+    state.setStatus ("RECORDED SAMPLES REMAPPED TO NEW VELOCITY", theme::success);
+}
+
+void CaptureForms::applyPlanToControls (const CapturePlan& plan, bool includeAutoOptions)
+{
+    const CaptureFormValues values { .startNote = plan.firstMidiNote,
+                                     .endNote = plan.lastMidiNote,
+                                     .keyStep = plan.semitoneInterval,
+                                     .noteLengthSeconds = plan.noteLengthSeconds,
+                                     .tailSeconds = plan.tailSeconds,
+                                     .layerCount = plan.velocityLayers,
+                                     .bands = plan.velocityBands };
+
+    vst3Form.setValues (values);
+    state.captureOrder = plan.velocityCaptureMode;
+    refreshLayerChoices();
+    selectedLayerCombo.setSelectedId (plan.selectedVelocityLayer, juce::dontSendNotification);
+
+    hardwareForm.setValues (values);
+
+    if (includeAutoOptions)
+    {
+        commands.setOn (autoNormalize, plan.autoNormalize);
+        commands.setOn (autoTrim, plan.autoTrim);
+        commands.setOn (autoLoopAfterCapture, plan.autoLoop);
+    }
+}
+
+void CaptureForms::syncAutoProcessToggles()
+{
+    trimToggle.setToggleState (commands.isOn (autoTrim), juce::dontSendNotification);
+    autoLoopToggle.setToggleState (commands.isOn (autoLoopAfterCapture), juce::dontSendNotification);
+    normalizeToggle.setToggleState (commands.isOn (autoNormalize), juce::dontSendNotification);
+}
+
+void CaptureForms::optionToggleClicked()
+{
+    commands.setOn (autoTrim, trimToggle.getToggleState());
+    commands.setOn (autoLoopAfterCapture, autoLoopToggle.getToggleState());
+    commands.setOn (autoNormalize, normalizeToggle.getToggleState());
+    request (saveHardwareSettings);
+    request (refreshHardwareOptionTexts);
+
+    // The hardware source builds its plan from its own form when it starts; pushing the hidden VST3
+    // form now would overwrite the project's plan with values the user cannot see.
+    if (! state.captureSourceHardware)
+        applyCapturePlanControls();
+}
+
+void CaptureForms::vst3BandsEdited()
+{
+    remapRecordedSamplesToLayers();
+    refreshLayerChoices();
+    applyCapturePlanControls();
+}
+
+void CaptureForms::setCaptureOrder (int order)
+{
+    state.captureOrder = order;
+    applyCapturePlanControls();
+}
+
+//==============================================================================
+void CaptureForms::carryCaptureFormValues (bool toVst3Form)
+{
+    auto& from = toVst3Form ? hardwareForm : vst3Form;
+    auto& to = toVst3Form ? vst3Form : hardwareForm;
+
+    to.setValues (from.getValues());
+
+    if (! toVst3Form)
+        request (saveHardwareSettings);
+
+    refreshLayerChoices();
+}
+
+void CaptureForms::setCaptureSourceHardware (bool hardware)
+{
+    if (operations.captureRunning || hardware == state.captureSourceHardware)
+        return refreshSourceForm();
+
+    carryCaptureFormValues (! hardware);
+    state.captureSourceHardware = hardware;
+
+    if (hardware)
+    {
+        playMode.leave();
+        request (refreshHardwareDevices);
+    }
+
+    if (storeCaptureSourceHardware)
+        storeCaptureSourceHardware (hardware);
+
+    refreshSourceForm();
+    syncAutoProcessToggles();
+    signals.refreshWanted.request();
+}
+
+void CaptureForms::refreshSourceForm()
+{
+    const auto status = engines.host.getStatus();
+
+    juce::String signature;
+    signature << (state.captureSourceHardware ? 1 : 0) << "|" << (status.instrumentLoaded ? 1 : 0) << "|"
+              << status.instrumentName << "|" << (int) state.language << "|" << chosenHardwareOutput;
+
+    for (const auto& output : hardwareOutputs)
+        signature << "|" << output.itemId << "|" << output.name << "|" << output.identifier;
+
+    if (signature == sourceFormSignature)
+        return;
+
+    sourceFormSignature = signature;
+    sourceCombo.clear (juce::dontSendNotification);
+    sourceCombo.addItem ("VST3: "
+                             + (status.instrumentLoaded ? status.instrumentName
+                                                        : state.pick (u8"nenačten", "not loaded")),
+                         vst3SourceId);
+    sourceCombo.addSeparator();
+
+    bool chosenOffered = false;
+
+    for (const auto& output : hardwareOutputs)
+    {
+        if (output.identifier.isEmpty() || output.name.isEmpty())
+            continue;
+
+        sourceCombo.addItem (output.name, output.itemId + hardwareSourceIdOffset);
+        chosenOffered = chosenOffered || output.itemId == chosenHardwareOutput;
+    }
+
+    if (! state.captureSourceHardware)
+        sourceCombo.setSelectedId (vst3SourceId, juce::dontSendNotification);
+    else if (chosenOffered)
+        sourceCombo.setSelectedId (chosenHardwareOutput + hardwareSourceIdOffset, juce::dontSendNotification);
+    else
+        sourceCombo.setText (state.pick (u8"Vyber MIDI výstup…", u8"Choose MIDI output…"),
+                             juce::dontSendNotification);
+}
+
+void CaptureForms::sourcePicked()
+{
+    const auto id = sourceCombo.getSelectedId();
+
+    if (id == vst3SourceId)
+        return setCaptureSourceHardware (false);
+
+    if (id <= hardwareSourceIdOffset)
+        return;
+
+    setCaptureSourceHardware (true);
+
+    if (pickHardwareOutput)
+        pickHardwareOutput (id - hardwareSourceIdOffset);
+
+    refreshSourceForm();
+}
+
+void CaptureForms::applyFormValueFormats()
+{
+    const auto czech = state.isCzech();
+    vst3Form.applyValueFormats (czech);
+    hardwareForm.applyValueFormats (czech);
+
+    const std::array toggles { &trimToggle, &autoLoopToggle, &normalizeToggle, &fastCaptureToggle };
+
+    for (size_t i = 0; i < toggles.size(); ++i)
+    {
+        const auto& text = toggleTexts[i];
+        toggles[i]->setButtonText (state.pick (text.czechCaption, text.englishCaption));
+        toggles[i]->setTooltip (state.pick (text.czechTooltip, text.englishTooltip));
+    }
+}
+
+void CaptureForms::refreshEnabledStates (bool idle)
+{
+    vst3Form.setEnabled (idle);
+    hardwareForm.setEnabled (idle);
+
+    for (const auto id : orderCommands)
+        commands.setEnabled (id, idle);
+
+    selectedLayerCombo.setEnabled (idle && state.captureOrder == CaptureOrder::selectedLayerOnly);
+
+    for (auto* control : std::initializer_list<juce::Component*> { &sourceCombo, &trimToggle, &autoLoopToggle,
+                                                                   &normalizeToggle, &fastCaptureToggle })
+        control->setEnabled (idle);
+
+    syncAutoProcessToggles();
+    refreshSourceForm();
+}
+
+std::vector<juce::Component*> CaptureForms::controls()
+{
+    auto all = vst3Form.controls();
+    const auto hardware = hardwareForm.controls();
+    all.insert (all.end(), hardware.begin(), hardware.end());
+    all.insert (all.end(), { &selectedLayerCombo, &planSummaryLabel, &trimToggle, &autoLoopToggle, &normalizeToggle,
+                             &fastCaptureToggle, &sourceCombo });
+    return all;
+}
+} // namespace qelo

@@ -1,0 +1,348 @@
+#include "workstation/capture/CaptureSession.h"
+
+#include "core/Files.h"
+#include "look/Theme.h"
+
+namespace qelo
+{
+namespace
+{
+using Snapshot = CaptureController::Snapshot;
+
+constexpr const char* unnamedInstrument = "QeloInstrument";
+const juce::Colour running { theme::error };
+} // namespace
+
+juce::File scratchCaptureFolder (const juce::String& instrumentName, juce::Time now, juce::uint32 millisecondCounter)
+{
+    const auto name = legalFileName (instrumentName, unnamedInstrument) + "_" + now.formatted ("%Y%m%d_%H%M%S") + "_"
+                      + juce::String (millisecondCounter);
+
+    return productDocumentsFolder().getChildFile ("Scratch Captures").getChildFile (name);
+}
+
+CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer,
+                        const juce::String& sourceName)
+{
+    plan = withCaptureFormValues (std::move (plan), form, captureOrder, selectedLayer);
+    plan.hardwareCapture = false;
+    plan.instrumentName = sourceName.isEmpty() ? juce::String (unnamedInstrument) : sourceName;
+    return plan;
+}
+
+CaptureCommandStates captureCommandStates (const OperationState& operations, bool idle, bool instrumentLoading,
+                                           int regionCount)
+{
+    return { .startCapture = ! operations.analysisOpen && ! operations.loadingEffect && ! instrumentLoading,
+             .stop = operations.captureRunning,
+             .pause = operations.captureRunning,
+             .skip = operations.captureRunning,
+             .playMode = idle && regionCount > 0 };
+}
+
+//==============================================================================
+/** Keeps only the latest snapshot and hands it to the message thread once, however many came. Any
+    thread may post; the controller's listener holds this weakly, so it may outlive the session. */
+class CaptureSession::SnapshotMailbox final : public std::enable_shared_from_this<SnapshotMailbox>
+{
+public:
+    CaptureController::SnapshotListener listener()
+    {
+        return [weak = weak_from_this()] (Snapshot snapshot)
+        {
+            if (const auto box = weak.lock())
+                box->post (std::move (snapshot));
+        };
+    }
+
+    /** Delivers a waiting snapshot now. Message thread only. */
+    void flush()
+    {
+        std::optional<Snapshot> snapshot;
+
+        {
+            const juce::ScopedLock held (lock);
+            snapshot = std::exchange (latest, std::nullopt);
+            pending = false;
+        }
+
+        if (snapshot && deliver)
+            deliver (std::move (*snapshot));
+    }
+
+    std::function<void (Snapshot)> deliver; ///< Message thread only.
+
+private:
+    void post (Snapshot snapshot)
+    {
+        const juce::ScopedLock held (lock);
+        latest = std::move (snapshot);
+
+        if (std::exchange (pending, true))
+            return;
+
+        juce::MessageManager::callAsync (
+            [weak = weak_from_this()]
+            {
+                if (const auto box = weak.lock())
+                    box->flush();
+            });
+    }
+
+    juce::CriticalSection lock;
+    std::optional<Snapshot> latest;
+    bool pending = false;
+};
+
+//==============================================================================
+CaptureSession::CaptureSession (Engines& workstationEngines, WorkstationState& workstationState,
+                                OperationState& operationState, Commands& allCommands, Prompts& userPrompts,
+                                Signals& workstationSignals, CaptureForms& captureForms, PlayModeControl& playModeControl)
+    : engines (workstationEngines),
+      state (workstationState),
+      operations (operationState),
+      commands (allCommands),
+      prompts (userPrompts),
+      signals (workstationSignals),
+      forms (captureForms),
+      playMode (playModeControl),
+      mailbox (std::make_shared<SnapshotMailbox>())
+{
+    mailbox->deliver = [this] (Snapshot snapshot) { onCaptureSnapshot (std::move (snapshot)); };
+
+    commands.setAction (CommandId::startCapture, [this] { startCapture(); });
+    commands.setAction (CommandId::stop, [this] { stopCapture(); });
+    commands.setAction (CommandId::pause, [this] { pauseCapture(); });
+    commands.setAction (CommandId::skip, [this] { skipTake(); });
+    commands.setAction (CommandId::playMode, [this] { switchPlayMode(); });
+}
+
+CaptureSession::~CaptureSession()
+{
+    mailbox->deliver = nullptr;
+
+    for (const auto id : { CommandId::startCapture, CommandId::stop, CommandId::pause, CommandId::skip, CommandId::playMode })
+        commands.setAction (id, {});
+}
+
+bool CaptureSession::isLoading() const
+{
+    return engines.host.getStatus().loading;
+}
+
+//==============================================================================
+void CaptureSession::startCapture()
+{
+    auto& controller = engines.controller;
+
+    // The instrument that is being replaced must not be recorded under the new one's name.
+    if (isLoading())
+        return state.setStatus (state.pick (u8"POČKEJ NA NAČTENÍ NÁSTROJE", "WAIT FOR THE INSTRUMENT TO LOAD"),
+                                theme::warning);
+
+    const auto plan = recordPlan (controller.getCapturePlan(), forms.vst3Form.getValues(), state.captureOrder,
+                                  forms.selectedLayerCombo.getSelectedId(), state.sourceName);
+    const auto regionCount = controller.getRegions().size();
+    const auto projectFolder = controller.getProjectFolder();
+    const auto intoProject =
+        state.captureOrder == CaptureOrder::selectedLayerOnly && projectFolder.isDirectory() && regionCount > 0;
+    const auto folder = intoProject ? projectFolder
+                                    : scratchCaptureFolder (plan.instrumentName, juce::Time::getCurrentTime(),
+                                                            juce::Time::getMillisecondCounter());
+
+    if (! newSessionConfirmed && regionCount > 0 && ! controller.startKeepsRegions (plan, folder))
+        return askForNewSession (regionCount);
+
+    newSessionConfirmed = false;
+    controller.hardwareMode = false;
+    playMode.leave();
+
+    if (controller.start (plan, folder, mailbox->listener()))
+    {
+        operations.captureRunning = true;
+        followingCapture = true;
+        state.setStatus ("CAPTURE RUNNING", running);
+    }
+    else
+    {
+        const auto message = controller.getSnapshot().message;
+        state.setStatus ("CAPTURE ERROR", theme::warning);
+
+        if (message.isNotEmpty())
+            prompts.warn ("Capture", message);
+    }
+
+    signals.refreshWanted.request();
+}
+
+void CaptureSession::askForNewSession (int regionCount)
+{
+    const auto count = juce::String (regionCount);
+    const Prompts::Box question {
+        juce::MessageBoxIconType::WarningIcon,
+        state.pick (u8"Nová relace nahrávání", "New capture session"),
+        state.pick (juce::String (u8"Nahrávání začne novou relaci a nahradí aktuální mapu (") + count
+                        + juce::String (u8" samplů). Soubory WAV na disku zůstanou, ale neuložené změny projektu "
+                                        u8"se ztratí. Chceš pokračovat?"),
+                    "Recording starts a new session and replaces the current map (" + count
+                        + " samples). WAV files on disk stay, but unsaved project changes are lost. Continue?"),
+        { state.pick (u8"NAHRÁVAT", "RECORD"), state.pick (u8"ZRUŠIT", "CANCEL") }
+    };
+
+    prompts.showBox (question, guard.wrap (
+                                   [this] (int button)
+                                   {
+                                       if (button != 0)
+                                           return;
+
+                                       newSessionConfirmed = true;
+                                       commands.invoke (CommandId::startCapture);
+                                   }));
+}
+
+void CaptureSession::stopCapture()
+{
+    engines.controller.stop();
+
+    // The snapshot of the stop comes first, so that what is said here has the last word.
+    mailbox->flush();
+    operations.captureRunning = false;
+    state.setStatus ("CAPTURE PAUSED", theme::warning);
+    signals.refreshWanted.request();
+}
+
+void CaptureSession::pauseCapture()
+{
+    auto& controller = engines.controller;
+
+    if (controller.isPaused())
+        controller.resume();
+    else
+        controller.pause();
+
+    signals.refreshWanted.request();
+}
+
+void CaptureSession::skipTake()
+{
+    engines.controller.skipTake();
+}
+
+//==============================================================================
+void CaptureSession::onCaptureSnapshot (Snapshot snapshot)
+{
+    operations.captureRunning = snapshot.running;
+    state.completedTakes = snapshot.completedTakes;
+    state.plannedTakes = snapshot.totalTakes;
+
+    if (snapshot.running)
+        state.setStatus ("CAPTURE RUNNING", running);
+    else if (std::exchange (followingCapture, false))
+        captureEnded (snapshot);
+
+    signals.refreshWanted.request();
+}
+
+void CaptureSession::captureEnded (const Snapshot& snapshot)
+{
+    auto& controller = engines.controller;
+
+    // What the project does afterwards is no news of this capture.
+    if (! controller.isRunning())
+        controller.setSnapshotListener ({});
+
+    if (snapshot.completedTakes > 0 && snapshot.completedTakes == snapshot.totalTakes)
+    {
+        state.setStatus ("CAPTURE READY", theme::success);
+        return captureCompleted();
+    }
+
+    // Failed takes and a lost device leave a capture to resume, and that is no success.
+    if (controller.hasResumableCapture())
+    {
+        state.setStatus (state.pick (u8"NAHRÁVÁNÍ NEDOKONČENO", "CAPTURE INCOMPLETE"), theme::warning);
+
+        if (snapshot.message.isNotEmpty())
+            prompts.warn ("Capture", snapshot.message);
+
+        return;
+    }
+
+    state.setStatus ("CAPTURE READY", theme::success);
+}
+
+void CaptureSession::captureCompleted()
+{
+    auto& controller = engines.controller;
+
+    state.view = View::workspace;
+    state.selectedRegion = 0;
+    signals.selectionChanged.emit();
+
+    if (forms.autoLoopToggle.getToggleState() && autoLoopAll)
+        autoLoopAll();
+
+    completionLoading =
+        playMode.enter (controller.getRegions(), guard.wrap ([this] (bool ok) { onPlayModeLoaded (ok); }));
+
+    if (completionLoading)
+        state.setStatus ("QELO PLAYER: LOADING SAMPLES...", theme::accent);
+}
+
+//==============================================================================
+void CaptureSession::switchPlayMode()
+{
+    if (playMode.isOn())
+    {
+        playMode.leave();
+        state.setStatus (engines.host.getStatus().instrumentLoaded ? "VST3 MODE" : "PLAYER OFF", theme::accent);
+        return signals.refreshWanted.request();
+    }
+
+    completionLoading = false;
+
+    if (playMode.enter (engines.controller.getRegions(), guard.wrap ([this] (bool ok) { onPlayModeLoaded (ok); })))
+    {
+        state.setStatus ("QELO PLAYER: LOADING SAMPLES...", theme::accent);
+    }
+    else
+    {
+        state.setStatus ("PLAY MODE ERROR", theme::warning);
+        prompts.warn ("Play Mode", engines.host.getStatus().message);
+    }
+
+    signals.refreshWanted.request();
+}
+
+void CaptureSession::onPlayModeLoaded (bool ok)
+{
+    const auto afterCapture = std::exchange (completionLoading, false);
+    playMode.showState (ok);
+
+    if (ok && afterCapture)
+        state.setStatus ("CAPTURE COMPLETE | QELO PLAYER READY", theme::success);
+    else if (ok)
+        state.setStatus ("QELO PLAYER | " + juce::String (engines.host.getSamplePlayer().zoneCount) + " zones", running);
+    else
+    {
+        state.setStatus ("PLAY MODE ERROR", theme::warning);
+        prompts.warn ("Play Mode", engines.host.getStatus().message);
+    }
+
+    signals.refreshWanted.request();
+}
+
+//==============================================================================
+void CaptureSession::refreshEnabledStates (bool idle)
+{
+    const auto states =
+        captureCommandStates (operations, idle, isLoading(), engines.controller.getRegions().size());
+
+    commands.setEnabled (CommandId::startCapture, states.startCapture);
+    commands.setEnabled (CommandId::stop, states.stop);
+    commands.setEnabled (CommandId::pause, states.pause);
+    commands.setEnabled (CommandId::skip, states.skip);
+    commands.setEnabled (CommandId::playMode, states.playMode);
+    commands.setTooltip (CommandId::startCapture, {});
+}
+} // namespace qelo

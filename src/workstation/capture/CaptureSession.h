@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/Background.h"
+#include "look/Prompts.h"
+#include "workstation/capture/CaptureForms.h"
+
+namespace qelo
+{
+/** Where a new capture of this instrument records: Documents/QELO ZERORAV/Scratch Captures/<name>_<local
+    time>_<millisecond counter>. The name is made a legal folder name first, so that no instrument name
+    can point the capture anywhere else. */
+juce::File scratchCaptureFolder (const juce::String& instrumentName, juce::Time now, juce::uint32 millisecondCounter);
+
+/** The plan that Record runs: the controller's plan with the VST3 form's values, for the named source. */
+CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer,
+                        const juce::String& sourceName);
+
+/** Which of the capture commands can run now. */
+struct CaptureCommandStates
+{
+    bool startCapture = false, stop = false, pause = false, skip = false, playMode = false;
+};
+
+/** START CAPTURE stays usable during a capture (the controller refuses a second start), but not while
+    an analysis, an effect or an instrument is loading. */
+CaptureCommandStates captureCommandStates (const OperationState& operations, bool idle, bool instrumentLoading,
+                                           int regionCount);
+
+/** The workstation's side of a VST3 capture: START CAPTURE, STOP, PAUSE, SKIP and the PLAY MODE switch,
+    following the capture through the controller's snapshots, and what happens once every take is saved.
+
+    Snapshots may come many times a millisecond during a fast capture, and from whichever thread changed
+    the project; only the latest reaches `onCaptureSnapshot`, on the message thread. Message thread only. */
+class CaptureSession
+{
+public:
+    CaptureSession (Engines& engines, WorkstationState& state, OperationState& operations, Commands& commands,
+                    Prompts& prompts, Signals& signals, CaptureForms& forms, PlayModeControl& playMode);
+    ~CaptureSession();
+
+    /** START CAPTURE. With regions that the capture would drop, asks first. */
+    void startCapture();
+
+    /** STOP, PAUSE (or RESUME) and SKIP. */
+    void stopCapture();
+    void pauseCapture();
+    void skipTake();
+
+    /** PLAY MODE: the project's samples or the instrument. */
+    void switchPlayMode();
+
+    /** What a snapshot of the running capture changes; once the capture has ended, what its end does. */
+    void onCaptureSnapshot (CaptureController::Snapshot snapshot);
+
+    /** PLAY MODE has decoded its samples, or failed to. */
+    void onPlayModeLoaded (bool ok);
+
+    /** Enables the capture commands for the state. */
+    void refreshEnabledStates (bool idle);
+
+    /** Set by the RECORD answer of the question, just before START CAPTURE runs again. */
+    bool newSessionConfirmed = false;
+
+    /** Runs the automatic loop search over every region, when the option asks for it at the end of a
+        capture. Filled by the sample editing panels. */
+    std::function<void()> autoLoopAll;
+
+private:
+    class SnapshotMailbox;
+
+    void askForNewSession (int regionCount);
+    void captureEnded (const CaptureController::Snapshot& snapshot);
+    void captureCompleted();
+    bool isLoading() const;
+
+    Engines& engines;
+    WorkstationState& state;
+    OperationState& operations;
+    Commands& commands;
+    Prompts& prompts;
+    Signals& signals;
+    CaptureForms& forms;
+    PlayModeControl& playMode;
+
+    std::shared_ptr<SnapshotMailbox> mailbox;
+    bool followingCapture = false; ///< Started here, and its end not yet handled.
+    bool completionLoading = false; ///< PLAY MODE is decoding the takes of a completed capture.
+    CallGuard guard;
+};
+} // namespace qelo

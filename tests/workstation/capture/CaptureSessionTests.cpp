@@ -1,0 +1,203 @@
+#include "core/Files.h"
+#include "look/Theme.h"
+#include "workstation/capture/CaptureRig.h"
+
+namespace qelo::test
+{
+namespace
+{
+using testing::HasSubstr;
+
+struct CaptureSession_ : CaptureRig, testing::Test
+{
+    juce::File scratchCaptures() const { return productDocumentsFolder().getChildFile ("Scratch Captures"); }
+
+    juce::File captureFolder() const { return engines.controller.getProjectFolder(); }
+
+    void record()
+    {
+        commands.trigger (CommandId::startCapture);
+        finishCapture();
+        waitForPlayer();
+    }
+};
+
+TEST (ScratchCaptureFolder, IsNamedAfterTheInstrumentAndTheMomentAndStaysInside)
+{
+    const ScratchUserFolders userFolders;
+    const auto scratch = productDocumentsFolder().getChildFile ("Scratch Captures");
+    const juce::Time now (2026, 2, 9, 14, 5, 7);
+
+    EXPECT_EQ (scratchCaptureFolder ("Organ", now, 123456u), scratch.getChildFile ("Organ_20260309_140507_123456"));
+    EXPECT_TRUE (scratchCaptureFolder ("", now, 1u).getFileName().startsWith ("QeloInstrument_"));
+
+    for (const auto* name : { "../../x", "..", "a/b\\c", "/etc" })
+        EXPECT_EQ (scratchCaptureFolder (name, now, 1u).getParentDirectory(), scratch) << name;
+}
+
+TEST_F (CaptureSession_, AnEmptyMapRecordsEveryTakeAndEndsInPlayMode)
+{
+    loadInstrument();
+
+    commands.trigger (CommandId::startCapture);
+    EXPECT_TRUE (prompts.boxes.empty());
+    EXPECT_EQ (status(), "CAPTURE RUNNING");
+    EXPECT_TRUE (operations.captureRunning);
+    EXPECT_TRUE (commands.isEnabled (CommandId::stop));
+
+    finishCapture();
+    waitForPlayer();
+
+    EXPECT_EQ (regionCount(), 68);
+    EXPECT_EQ (std::tuple (state.completedTakes, state.plannedTakes, operations.captureRunning),
+               std::tuple (68, 68, false));
+    EXPECT_EQ (status(), "CAPTURE COMPLETE | QELO PLAYER READY");
+    EXPECT_EQ (state.statusPill.getColour(), theme::success);
+    EXPECT_TRUE (engines.host.isPlayModeActive());
+    EXPECT_EQ (engines.host.getSamplePlayer().zoneCount, 68);
+    EXPECT_EQ (commands.getCaption (CommandId::playMode), "VST3 MODE");
+    EXPECT_EQ (state.view, View::workspace);
+    EXPECT_TRUE (captureFolder().isAChildOf (scratchCaptures()));
+    EXPECT_TRUE (captureFolder().getFileName().startsWith (state.sourceName + "_"));
+
+    // The end was handled once: later news of the project says nothing of the capture.
+    state.setStatus ("EDITED", theme::accent);
+    engines.controller.replaceRegions (engines.controller.getRegions());
+    deliverMessages();
+    EXPECT_EQ (status(), "EDITED");
+
+    commands.trigger (CommandId::playMode);
+    EXPECT_FALSE (engines.host.isPlayModeActive());
+    EXPECT_EQ (commands.getCaption (CommandId::playMode), "PLAY MODE");
+    EXPECT_EQ (status(), "VST3 MODE");
+}
+
+TEST_F (CaptureSession_, WithRegionsTheQuestionComesFirstUnlessOneLayerIsRecordedAgain)
+{
+    loadInstrument();
+    useShortPlan (2);
+    record();
+    ASSERT_EQ (regionCount(), 6);
+    const auto firstFolder = captureFolder();
+    const auto planBefore = plan();
+    const auto regionsBefore = engines.controller.getRegions();
+
+    commands.trigger (CommandId::startCapture);
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes.back().title, "New capture session");
+    EXPECT_THAT (prompts.boxes.back().message.toStdString(), HasSubstr ("current map (6 samples)"));
+    EXPECT_EQ (prompts.boxes.back().buttons, juce::StringArray ("RECORD", "CANCEL"));
+
+    prompts.press (1);
+    EXPECT_FALSE (engines.controller.isRunning());
+    EXPECT_EQ (engines.controller.getRegions(), regionsBefore);
+    EXPECT_EQ (plan(), planBefore);
+    EXPECT_TRUE (engines.host.isPlayModeActive());
+
+    // One layer again: into the project, keeping the other layer, without a question.
+    commands.trigger (CommandId::selectedLayerOrder);
+    forms.selectedLayerCombo.setSelectedId (2, juce::sendNotificationSync);
+    const auto firstLayer = engines.controller.getRegions().getFirst();
+    record();
+    EXPECT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (captureFolder(), firstFolder);
+    EXPECT_EQ (regionCount(), 6);
+    EXPECT_TRUE (engines.controller.getRegions().contains (firstLayer));
+
+    // All layers again, confirmed: a new session in a new folder.
+    commands.trigger (CommandId::byLayerOrder);
+    commands.trigger (CommandId::startCapture);
+    ASSERT_EQ (prompts.boxes.size(), 2u);
+    prompts.press (0);
+    EXPECT_TRUE (engines.controller.isRunning());
+    finishCapture();
+    EXPECT_EQ (regionCount(), 6);
+    EXPECT_NE (captureFolder(), firstFolder);
+    EXPECT_FALSE (session.newSessionConfirmed);
+}
+
+TEST_F (CaptureSession_, MovingABandLimitTakesTheRecordedLayerAlongAsOneStep)
+{
+    loadInstrument();
+    useShortPlan (2);
+    record();
+    const auto undoBefore = engines.controller.getUndoCount();
+
+    forms.vst3Form.editBands (bandsOf ({ { 1, 80, 0 }, { 81, 127, 0 } }));
+
+    const auto regions = engines.controller.getRegions();
+    EXPECT_EQ (std::ranges::count_if (regions, [] (const auto& r) { return r.velocityHigh == 80; }), 3);
+    EXPECT_EQ (std::ranges::count_if (regions, [] (const auto& r) { return r.velocityLow == 81; }), 3);
+    EXPECT_EQ (engines.controller.getUndoCount(), undoBefore + 1);
+    EXPECT_EQ (status(), "RECORDED SAMPLES REMAPPED TO NEW VELOCITY");
+    EXPECT_EQ (plan().velocityBands[0], (VelocityBand { 1, 80, 0 }));
+
+    // Another layer count splits the bands anew and leaves the regions where they are.
+    forms.vst3Form.layerCountCombo.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (engines.controller.getRegions(), regions);
+    EXPECT_EQ (engines.controller.getUndoCount(), undoBefore + 1);
+}
+
+TEST_F (CaptureSession_, StopEndsTheCaptureKeepingWhatWasSaved)
+{
+    loadInstrument();
+    useShortPlan (2);
+    forms.vst3Form.noteLengthSlider.setValue (3.0, juce::sendNotificationSync);
+
+    commands.trigger (CommandId::startCapture);
+    ASSERT_TRUE (pumpUntil ([this] { return engines.controller.getSnapshot().completedTakes >= 2; }));
+    commands.trigger (CommandId::stop);
+
+    EXPECT_FALSE (engines.controller.isRunning());
+    EXPECT_FALSE (operations.captureRunning);
+    EXPECT_EQ (status(), "CAPTURE PAUSED");
+    EXPECT_GE (regionCount(), 2);
+    EXPECT_FALSE (commands.isEnabled (CommandId::stop) || commands.isEnabled (CommandId::pause));
+
+    deliverMessages();
+    EXPECT_EQ (status(), "CAPTURE PAUSED");
+    EXPECT_FALSE (engines.host.isPlayModeActive());
+}
+
+TEST_F (CaptureSession_, AnInstrumentNamedLikeAPathRecordsInsideScratchCaptures)
+{
+    loadInstrument();
+    useShortPlan();
+    state.sourceName = "../../x";
+
+    record();
+
+    EXPECT_EQ (regionCount(), 3);
+    EXPECT_EQ (captureFolder().getParentDirectory(), scratchCaptures());
+
+    for (const auto& region : engines.controller.getRegions())
+        EXPECT_TRUE (region.wav.isAChildOf (captureFolder())) << region.wav.getFullPathName();
+}
+
+TEST_F (CaptureSession_, ASilentKeyEndsInAWarningAndNotInPlayMode)
+{
+    loadInstrument ({ .silentKeys = { 63 } });
+    useShortPlan();
+
+    record();
+
+    EXPECT_EQ (regionCount(), 2);
+    EXPECT_EQ (status(), "CAPTURE INCOMPLETE");
+    EXPECT_EQ (state.statusPill.getColour(), theme::warning);
+    ASSERT_FALSE (prompts.boxes.empty());
+    EXPECT_EQ (prompts.boxes.back().title, "Capture");
+    EXPECT_THAT (prompts.boxes.back().message.toStdString(), HasSubstr ("1 failed take"));
+    EXPECT_FALSE (engines.host.isPlayModeActive());
+}
+
+TEST_F (CaptureSession_, ARefusedStartSaysWhy)
+{
+    commands.trigger (CommandId::startCapture);
+
+    EXPECT_EQ (status(), "CAPTURE ERROR");
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes[0].message, "Load a VST3 source before starting capture.");
+    EXPECT_FALSE (operations.captureRunning);
+}
+} // namespace
+} // namespace qelo::test

@@ -101,8 +101,8 @@ void CaptureForm::setLayerCount (int count)
     if (layers == bands.size())
     {
         const auto mended = sanitizeVelocityBands (bands, layers);
-        const auto sameRanges = std::ranges::equal (mended, bands, [] (const auto& a, const auto& b)
-                                                    { return a.low == b.low && a.high == b.high; });
+        const auto sameRanges = std::ranges::equal (
+            mended, bands, [] (const auto& a, const auto& b) { return a.low == b.low && a.high == b.high; });
 
         if (sameRanges)
             return;
@@ -143,11 +143,14 @@ void CaptureForm::applyValueFormats (bool czech)
         slider->repaint();
     }
 
+    // Read first: a combo box counts its item as selected only while it shows that item's text.
+    const auto selected = layerCountCombo.getSelectedId();
+
     for (int count = 1; count <= maxLayers; ++count)
         if (layerCountCombo.indexOfItemId (count) >= 0)
             layerCountCombo.changeItemText (count, layerCountText (czech, count));
 
-    if (const auto selected = layerCountCombo.getSelectedId(); selected > 0)
+    if (selected > 0)
         layerCountCombo.setText (layerCountText (czech, selected), juce::dontSendNotification);
 }
 

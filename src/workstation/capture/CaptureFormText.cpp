@@ -118,8 +118,7 @@ juce::String capturePlanSummaryText (const CapturePlan& plan, Language language)
                 + pick (u8" záběrů  •  ", u8" takes  |  ") + orderTexts[order];
 
     if (plan.roundRobinTakes >= 2)
-        text << pick (u8"  •  round robin ", u8"  |  round robin ")
-             << plan.roundRobinTakes << "x";
+        text << pick (u8"  •  round robin ", u8"  |  round robin ") << plan.roundRobinTakes << "x";
 
     return text;
 }
@@ -197,9 +196,9 @@ void paintCaptureSettings (juce::Graphics& g, juce::Rectangle<int> panel, const 
         const auto well = captureFormRowBounds (panel, audioInputRow);
         paintWell (g, well.toFloat());
         g.setColour (theme::textDim);
-        g.drawFittedText (pickLanguageText (look.language, juce::String (u8"Výstup VST3 (interně)"), "VST3 output (internal)"),
-                          well.withTrimmedLeft (6).withWidth (std::max (0, cw - 12)), juce::Justification::centredLeft,
-                          1, 0.9f);
+        g.drawFittedText (
+            pickLanguageText (look.language, juce::String (u8"Výstup VST3 (interně)"), "VST3 output (internal)"),
+            well.withTrimmedLeft (6).withWidth (std::max (0, cw - 12)), juce::Justification::centredLeft, 1, 0.9f);
     }
 
     const auto keys = captureFormRowBounds (panel, keyRangeRow);

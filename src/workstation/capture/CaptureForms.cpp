@@ -47,8 +47,7 @@ int selectedLayerWithin (int selected, int layers)
 }
 } // namespace
 
-CapturePlan withCaptureFormValues (CapturePlan plan, const CaptureFormValues& form, int captureOrder,
-                                   int selectedLayer)
+CapturePlan withCaptureFormValues (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer)
 {
     plan.firstMidiNote = form.startNote;
     plan.lastMidiNote = form.endNote;
@@ -122,8 +121,8 @@ void CaptureForms::applyCapturePlanControls()
 {
     auto& controller = engines.controller;
     const auto before = controller.getCapturePlan();
-    auto plan = withCaptureFormValues (before, vst3Form.getValues(), state.captureOrder,
-                                       selectedLayerCombo.getSelectedId());
+    auto plan =
+        withCaptureFormValues (before, vst3Form.getValues(), state.captureOrder, selectedLayerCombo.getSelectedId());
 
     // An imported or preset key list stays only while the range and step it was made for do.
     plan.keyList.clear();
@@ -328,10 +327,9 @@ void CaptureForms::refreshSourceForm()
 
     sourceFormSignature = signature;
     sourceCombo.clear (juce::dontSendNotification);
-    sourceCombo.addItem ("VST3: "
-                             + (status.instrumentLoaded ? status.instrumentName
-                                                        : state.pick (u8"nenačten", "not loaded")),
-                         vst3SourceId);
+    sourceCombo.addItem (
+        "VST3: " + (status.instrumentLoaded ? status.instrumentName : state.pick (u8"nenačten", "not loaded")),
+        vst3SourceId);
     sourceCombo.addSeparator();
 
     bool chosenOffered = false;
@@ -350,8 +348,7 @@ void CaptureForms::refreshSourceForm()
     else if (chosenOffered)
         sourceCombo.setSelectedId (chosenHardwareOutput + hardwareSourceIdOffset, juce::dontSendNotification);
     else
-        sourceCombo.setText (state.pick (u8"Vyber MIDI výstup…", u8"Choose MIDI output…"),
-                             juce::dontSendNotification);
+        sourceCombo.setText (state.pick (u8"Vyber MIDI výstup…", u8"Choose MIDI output…"), juce::dontSendNotification);
 }
 
 void CaptureForms::sourcePicked()

@@ -97,7 +97,8 @@ private:
 //==============================================================================
 CaptureSession::CaptureSession (Engines& workstationEngines, WorkstationState& workstationState,
                                 OperationState& operationState, Commands& allCommands, Prompts& userPrompts,
-                                Signals& workstationSignals, CaptureForms& captureForms, PlayModeControl& playModeControl)
+                                Signals& workstationSignals, CaptureForms& captureForms,
+                                PlayModeControl& playModeControl)
     : engines (workstationEngines),
       state (workstationState),
       operations (operationState),
@@ -121,7 +122,8 @@ CaptureSession::~CaptureSession()
 {
     mailbox->deliver = nullptr;
 
-    for (const auto id : { CommandId::startCapture, CommandId::stop, CommandId::pause, CommandId::skip, CommandId::playMode })
+    for (const auto id :
+         { CommandId::startCapture, CommandId::stop, CommandId::pause, CommandId::skip, CommandId::playMode })
         commands.setAction (id, {});
 }
 
@@ -322,7 +324,8 @@ void CaptureSession::onPlayModeLoaded (bool ok)
     if (ok && afterCapture)
         state.setStatus ("CAPTURE COMPLETE | QELO PLAYER READY", theme::success);
     else if (ok)
-        state.setStatus ("QELO PLAYER | " + juce::String (engines.host.getSamplePlayer().zoneCount) + " zones", running);
+        state.setStatus ("QELO PLAYER | " + juce::String (engines.host.getSamplePlayer().zoneCount) + " zones",
+                         running);
     else
     {
         state.setStatus ("PLAY MODE ERROR", theme::warning);
@@ -335,8 +338,7 @@ void CaptureSession::onPlayModeLoaded (bool ok)
 //==============================================================================
 void CaptureSession::refreshEnabledStates (bool idle)
 {
-    const auto states =
-        captureCommandStates (operations, idle, isLoading(), engines.controller.getRegions().size());
+    const auto states = captureCommandStates (operations, idle, isLoading(), engines.controller.getRegions().size());
 
     commands.setEnabled (CommandId::startCapture, states.startCapture);
     commands.setEnabled (CommandId::stop, states.stop);

@@ -83,7 +83,7 @@ private:
     PlayModeControl& playMode;
 
     std::shared_ptr<SnapshotMailbox> mailbox;
-    bool followingCapture = false; ///< Started here, and its end not yet handled.
+    bool followingCapture = false;  ///< Started here, and its end not yet handled.
     bool completionLoading = false; ///< PLAY MODE is decoding the takes of a completed capture.
     CallGuard guard;
 };

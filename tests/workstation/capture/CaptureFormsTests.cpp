@@ -1,5 +1,5 @@
-#include "workstation/capture/CaptureRig.h"
 #include "workstation/capture/CaptureFormText.h"
+#include "workstation/capture/CaptureRig.h"
 
 namespace qelo::test
 {
@@ -52,7 +52,8 @@ TEST (CaptureFormText, TheSummaryCountsTheTakesAndNamesTheOrder)
                "VELOCITY MODE  |  51 takes  |  Selected layer only  |  round robin 3x");
 
     plan.velocityCaptureMode = 7;
-    EXPECT_TRUE (capturePlanSummaryText (plan, Language::czech).contains (juce::String (u8"pouze vybraná vrstva  •  round robin 3x")));
+    EXPECT_TRUE (capturePlanSummaryText (plan, Language::czech)
+                     .contains (juce::String (u8"pouze vybraná vrstva  •  round robin 3x")));
 }
 
 TEST (CaptureFormText, RowsStackInThePanelAndOnlyThoseThatFitCount)
@@ -97,8 +98,9 @@ struct CaptureForms_ : CaptureRig, testing::Test
 TEST_F (CaptureForms_, StartWithTheHardwareFormsValuesAsThePlan)
 {
     const auto started = plan();
-    EXPECT_EQ (std::tuple (started.firstMidiNote, started.lastMidiNote, started.semitoneInterval, started.velocityLayers),
-               std::tuple (36, 84, 3, 4));
+    EXPECT_EQ (
+        std::tuple (started.firstMidiNote, started.lastMidiNote, started.semitoneInterval, started.velocityLayers),
+        std::tuple (36, 84, 3, 4));
     EXPECT_THAT (toVector (started.velocityBands),
                  ElementsAre (VelocityBand { 1, 31, 0 }, VelocityBand { 32, 63, 0 }, VelocityBand { 64, 95, 0 },
                               VelocityBand { 96, 127, 0 }));

@@ -146,6 +146,20 @@ TEST_F (CaptureSession_, StopEndsTheCaptureKeepingWhatWasSaved)
 
     commands.trigger (CommandId::startCapture);
     ASSERT_TRUE (pumpUntil ([this] { return engines.controller.getSnapshot().completedTakes >= 2; }));
+
+    // Many snapshots in one turn of the message loop reach the session once.
+    deliverMessages();
+    int statuses = 0;
+    state.statusPill.onChange = [&] { ++statuses; };
+
+    for (int i = 0; i < 10; ++i)
+        commands.trigger (CommandId::pause);
+
+    EXPECT_EQ (statuses, 0);
+    deliverMessages();
+    EXPECT_EQ (statuses, 1);
+    EXPECT_TRUE (commands.isEnabled (CommandId::pause));
+
     commands.trigger (CommandId::stop);
 
     EXPECT_FALSE (engines.controller.isRunning());

@@ -136,6 +136,7 @@ bool CaptureSession::isLoading() const
 void CaptureSession::startCapture()
 {
     auto& controller = engines.controller;
+    const auto confirmed = std::exchange (newSessionConfirmed, false);
 
     // The instrument that is being replaced must not be recorded under the new one's name.
     if (isLoading())
@@ -152,12 +153,15 @@ void CaptureSession::startCapture()
                                     : scratchCaptureFolder (plan.instrumentName, juce::Time::getCurrentTime(),
                                                             juce::Time::getMillisecondCounter());
 
-    if (! newSessionConfirmed && regionCount > 0 && ! controller.startKeepsRegions (plan, folder))
-        return askForNewSession (regionCount);
+    // A running capture only hears the controller's refusal: nothing is asked and nothing switched.
+    if (! controller.isRunning())
+    {
+        if (! confirmed && regionCount > 0 && ! controller.startKeepsRegions (plan, folder))
+            return askForNewSession (regionCount);
 
-    newSessionConfirmed = false;
-    controller.hardwareMode = false;
-    playMode.leave();
+        controller.hardwareMode = false;
+        playMode.leave();
+    }
 
     if (controller.start (plan, folder, mailbox->listener()))
     {

@@ -178,6 +178,30 @@ TEST_F (CaptureForms_, AKeyListLastsOnlyWhileItsRangeAndStepDo)
     EXPECT_TRUE (plan().keyList.isEmpty());
 }
 
+TEST_F (CaptureForms_, AnOpenedPlanFillsBothFormsWithoutGoingBack)
+{
+    CapturePlan opened;
+    opened.firstMidiNote = 21;
+    opened.velocityLayers = 2;
+    opened.velocityBands = makeEvenVelocityBands (2);
+    opened.velocityCaptureMode = CaptureOrder::selectedLayerOnly;
+    opened.selectedVelocityLayer = 2;
+    opened.autoNormalize = true;
+    const auto before = plan();
+
+    forms.applyPlanToControls (opened, false);
+
+    EXPECT_EQ (forms.vst3Form.getValues().startNote, 21);
+    EXPECT_EQ (forms.hardwareForm.getValues(), forms.vst3Form.getValues());
+    EXPECT_EQ (forms.selectedLayerCombo.getSelectedId(), 2);
+    EXPECT_EQ (state.captureOrder, CaptureOrder::selectedLayerOnly);
+    EXPECT_FALSE (commands.isOn (CommandId::autoNormalize));
+    EXPECT_EQ (plan(), before);
+
+    forms.applyPlanToControls (opened, true);
+    EXPECT_TRUE (commands.isOn (CommandId::autoNormalize));
+}
+
 TEST_F (CaptureForms_, WithTheHardwareSourceTheOptionsLeaveThePlanAlone)
 {
     int hardwareSaves = 0;

@@ -141,31 +141,37 @@ TEST_F (CaptureSession_, MovingABandLimitTakesTheRecordedLayerAlongAsOneStep)
 TEST_F (CaptureSession_, StopEndsTheCaptureKeepingWhatWasSaved)
 {
     loadInstrument();
-    useShortPlan (2);
-    forms.vst3Form.noteLengthSlider.setValue (3.0, juce::sendNotificationSync);
+    useShortPlan (4);
+    forms.vst3Form.noteLengthSlider.setValue (12.0, juce::sendNotificationSync);
 
     commands.trigger (CommandId::startCapture);
-    ASSERT_TRUE (pumpUntil ([this] { return engines.controller.getSnapshot().completedTakes >= 2; }));
+    ASSERT_TRUE (pumpUntil ([this] { return engines.controller.getSnapshot().completedTakes >= 1; }));
 
-    // Many snapshots in one turn of the message loop reach the session once.
-    deliverMessages();
+    // Many snapshots in one turn of the message loop reach the session once. Paused, the capture waits.
     int statuses = 0;
     state.statusPill.onChange = [&] { ++statuses; };
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         commands.trigger (CommandId::pause);
 
     EXPECT_EQ (statuses, 0);
     deliverMessages();
     EXPECT_EQ (statuses, 1);
-    EXPECT_TRUE (commands.isEnabled (CommandId::pause));
+    EXPECT_TRUE (engines.controller.isPaused());
+
+    // Record during a capture asks nothing: the controller refuses, and the capture goes on.
+    commands.trigger (CommandId::startCapture);
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes[0].message, "Capture is already running.");
+    EXPECT_TRUE (engines.controller.isRunning());
 
     commands.trigger (CommandId::stop);
 
     EXPECT_FALSE (engines.controller.isRunning());
     EXPECT_FALSE (operations.captureRunning);
     EXPECT_EQ (status(), "CAPTURE PAUSED");
-    EXPECT_GE (regionCount(), 2);
+    EXPECT_GE (regionCount(), 1);
+    EXPECT_LT (regionCount(), 12);
     EXPECT_FALSE (commands.isEnabled (CommandId::stop) || commands.isEnabled (CommandId::pause));
 
     deliverMessages();

@@ -155,6 +155,11 @@ juce::Rectangle<int> editLayersButtonBounds (juce::Rectangle<int> panel)
     return { panel.getX() + controlLeft + cw - side, captureFormRowBounds (panel, 4).getY(), side, rowHeight };
 }
 
+juce::String editLayersTooltip (Language language)
+{
+    return pickLanguageText (language, "Upravit vrstvy velocity", "Edit velocity layers");
+}
+
 juce::Rectangle<int> captureFormToggleBounds (juce::Rectangle<int> panel, int index)
 {
     return { panel.getX() + labelLeft, panel.getY() + firstToggleTop + togglePitch * index,

@@ -38,6 +38,9 @@ juce::Rectangle<int> captureFormRowBounds (juce::Rectangle<int> panel, int row);
 /** The edit-layers button at the right end of the velocity layers row. */
 juce::Rectangle<int> editLayersButtonBounds (juce::Rectangle<int> panel);
 
+/** The tooltip of the edit-layers button. */
+juce::String editLayersTooltip (Language language);
+
 /** Where the option toggle `index` goes: trim, auto loop, normalise, fast capture. */
 juce::Rectangle<int> captureFormToggleBounds (juce::Rectangle<int> panel, int index);
 

@@ -110,6 +110,12 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
     planSummaryLabel.setMinimumHorizontalScale (0.8f);
 }
 
+CaptureForms::~CaptureForms()
+{
+    for (const auto id : orderCommands)
+        commands.setAction (id, {});
+}
+
 void CaptureForms::request (const std::function<void()>& hook)
 {
     if (hook)

@@ -36,6 +36,7 @@ class CaptureForms
 public:
     CaptureForms (Engines& engines, WorkstationState& state, OperationState& operations, Commands& commands,
                   Signals& signals, PlayModeControl& playMode);
+    ~CaptureForms();
 
     /** The VST3 form starts as the hardware form does; construction carries the stored hardware values
         across anyway. */

@@ -45,7 +45,12 @@ CaptureForm::CaptureForm (const CaptureFormValues& initial)
         layerCountCombo.addItem (layerCountText (false, count), count);
 
     layerCountCombo.setSelectedId (initial.layerCount, juce::dontSendNotification);
-    bands = sanitizeVelocityBands (initial.bands, initial.layerCount);
+    velocityEditor.setBands (initial.bands, initial.layerCount);
+    velocityEditor.onChange = [this]
+    {
+        if (onBandsEdited)
+            onBandsEdited();
+    };
 
     for (auto* slider : { &startNoteSlider, &endNoteSlider, &keyStepSlider, &noteLengthSlider, &tailSlider })
         slider->onValueChange = [this]
@@ -56,7 +61,7 @@ CaptureForm::CaptureForm (const CaptureFormValues& initial)
 
     layerCountCombo.onChange = [this]
     {
-        setLayerCount (layerCountCombo.getSelectedId());
+        velocityEditor.setLayerCount (layerCountCombo.getSelectedId());
 
         if (onLayerCountPicked)
             onLayerCountPicked();
@@ -71,7 +76,7 @@ CaptureFormValues CaptureForm::getValues() const
              .noteLengthSeconds = noteLengthSlider.getValue(),
              .tailSeconds = tailSlider.getValue(),
              .layerCount = std::max (1, layerCountCombo.getSelectedId()),
-             .bands = bands };
+             .bands = getBands() };
 }
 
 void CaptureForm::setValues (const CaptureFormValues& values)
@@ -82,52 +87,13 @@ void CaptureForm::setValues (const CaptureFormValues& values)
     noteLengthSlider.setValue (values.noteLengthSeconds, juce::dontSendNotification);
     tailSlider.setValue (values.tailSeconds, juce::dontSendNotification);
     layerCountCombo.setSelectedId (std::max (1, values.layerCount), juce::dontSendNotification);
-    setBands (values.bands, values.layerCount);
-}
-
-void CaptureForm::setBands (const juce::Array<VelocityBand>& newBands, int count)
-{
-    const auto layers = juce::jlimit (1, maxLayers, count);
-    bands = sanitizeVelocityBands (newBands, layers);
-
-    if (bands.size() != layers)
-        bands = makeEvenVelocityBands (layers);
-}
-
-void CaptureForm::setLayerCount (int count)
-{
-    const auto layers = juce::jlimit (1, maxLayers, count);
-
-    if (layers == bands.size())
-    {
-        const auto mended = sanitizeVelocityBands (bands, layers);
-        const auto sameRanges = std::ranges::equal (
-            mended, bands, [] (const auto& a, const auto& b) { return a.low == b.low && a.high == b.high; });
-
-        if (sameRanges)
-            return;
-
-        bands = mended;
-    }
-    else
-    {
-        bands = makeEvenVelocityBands (layers);
-    }
-
-    if (onBandsEdited)
-        onBandsEdited();
-}
-
-void CaptureForm::editBands (const juce::Array<VelocityBand>& newBands)
-{
-    bands = newBands;
-
-    if (onBandsEdited)
-        onBandsEdited();
+    velocityEditor.setBands (values.bands, values.layerCount);
 }
 
 void CaptureForm::applyValueFormats (bool czech)
 {
+    velocityEditor.setCzech (czech);
+
     for (auto* slider : { &keyStepSlider, &noteLengthSlider, &tailSlider })
         if (slider->getTextValueSuffix().isNotEmpty())
             slider->setTextValueSuffix ({});
@@ -162,6 +128,7 @@ void CaptureForm::setEnabled (bool enabled)
 
 std::vector<juce::Component*> CaptureForm::controls()
 {
-    return { &startNoteSlider, &endNoteSlider, &keyStepSlider, &noteLengthSlider, &tailSlider, &layerCountCombo };
+    return { &startNoteSlider, &endNoteSlider,   &keyStepSlider, &noteLengthSlider,
+             &tailSlider,      &layerCountCombo, &velocityEditor };
 }
 } // namespace qelo

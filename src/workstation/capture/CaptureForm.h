@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/VelocityBands.h"
+#include "tools/VelocityRangeEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,11 +29,9 @@ struct CaptureFormValues
 };
 
 /** The controls that both capture forms have, the VST3 one and the hardware one: key range and step,
-    note length, release tail, the number of velocity layers and their bands. Each form is one of these;
-    the Capture settings panel shows the one of the current source in the same rows.
-
-    The bands are held here as the velocity range editor holds them, and with the same rules, so that
-    the editor can show and edit them. Message thread only. */
+    note length, release tail, the number of velocity layers and the editor of their bands. Each form is
+    one of these; the Capture settings panel shows the one of the current source in the same rows, and the
+    velocity layers page its editor. Message thread only. */
 class CaptureForm
 {
 public:
@@ -41,6 +39,7 @@ public:
 
     juce::Slider startNoteSlider, endNoteSlider, keyStepSlider, noteLengthSlider, tailSlider;
     juce::ComboBox layerCountCombo; ///< Item ids 1..8, one for each layer count.
+    VelocityRangeEditor velocityEditor;
 
     /** The rounded slider values, the selected layer count (at least 1) and the bands. */
     CaptureFormValues getValues() const;
@@ -48,18 +47,7 @@ public:
     /** Everything, without notification. */
     void setValues (const CaptureFormValues& values);
 
-    const juce::Array<VelocityBand>& getBands() const { return bands; }
-
-    /** Loads `count` bands (clamped 1..8), made valid, or the even split when the list does not hold that
-        many. Reports nothing. */
-    void setBands (const juce::Array<VelocityBand>& newBands, int count);
-
-    /** The user chose a layer count: the same count only mends the bands; another splits them evenly.
-        Reports a change of the bands. */
-    void setLayerCount (int count);
-
-    /** The user changed the bands, as the velocity range editor does. */
-    void editBands (const juce::Array<VelocityBand>& newBands);
+    const juce::Array<VelocityBand>& getBands() const { return velocityEditor.getBands(); }
 
     /** Called when a slider moves. */
     std::function<void()> onSliderMoved;
@@ -67,7 +55,8 @@ public:
     /** Called when the user has picked a layer count, after the bands have followed it. */
     std::function<void()> onLayerCountPicked;
 
-    /** Called after every change of the bands that the user made, never after `setBands`. */
+    /** Called after every change of the bands that the user made in the editor or through the layer count,
+        never after `setValues`. */
     std::function<void()> onBandsEdited;
 
     /** Value texts in the language: seconds, semitones, layer counts. */
@@ -77,9 +66,6 @@ public:
 
     /** Every control, for the owner to add and the layout to place. */
     std::vector<juce::Component*> controls();
-
-private:
-    juce::Array<VelocityBand> bands;
 
     JUCE_DECLARE_NON_COPYABLE (CaptureForm)
 };

@@ -1,6 +1,7 @@
 #include "workstation/capture/CaptureForms.h"
 
 #include "look/Theme.h"
+#include "workstation/WorkstationSettings.h"
 #include "workstation/capture/CaptureFormText.h"
 
 namespace qelo
@@ -61,12 +62,19 @@ CapturePlan withCaptureFormValues (CapturePlan plan, const CaptureFormValues& fo
     return plan;
 }
 
+CaptureForms::CaptureForms (WorkstationContext& context, PlayModeControl& playModeControl)
+    : CaptureForms (context.engines, context.state, context.operations, context.settings, context.commands,
+                    context.signals, playModeControl)
+{
+}
+
 CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& workstationState,
-                            OperationState& operationState, Commands& allCommands, Signals& workstationSignals,
-                            PlayModeControl& playModeControl)
+                            OperationState& operationState, WorkstationSettings& settingsFile, Commands& allCommands,
+                            Signals& workstationSignals, PlayModeControl& playModeControl)
     : engines (workstationEngines),
       state (workstationState),
       operations (operationState),
+      settings (settingsFile),
       commands (allCommands),
       signals (workstationSignals),
       playMode (playModeControl)
@@ -92,12 +100,10 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
     for (auto* toggle : { &trimToggle, &autoLoopToggle, &normalizeToggle })
         toggle->onClick = [this] { optionToggleClicked(); };
 
-    fastCaptureToggle.setToggleState (true, juce::dontSendNotification);
+    fastCaptureToggle.setToggleState (settings.fastRender(), juce::dontSendNotification);
     fastCaptureToggle.onClick = [this]
     {
-        if (storeFastRender)
-            storeFastRender (fastCaptureToggle.getToggleState());
-
+        settings.setFastRender (fastCaptureToggle.getToggleState());
         applyCapturePlanControls();
     };
 
@@ -309,8 +315,7 @@ void CaptureForms::setCaptureSourceHardware (bool hardware)
         request (refreshHardwareDevices);
     }
 
-    if (storeCaptureSourceHardware)
-        storeCaptureSourceHardware (hardware);
+    settings.setCaptureSourceHardware (hardware);
 
     refreshSourceForm();
     syncAutoProcessToggles();
@@ -395,9 +400,6 @@ void CaptureForms::refreshEnabledStates (bool idle)
 {
     vst3Form.setEnabled (idle);
     hardwareForm.setEnabled (idle);
-
-    for (const auto id : orderCommands)
-        commands.setEnabled (id, idle);
 
     selectedLayerCombo.setEnabled (idle && state.captureOrder == CaptureOrder::selectedLayerOnly);
 

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "workstation/Commands.h"
-#include "workstation/Engines.h"
-#include "workstation/OperationState.h"
-#include "workstation/Signals.h"
-#include "workstation/WorkstationState.h"
+#include "workstation/WorkstationContext.h"
 #include "workstation/capture/CaptureForm.h"
 #include "workstation/capture/PlayModeControl.h"
 
@@ -34,8 +30,11 @@ struct HardwareOutputChoice
 class CaptureForms
 {
 public:
-    CaptureForms (Engines& engines, WorkstationState& state, OperationState& operations, Commands& commands,
-                  Signals& signals, PlayModeControl& playMode);
+    CaptureForms (WorkstationContext& context, PlayModeControl& playMode);
+
+    /** The same with only what it uses. */
+    CaptureForms (Engines& engines, WorkstationState& state, OperationState& operations, WorkstationSettings& settings,
+                  Commands& commands, Signals& signals, PlayModeControl& playMode);
     ~CaptureForms();
 
     /** The VST3 form starts as the hardware form does; construction carries the stored hardware values
@@ -91,21 +90,19 @@ public:
         layer only. */
     void setCaptureOrder (int order);
 
-    /** Enables what may change while the workstation is idle, and brings the toggles and the source
-        choice up to date. */
+    /** Enables the form's controls that may change only while the workstation is idle, and brings the
+        toggles and the source choice up to date. */
     void refreshEnabledStates (bool idle);
 
     /** Every control, for the owner to add as a child; the layout places and shows them. */
     std::vector<juce::Component*> controls();
 
     //==============================================================================
-    // Hooks that the hardware form and the settings file fill. Each may be empty.
+    // What the hardware form adds. Each may be empty.
 
     std::function<void()> saveHardwareSettings;
     std::function<void()> refreshHardwareOptionTexts;
     std::function<void()> refreshHardwareDevices;
-    std::function<void (bool hardware)> storeCaptureSourceHardware;
-    std::function<void (bool on)> storeFastRender;
 
     /** The user picked a hardware output in the source choice. */
     std::function<void (int itemId)> pickHardwareOutput;
@@ -123,6 +120,7 @@ private:
     Engines& engines;
     WorkstationState& state;
     OperationState& operations;
+    WorkstationSettings& settings;
     Commands& commands;
     Signals& signals;
     PlayModeControl& playMode;

@@ -30,16 +30,6 @@ CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int cap
     return plan;
 }
 
-CaptureCommandStates captureCommandStates (const OperationState& operations, bool idle, bool instrumentLoading,
-                                           int regionCount)
-{
-    return { .startCapture = ! operations.analysisOpen && ! operations.loadingEffect && ! instrumentLoading,
-             .stop = operations.captureRunning,
-             .pause = operations.captureRunning,
-             .skip = operations.captureRunning,
-             .playMode = idle && regionCount > 0 };
-}
-
 //==============================================================================
 /** Keeps only the latest snapshot and hands it to the message thread once, however many came. Any
     thread may post; the controller's listener holds this weakly, so it may outlive the session. */
@@ -95,6 +85,13 @@ private:
 };
 
 //==============================================================================
+CaptureSession::CaptureSession (WorkstationContext& context, CaptureForms& captureForms,
+                                PlayModeControl& playModeControl)
+    : CaptureSession (context.engines, context.state, context.operations, context.commands, context.prompts,
+                      context.signals, captureForms, playModeControl)
+{
+}
+
 CaptureSession::CaptureSession (Engines& workstationEngines, WorkstationState& workstationState,
                                 OperationState& operationState, Commands& allCommands, Prompts& userPrompts,
                                 Signals& workstationSignals, CaptureForms& captureForms,
@@ -339,16 +336,4 @@ void CaptureSession::onPlayModeLoaded (bool ok)
     signals.refreshWanted.request();
 }
 
-//==============================================================================
-void CaptureSession::refreshEnabledStates (bool idle)
-{
-    const auto states = captureCommandStates (operations, idle, isLoading(), engines.controller.getRegions().size());
-
-    commands.setEnabled (CommandId::startCapture, states.startCapture);
-    commands.setEnabled (CommandId::stop, states.stop);
-    commands.setEnabled (CommandId::pause, states.pause);
-    commands.setEnabled (CommandId::skip, states.skip);
-    commands.setEnabled (CommandId::playMode, states.playMode);
-    commands.setTooltip (CommandId::startCapture, {});
-}
 } // namespace qelo

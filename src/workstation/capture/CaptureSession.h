@@ -15,17 +15,6 @@ juce::File scratchCaptureFolder (const juce::String& instrumentName, juce::Time 
 CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer,
                         const juce::String& sourceName);
 
-/** Which of the capture commands can run now. */
-struct CaptureCommandStates
-{
-    bool startCapture = false, stop = false, pause = false, skip = false, playMode = false;
-};
-
-/** START CAPTURE stays usable during a capture (the controller refuses a second start), but not while
-    an analysis, an effect or an instrument is loading. */
-CaptureCommandStates captureCommandStates (const OperationState& operations, bool idle, bool instrumentLoading,
-                                           int regionCount);
-
 /** The workstation's side of a VST3 capture: START CAPTURE, STOP, PAUSE, SKIP and the PLAY MODE switch,
     following the capture through the controller's snapshots, and what happens once every take is saved.
 
@@ -34,6 +23,9 @@ CaptureCommandStates captureCommandStates (const OperationState& operations, boo
 class CaptureSession
 {
 public:
+    CaptureSession (WorkstationContext& context, CaptureForms& forms, PlayModeControl& playMode);
+
+    /** The same with only what it uses. */
     CaptureSession (Engines& engines, WorkstationState& state, OperationState& operations, Commands& commands,
                     Prompts& prompts, Signals& signals, CaptureForms& forms, PlayModeControl& playMode);
     ~CaptureSession();
@@ -54,9 +46,6 @@ public:
 
     /** PLAY MODE has decoded its samples, or failed to. */
     void onPlayModeLoaded (bool ok);
-
-    /** Enables the capture commands for the state. */
-    void refreshEnabledStates (bool idle);
 
     /** Set by the RECORD answer of the question, just before START CAPTURE runs again. */
     bool newSessionConfirmed = false;

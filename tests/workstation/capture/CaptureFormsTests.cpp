@@ -73,23 +73,6 @@ TEST (CaptureFormText, RowsStackInThePanelAndOnlyThoseThatFitCount)
     EXPECT_EQ (editLayersButtonBounds (panel.withWidth (60)).getWidth(), 0);
 }
 
-TEST (CaptureCommands, RecordWaitsForAnInstrumentThatLoadsAndStopNeedsACapture)
-{
-    OperationState operations;
-    EXPECT_TRUE (captureCommandStates (operations, true, false, 0).startCapture);
-    EXPECT_FALSE (captureCommandStates (operations, true, true, 0).startCapture);
-    EXPECT_FALSE (captureCommandStates (operations, true, false, 0).playMode);
-    EXPECT_TRUE (captureCommandStates (operations, true, false, 3).playMode);
-
-    operations.captureRunning = true;
-    const auto during = captureCommandStates (operations, false, false, 3);
-    EXPECT_TRUE (during.startCapture && during.stop && during.pause && during.skip);
-    EXPECT_FALSE (during.playMode);
-
-    operations.loadingEffect = true;
-    EXPECT_FALSE (captureCommandStates (operations, false, false, 3).startCapture);
-}
-
 //==============================================================================
 struct CaptureForms_ : CaptureRig, testing::Test
 {
@@ -137,7 +120,7 @@ TEST_F (CaptureForms_, EveryChangePushesIntoThePlan)
     EXPECT_EQ (commands.button (CommandId::selectedLayerOrder).findColour (juce::TextButton::buttonColourId),
                juce::Colour (0xff4aa3ff));
 
-    form.editBands (bandsOf ({ { 1, 20, 0 }, { 21, 100, 90 }, { 101, 127, 0 } }));
+    editBands (form, { { 1, 20, 0 }, { 21, 100, 90 }, { 101, 127, 0 } });
     EXPECT_EQ (plan().velocityBands[1], (VelocityBand { 21, 100, 90 }));
     EXPECT_EQ (forms.selectedLayerCombo.getItemText (1), "V2  21-100");
 
@@ -147,6 +130,7 @@ TEST_F (CaptureForms_, EveryChangePushesIntoThePlan)
     EXPECT_TRUE (plan().autoTrim && plan().autoNormalize);
     EXPECT_FALSE (plan().autoLoop || plan().fastRender);
     EXPECT_TRUE (commands.isOn (CommandId::autoTrim)); // The one shared option, which the hardware form reads.
+    EXPECT_FALSE (settings.fastRender());
 
     state.sourceName = "Organ";
     commands.trigger (CommandId::allLayersOrder);
@@ -219,13 +203,11 @@ TEST_F (CaptureForms_, WithTheHardwareSourceTheOptionsLeaveThePlanAlone)
 
 TEST_F (CaptureForms_, ASourceSwitchCarriesTheValuesAndStoresTheChoice)
 {
-    std::vector<bool> stored;
-    forms.storeCaptureSourceHardware = [&] (bool hardware) { stored.push_back (hardware); };
-
     forms.vst3Form.layerCountCombo.setSelectedId (3, juce::sendNotificationSync);
-    forms.vst3Form.editBands (bandsOf ({ { 1, 10, 0 }, { 11, 50, 0 }, { 51, 127, 0 } }));
+    editBands (forms.vst3Form, { { 1, 10, 0 }, { 11, 50, 0 }, { 51, 127, 0 } });
     forms.setCaptureSourceHardware (true);
 
+    EXPECT_TRUE (WorkstationSettings().captureSourceHardware());
     EXPECT_EQ (forms.hardwareForm.getValues(), forms.vst3Form.getValues());
     EXPECT_EQ (forms.sourceCombo.getText(), u8"Choose MIDI output…");
 
@@ -235,7 +217,7 @@ TEST_F (CaptureForms_, ASourceSwitchCarriesTheValuesAndStoresTheChoice)
 
     forms.setCaptureSourceHardware (false);
     EXPECT_EQ (forms.vst3Form.getValues().startNote, 24);
-    EXPECT_THAT (stored, ElementsAre (true, false));
+    EXPECT_FALSE (WorkstationSettings().captureSourceHardware());
     EXPECT_EQ (forms.sourceCombo.getText(), "VST3: not loaded");
 
     operations.captureRunning = true;

@@ -3,6 +3,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/Studio.h"
 #include "support/Test.h"
+#include "workstation/ControlRefresh.h"
+#include "workstation/WorkstationSettings.h"
 #include "workstation/capture/CaptureSession.h"
 
 namespace qelo::test
@@ -10,6 +12,13 @@ namespace qelo::test
 inline juce::Array<VelocityBand> bandsOf (std::initializer_list<VelocityBand> bands)
 {
     return juce::Array<VelocityBand> (bands.begin(), (int) bands.size());
+}
+
+/** What a divider drag or a typed strike does: the editor takes new bands and reports them. */
+inline void editBands (CaptureForm& form, std::initializer_list<VelocityBand> bands)
+{
+    form.velocityEditor.setBands (bandsOf (bands), (int) bands.size());
+    form.velocityEditor.onChange();
 }
 
 /** The capture forms and the capture session of a workstation, on the engines of the test studio, set up
@@ -21,11 +30,12 @@ struct CaptureRig
     Engines engines { studio.seams() };
     WorkstationState state;
     OperationState operations;
+    WorkstationSettings settings;
     Commands commands;
     ScriptedPrompts prompts;
     Signals signals;
     PlayModeControl playMode { engines.host, commands };
-    CaptureForms forms { engines, state, operations, commands, signals, playMode };
+    CaptureForms forms { engines, state, operations, settings, commands, signals, playMode };
     CaptureSession session { engines, state, operations, commands, prompts, signals, forms, playMode };
 
     CaptureRig()
@@ -41,16 +51,29 @@ struct CaptureRig
         refresh();
     }
 
+    /** As the workstation's refresh does it, for what the capture commands and forms depend on. */
     void refresh()
     {
-        const auto idle = operations.canStartOperation (engines);
-        forms.refreshEnabledStates (idle);
-        session.refreshEnabledStates (idle);
+        const auto status = engines.host.getStatus();
+        auto& controller = engines.controller;
+
+        ControlFacts facts;
+        facts.captureRunning = operations.captureRunning;
+        facts.capturePaused = controller.isRunning() && controller.isPaused();
+        facts.audioReady = status.audioReady;
+        facts.instrumentLoaded = status.instrumentLoaded;
+        facts.instrumentLoading = status.loading;
+        facts.playModeActive = engines.host.isPlayModeActive();
+        facts.regionCount = controller.getRegions().size();
+        facts.captureOrder = state.captureOrder;
+
+        applyCommandStates (commands, facts);
+        forms.refreshEnabledStates (facts.idle());
     }
 
-    void loadInstrument (const InstrumentSettings& settings = {})
+    void loadInstrument (const InstrumentSettings& sound = {})
     {
-        loadTestInstrument (engines.host, settings);
+        loadTestInstrument (engines.host, sound);
         state.sourceName = engines.host.getStatus().instrumentName;
         refresh();
     }

@@ -123,7 +123,7 @@ TEST_F (CaptureSession_, MovingABandLimitTakesTheRecordedLayerAlongAsOneStep)
     record();
     const auto undoBefore = engines.controller.getUndoCount();
 
-    forms.vst3Form.editBands (bandsOf ({ { 1, 80, 0 }, { 81, 127, 0 } }));
+    editBands (forms.vst3Form, { { 1, 80, 0 }, { 81, 127, 0 } });
 
     const auto regions = engines.controller.getRegions();
     EXPECT_EQ (std::ranges::count_if (regions, [] (const auto& r) { return r.velocityHigh == 80; }), 3);

@@ -4,6 +4,7 @@
 #include "look/Fonts.h"
 #include "look/Theme.h"
 #include "workstation/CommandTexts.h"
+#include "workstation/capture/CaptureFormText.h"
 #include "workstation/capture/RecordingMapModel.h"
 #include "workstation/frame/CentrePages.h"
 #include "workstation/frame/DockPanels.h"
@@ -82,6 +83,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       engines (std::move (seams)),
       texts (state),
       context { engines, state, operations, settings, texts, commands, *prompts, signals },
+      playModeControl (engines.host, commands),
+      captureForms (context, playModeControl),
+      captureSession (context, captureForms, playModeControl),
       projectActions (context),
       headerBar (engines, state, operations, commands),
       menuBar (state, *prompts),
@@ -105,6 +109,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
 
     for (const auto& look : commandLooks())
         addChildComponent (commands.button (look.id));
+
+    for (auto* control : captureForms.controls())
+        addChildComponent (control);
 
     commands.isBlocked = [this] { return operations.removingWavs; };
     commands.afterCommand = [this]
@@ -194,6 +201,19 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     };
     projectActions.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
     projectActions.hooks.clearTreeSearch = [this] { treeSearchEditor.clear(); };
+    sourceSelector.hooks.setCaptureSourceHardware = [this] (bool hardware)
+    { captureForms.setCaptureSourceHardware (hardware); };
+    projectActions.hooks.applyPlanToControls = [this] (const CapturePlan& plan, bool withAutoOptions)
+    { captureForms.applyPlanToControls (plan, withAutoOptions); };
+    projectActions.hooks.applyCapturePlanControls = [this] { captureForms.applyCapturePlanControls(); };
+    projectActions.hooks.refreshSourceForm = [this] { captureForms.refreshSourceForm(); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::captureSettings)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        paintCaptureSettings (g, area,
+                              { state.language, state.dock.isCollapsed (indexOf (DockPanel::captureSettings)),
+                                state.captureSourceHardware, state.view == View::velocityLayers });
+    };
     sourceSelector.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     sourceSelector.hooks.repaint = [this] { repaint(); };
     sourceSelector.hooks.rememberedFolder = [this] (const juce::String& key)
@@ -240,6 +260,12 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         state.setStatus ("AUDIO + MIDI READY", theme::success);
     else
         state.setStatus ("AUDIO SETUP NEEDED", theme::warning);
+
+    captureForms.carryCaptureFormValues (true);
+    captureForms.syncAutoProcessToggles();
+    captureForms.refreshSourceForm();
+    captureForms.applyFormValueFormats();
+    captureForms.applyCapturePlanControls();
 
     state.view = View::workspace;
     state.view = static_cast<View> (startPageFrom (std::getenv ("QELO_START_PAGE"), static_cast<int> (state.view)));
@@ -364,8 +390,10 @@ ControlFacts QeloZevuravComponent::controlFacts() const
 
 void QeloZevuravComponent::refreshControlState()
 {
-    applyCommandStates (commands, controlFacts());
+    const auto facts = controlFacts();
+    applyCommandStates (commands, facts);
     sourceSelector.refreshSourceCommands();
+    captureForms.refreshEnabledStates (facts.idle());
     layoutWorkstation();
 }
 
@@ -413,6 +441,11 @@ void QeloZevuravComponent::layoutWorkstation()
     place (keyboard, { strip.getX() + 64, strip.getY() + 7, std::max (0, strip.getWidth() - 65),
                        std::max (0, strip.getHeight() - 8) });
 
+    layoutCaptureSettings (dock, place);
+
+    if (state.view == View::velocityLayers)
+        layoutVelocityLayersPage (place);
+
     const auto project = dock[DockPanel::project];
 
     if (state.dock.treeSearchVisible && state.dock.isVisible (0) && ! state.dock.isCollapsed (0) && ! project.isEmpty())
@@ -427,6 +460,106 @@ void QeloZevuravComponent::layoutWorkstation()
     for (auto* child : getChildren())
         if (child->isVisible() != placed.contains (child))
             child->setVisible (placed.contains (child));
+}
+
+void QeloZevuravComponent::layoutCaptureSettings (
+    const DockLayout& dock, const std::function<void (juce::Component&, juce::Rectangle<int>)>& place)
+{
+    const auto panel = dock[DockPanel::captureSettings];
+    const auto panelIndex = indexOf (DockPanel::captureSettings);
+
+    if (panel.isEmpty() || ! state.dock.isVisible (panelIndex) || state.dock.isCollapsed (panelIndex))
+        return;
+
+    auto& form = state.captureSourceHardware ? captureForms.hardwareForm : captureForms.vst3Form;
+    const auto row = [&] (int n) -> std::optional<juce::Rectangle<int>>
+    {
+        const auto bounds = captureFormRowBounds (panel, n);
+
+        if (! fitsCapturePanel (panel, bounds))
+            return std::nullopt;
+
+        return bounds;
+    };
+
+    if (auto top = row (0))
+        place (captureForms.sourceCombo, *top);
+
+    if (auto keys = row (2))
+    {
+        auto rest = *keys;
+        place (commands.button (CommandId::detectRange), rest.removeFromRight (std::min (74, rest.getWidth())));
+        rest.removeFromRight (std::min (6, rest.getWidth()));
+        const auto startWidth = std::max (0, (rest.getWidth() - 12) / 2);
+        place (form.startNoteSlider, rest.withWidth (startWidth));
+        place (form.endNoteSlider, rest.withTrimmedLeft (std::min (rest.getWidth(), startWidth + 12)));
+    }
+
+    if (auto step = row (3))
+        place (form.keyStepSlider, *step);
+
+    if (auto layers = row (4))
+        place (form.layerCountCombo, layers->withTrimmedRight (std::min (26, layers->getWidth())));
+
+    if (auto note = row (5))
+        place (form.noteLengthSlider, *note);
+
+    if (auto tail = row (6))
+        place (form.tailSlider, *tail);
+
+    std::vector<juce::Component*> toggles { &captureForms.trimToggle, &captureForms.autoLoopToggle,
+                                            &captureForms.normalizeToggle };
+
+    if (! state.captureSourceHardware)
+        toggles.push_back (&captureForms.fastCaptureToggle);
+
+    for (size_t i = 0; i < toggles.size(); ++i)
+        if (const auto bounds = captureFormToggleBounds (panel, (int) i); fitsCapturePanel (panel, bounds))
+            place (*toggles[i], bounds);
+}
+
+void QeloZevuravComponent::layoutVelocityLayersPage (
+    const std::function<void (juce::Component&, juce::Rectangle<int>)>& place)
+{
+    const auto page = getFrameLayout (getWidth(), getHeight()).centreContent;
+    const auto x0 = page.getX() + 15, width = std::max (0, page.getWidth() - 30);
+    const auto height = std::max (0, page.getHeight() - 43);
+    auto y = page.getY() + 32 + std::min (34, height);
+    const auto bottom = page.getY() + 32 + height;
+    const auto rest = [&] { return std::max (0, bottom - y); };
+    const auto gap = [&] (int pixels) { y += std::min (pixels, rest()); };
+
+    if (state.captureSourceHardware)
+    {
+        gap (10);
+        const auto editorHeight = std::min (rest(), std::min (230, rest() - 50));
+        place (captureForms.hardwareForm.velocityEditor, { x0, y, width, std::max (0, editorHeight) });
+        y += std::max (0, editorHeight);
+        gap (10);
+        place (commands.button (CommandId::equalVelocityLayers), { x0, y, 200, std::min (28, rest()) });
+        return;
+    }
+
+    gap (26);
+    juce::Rectangle<int> orderRow (x0, y, width, std::min (28, rest()));
+    y += orderRow.getHeight();
+
+    for (const auto id : { CommandId::allLayersOrder, CommandId::byLayerOrder, CommandId::selectedLayerOrder })
+    {
+        place (commands.button (id), orderRow.removeFromLeft (std::min (150, orderRow.getWidth())));
+        orderRow.removeFromLeft (std::min (6, orderRow.getWidth()));
+    }
+
+    place (captureForms.selectedLayerCombo, orderRow.removeFromLeft (std::min (150, orderRow.getWidth())));
+    orderRow.removeFromLeft (std::min (12, orderRow.getWidth()));
+    place (captureForms.planSummaryLabel, orderRow);
+
+    gap (14);
+    const auto editorHeight = std::min (rest(), std::min (200, rest() - 60));
+    place (captureForms.vst3Form.velocityEditor, { x0, y, width, std::max (0, editorHeight) });
+    y += std::max (0, editorHeight);
+    gap (10);
+    place (commands.button (CommandId::analyzeInstrument), { x0, y, std::min (160, width), std::min (28, rest()) });
 }
 
 void QeloZevuravComponent::resized()
@@ -913,7 +1046,7 @@ void QeloZevuravComponent::connectCommands()
                                     "the selected NKI inside Kontakt first. Then return here and open "
                                     "the capture plan.");
 
-                            state.captureSourceHardware = false;
+                            captureForms.setCaptureSourceHardware (false);
                             setView (static_cast<int> (View::workspace));
                         });
 }

@@ -8,6 +8,9 @@
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationContext.h"
 #include "workstation/WorkstationSettings.h"
+#include "workstation/capture/CaptureForms.h"
+#include "workstation/capture/CaptureSession.h"
+#include "workstation/capture/PlayModeControl.h"
 #include "workstation/capture/SourceSelector.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
@@ -93,6 +96,9 @@ private:
     void connectCommands();
     void setupMenus();
     void updateMeters();
+    void layoutCaptureSettings (const DockLayout& dock,
+                                const std::function<void (juce::Component&, juce::Rectangle<int>)>& place);
+    void layoutVelocityLayersPage (const std::function<void (juce::Component&, juce::Rectangle<int>)>& place);
     ControlFacts controlFacts() const;
     DockLayout computeDockLayout() const;
     HardwareSourceFacts hardwareSourceFacts() const;
@@ -113,6 +119,9 @@ private:
     WorkstationContext context;
 
     // Then the collaborators.
+    PlayModeControl playModeControl;
+    CaptureForms captureForms;
+    CaptureSession captureSession;
     ProjectActions projectActions;
     HeaderBar headerBar;
     MenuBar menuBar;

@@ -86,6 +86,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       statusStrip (engines, state, operations),
       footer (engines, state, operations),
       projectTree (context),
+      menuCommands (context, menuBar, headerBar, *this),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -896,5 +897,23 @@ void QeloZevuravComponent::connectCommands()
     commands.setAction (showLibrary, [this] { setView (static_cast<int> (View::library)); });
 }
 
-void QeloZevuravComponent::setupMenus() {}
+void QeloZevuravComponent::setupMenus()
+{
+    auto& hooks = menuCommands.hooks;
+    hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
+    hooks.layout = [this]
+    {
+        resized();
+        repaint();
+    };
+    hooks.repaint = [this] { repaint(); };
+    hooks.showTreeSearch = [this] { showTreeSearch(); };
+    hooks.selectLanguage = [this] (Language language)
+    { languageCombo.setSelectedId (static_cast<int> (language) + 1, juce::sendNotificationSync); };
+    hooks.hasPage = [] (View view)
+    { return view == View::workspace || view == View::velocityLayers || view == View::exportPage; };
+
+    headerBar.hooks.autoLoopMenu = [this] (juce::Rectangle<int> area) { menuCommands.showAutoLoopMenu (area); };
+    headerBar.hooks.layersMenu = [this] (juce::Rectangle<int> area) { menuCommands.showLayersMenu (area); };
+}
 } // namespace qelo

@@ -12,6 +12,7 @@
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
 #include "workstation/frame/MenuBar.h"
+#include "workstation/frame/MenuCommands.h"
 #include "workstation/frame/ProjectTree.h"
 #include "workstation/frame/StatusStrip.h"
 #include "workstation/projects/ProjectActions.h"
@@ -118,6 +119,7 @@ private:
     StatusStrip statusStrip;
     Footer footer;
     ProjectTree projectTree;
+    MenuCommands menuCommands;
 
     PlayedNotes recentNotes;
     KeyboardWindow keyboardWindow;

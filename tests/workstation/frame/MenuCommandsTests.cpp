@@ -512,6 +512,50 @@ TEST_F (MenuCommandsTest, ItemsWhosePanelIsNotBuiltAreDisabled)
     EXPECT_TRUE (enabled["Auto loop (selected)"]);
 }
 
+TEST_F (MenuCommandsTest, FindMissingSamplesCountsThemAndWaitsForARelink)
+{
+    // A project whose three samples have gone.
+    juce::Array<ZevuraVegion> regions;
+
+    for (const int key : { 48, 52, 55 })
+    {
+        ZevuraVegion region;
+        region.rootKey = region.keyLow = region.keyHigh = key;
+        region.frameCount = 48000;
+        region.wav = scratch / ("gone_" + juce::String (key) + ".wav");
+        regions.add (region);
+    }
+
+    engines.controller.replaceRegions (regions);
+    juce::String message;
+    const auto file = scratch / "gone.qsproj";
+    ASSERT_TRUE (engines.controller.saveProject (file, message)) << message;
+    ASSERT_TRUE (engines.controller.loadProject (file, message)) << message;
+    ASSERT_EQ (engines.controller.getMissingRegionCount(), 3);
+
+    const auto item = [this]
+    {
+        const auto found = open (menuIndex::file)[7];
+        prompts.pick (0);
+        return found;
+    };
+
+    EXPECT_EQ (item().text, "Find missing samples (3)...");
+    EXPECT_TRUE (item().enabled);
+
+    operations.relinkRunning = true;
+    EXPECT_FALSE (item().enabled);
+    operations.relinkRunning = false;
+    operations.captureRunning = true;
+    EXPECT_FALSE (item().enabled);
+    operations.captureRunning = false;
+
+    state.language = Language::czech;
+    EXPECT_EQ (item().text, juce::String (u8"Najít chybějící samply (3)..."));
+    choose (menuIndex::file, juce::String (u8"Najít chybějící samply (3)..."));
+    EXPECT_THAT (ran, testing::ElementsAre ("chooseRelinkFolder"));
+}
+
 TEST_F (MenuCommandsTest, ActionItemsReachTheirPanels)
 {
     capture();

@@ -214,6 +214,11 @@ bool Commands::trigger (CommandId id)
     return true;
 }
 
+bool Commands::hasAction (CommandId id) const
+{
+    return static_cast<bool> (entries[indexOf (id)].action);
+}
+
 bool Commands::isEnabled (CommandId id) const
 {
     return entries[indexOf (id)].button.isEnabled();

@@ -140,6 +140,9 @@ public:
     bool trigger (CommandId id);
 
     bool isEnabled (CommandId id) const;
+
+    /** Whether anything does the command yet. */
+    bool hasAction (CommandId id) const;
     void setEnabled (CommandId id, bool enabled);
 
     juce::String getCaption (CommandId id) const;

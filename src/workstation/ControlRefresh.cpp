@@ -106,5 +106,10 @@ void applyCommandStates (Commands& commands, const ControlFacts& facts)
     }
 
     commands.setTooltip (startCapture, {});
+
+    // A command that nothing does yet stays off, whatever its rule says, so that no click is silently lost.
+    for (const auto& look : commandLooks())
+        if (! commands.hasAction (look.id))
+            commands.setEnabled (look.id, false);
 }
 } // namespace qelo

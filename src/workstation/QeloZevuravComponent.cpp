@@ -94,6 +94,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       projectTree (context),
       exportPage (context, { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); } }),
       sourceSelector (context, *this),
+      menuCommands (context, menuBar, headerBar, *this),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -1051,5 +1052,30 @@ void QeloZevuravComponent::connectCommands()
                         });
 }
 
-void QeloZevuravComponent::setupMenus() {}
+void QeloZevuravComponent::setupMenus()
+{
+    auto& hooks = menuCommands.hooks;
+    hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
+    hooks.layout = [this]
+    {
+        resized();
+        repaint();
+    };
+    hooks.repaint = [this] { repaint(); };
+    hooks.showTreeSearch = [this] { showTreeSearch(); };
+    hooks.selectLanguage = [this] (Language language)
+    { languageCombo.setSelectedId (static_cast<int> (language) + 1, juce::sendNotificationSync); };
+    hooks.hasPage = [] (View view)
+    { return view == View::workspace || view == View::velocityLayers || view == View::exportPage; };
+    headerBar.hooks.hasPage = hooks.hasPage;
+
+    hooks.setCaptureSourceHardware = [this] (bool hardware) { captureForms.setCaptureSourceHardware (hardware); };
+    hooks.chooseVst3Source = [this] { sourceSelector.chooseVst3Source(); };
+    hooks.addMixMenuItems = [this] (juce::PopupMenu& menu, std::map<int, std::function<void()>>& actions, int& nextId)
+    { sourceSelector.addMixMenuItems (menu, actions, nextId); };
+    hooks.canRetakeSelectedSample = [this] { return projectTree.canRetakeSelectedSample(); };
+
+    headerBar.hooks.autoLoopMenu = [this] (juce::Rectangle<int> area) { menuCommands.showAutoLoopMenu (area); };
+    headerBar.hooks.layersMenu = [this] (juce::Rectangle<int> area) { menuCommands.showLayersMenu (area); };
+}
 } // namespace qelo

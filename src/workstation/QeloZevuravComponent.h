@@ -17,6 +17,7 @@
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
 #include "workstation/frame/MenuBar.h"
+#include "workstation/frame/MenuCommands.h"
 #include "workstation/frame/ProjectTree.h"
 #include "workstation/frame/StatusStrip.h"
 #include "workstation/projects/ExportPage.h"
@@ -130,6 +131,7 @@ private:
     ProjectTree projectTree;
     ExportPage exportPage;
     SourceSelector sourceSelector;
+    MenuCommands menuCommands;
     DockPainter dockPainter;
 
     PlayedNotes recentNotes;

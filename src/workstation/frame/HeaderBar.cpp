@@ -340,7 +340,7 @@ std::optional<CommandId> toolbarCommand (int action, const ToolbarState& state)
         case recordAction:
             return state.captureSourceHardware ? CommandId::startHardwareCapture : CommandId::startCapture;
         case pauseAction: return CommandId::pause;
-        case stopAction: return state.hardwarePlan ? CommandId::stopHardwareCapture : CommandId::stop;
+        case stopAction: return state.hardwareCapture ? CommandId::stopHardwareCapture : CommandId::stop;
         case skipAction: return CommandId::skip;
         case playModeAction: return CommandId::playMode;
         default: return std::nullopt;
@@ -392,7 +392,7 @@ ToolbarState HeaderBar::toolbarState() const
     toolbar.auditRunning = operations.auditRunning;
     toolbar.playModeActive = engines.host.isPlayModeActive();
     toolbar.paused = engines.controller.isPaused();
-    toolbar.hardwarePlan = engines.controller.isHardwarePlan();
+    toolbar.hardwareCapture = engines.controller.hardwareMode;
     toolbar.regionCount = regions != nullptr ? regions->size() : 0;
     toolbar.selectedRegion = state.selectedRegion;
     toolbar.waveTool = hooks.waveTool ? hooks.waveTool() : inspectTool;
@@ -400,16 +400,33 @@ ToolbarState HeaderBar::toolbarState() const
     return toolbar;
 }
 
+bool HeaderBar::hookReady (int action) const
+{
+    const auto page = [this] (View view) { return hooks.hasPage && hooks.hasPage (view); };
+
+    switch (action)
+    {
+        case retakeAction: return static_cast<bool> (hooks.retakeProblemSamples);
+        case autoLoopAction: return static_cast<bool> (hooks.autoLoopMenu);
+        case trimAction: return static_cast<bool> (hooks.setWaveTool);
+        case normalizeAction: return static_cast<bool> (hooks.normalizeSamples);
+        case layersAction: return static_cast<bool> (hooks.layersMenu);
+        case mixAction: return page (View::layerMix);
+        case exportAction: return page (View::exportPage);
+        default: return true;
+    }
+}
+
 bool HeaderBar::isToolbarActionEnabled (int action) const
 {
-    return toolbarActionEnabled (action, toolbarState(), commands);
+    return hookReady (action) && toolbarActionEnabled (action, toolbarState(), commands);
 }
 
 void HeaderBar::runToolbarAction (int action)
 {
     const auto toolbar = toolbarState();
 
-    if (! toolbarActionEnabled (action, toolbar, commands))
+    if (! hookReady (action) || ! toolbarActionEnabled (action, toolbar, commands))
         return;
 
     const auto button = toolbarButtonBounds (action);
@@ -462,7 +479,7 @@ HeaderPicture HeaderBar::picture (int width, int openMenuIndex) const
 
     for (int i = 0; i < toolbarItemCount; ++i)
     {
-        result.enabled[(size_t) i] = toolbarActionEnabled (i, toolbar, commands);
+        result.enabled[(size_t) i] = hookReady (i) && toolbarActionEnabled (i, toolbar, commands);
         result.lit[(size_t) i] = toolbarActionLit (i, toolbar);
     }
 

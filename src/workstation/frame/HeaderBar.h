@@ -57,7 +57,7 @@ struct ToolbarState
     bool auditRunning = false;
     bool playModeActive = false;
     bool paused = false;
-    bool hardwarePlan = false; ///< The plan that the controller holds is a hardware plan.
+    bool hardwareCapture = false; ///< The capture is a hardware capture, so Stop is the hardware form's.
     int regionCount = 0;
     int selectedRegion = 0;
     int waveTool = 0; ///< 0 inspect, 2 trim, 4 normalise.
@@ -107,6 +107,9 @@ public:
         std::function<void (juce::Rectangle<int>)> layersMenu;
         std::function<void()> normalizeSamples;
         std::function<void()> repaintHeader; ///< After every action, so that lit and enabled states follow.
+
+        /** Whether the workstation has built the page; a toolbar item for a page that it lacks stays off. */
+        std::function<bool (View)> hasPage;
     };
 
     HeaderBar (Engines& engines, const WorkstationState& state, const OperationState& operations, Commands& commands);
@@ -132,6 +135,9 @@ public:
     Hooks hooks;
 
 private:
+    /** An item that hands its work to a hook is off while nobody has filled that hook. */
+    bool hookReady (int action) const;
+
     Engines& engines;
     const WorkstationState& state;
     const OperationState& operations;

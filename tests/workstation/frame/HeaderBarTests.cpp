@@ -162,7 +162,7 @@ TEST (Toolbar, LitItemsAndLabelsShowModesAndPages)
     EXPECT_TRUE (toolbarActionLit (11, state));
     EXPECT_FALSE (toolbarActionLit (12, state));
 
-    state.hardwarePlan = true;
+    state.hardwareCapture = true;
     EXPECT_EQ (toolbarCommand (7, state), CommandId::stopHardwareCapture);
     EXPECT_EQ (toolbarCommand (14, state), CommandId::playMode);
     EXPECT_FALSE (toolbarCommand (10, state).has_value());
@@ -177,6 +177,7 @@ protected:
         header.hooks.waveTool = [this] { return waveTool; };
         header.hooks.setWaveTool = [this] (int tool) { waveTool = tool; };
         header.hooks.autoLoopMenu = [this] (R anchor) { menuAnchors.push_back (anchor); };
+        header.hooks.hasPage = [] (View) { return true; };
 
         for (const auto id : { CommandId::saveProject, CommandId::startCapture, CommandId::stop })
             commands.setAction (id, [this, id] { ran.push_back (id); });

@@ -1,0 +1,71 @@
+#include "support/Scratch.h"
+#include "support/ScriptedPrompts.h"
+#include "support/Studio.h"
+#include "support/Test.h"
+
+#include "workstation/QeloZevuravComponent.h"
+
+namespace qelo::test
+{
+namespace
+{
+/** A press of the left button at `point` of `component`. */
+juce::MouseEvent pressAt (juce::Component& component, juce::Point<int> point)
+{
+    const auto position = point.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             now,
+             position,
+             now,
+             1,
+             false };
+}
+
+TEST (WorkstationMenus, TheSettingsMenuSwitchesTheWorkstationsLanguage)
+{
+    ScratchUserFolders folders;
+    Studio studio;
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    auto& scripted = *prompts;
+    QeloZevuravComponent workstation (studio.seams(), std::move (prompts));
+    workstation.setSize (QeloZevuravComponent::designWidth, QeloZevuravComponent::designHeight);
+    auto& state = workstation.getContext().state;
+    ASSERT_EQ (state.language, Language::czech) << "a first start speaks Czech";
+
+    const auto openSettings = [&]
+    {
+        workstation.mouseDown (pressAt (workstation, menuBarItemBounds (state.language, 7).getCentre()));
+        juce::PopupMenu::MenuItemIterator it (scripted.menus.back());
+        int english = 0;
+
+        while (it.next())
+            if (it.getItem().text == "English")
+                english = it.getItem().itemID;
+
+        return english;
+    };
+
+    ASSERT_EQ (workstation.getContext().commands.getCaption (CommandId::pause), juce::String (u8"POZASTAVIT"));
+    scripted.pick (openSettings());
+    EXPECT_EQ (state.language, Language::english);
+    EXPECT_EQ (workstation.getContext().commands.getCaption (CommandId::pause), "PAUSE");
+
+    // The next menu speaks the new language.
+    workstation.mouseDown (pressAt (workstation, menuBarItemBounds (state.language, 0).getCentre()));
+    juce::PopupMenu::MenuItemIterator file (scripted.menus.back());
+    ASSERT_TRUE (file.next());
+    EXPECT_EQ (file.getItem().text, juce::String (u8"Start screen…"));
+    scripted.pick (0);
+}
+} // namespace
+} // namespace qelo::test

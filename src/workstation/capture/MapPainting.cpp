@@ -494,6 +494,27 @@ void paintRecordingMapHeader (juce::Graphics& g, const MapGeometry& geometry, co
                 strip.getHeight(), juce::Justification::centredRight, false);
 }
 
+void paintRecordingMapBody (juce::Graphics& g, const MapGeometry& geometry, const RecordingMapModel& model,
+                            const MapPaintState& state)
+{
+    paintRecordingMapHeader (g, geometry, model, state);
+
+    // The grid's ground reaches down behind the keyboard.
+    const auto grid = geometry.recordingMapGridBounds();
+    const auto strip = geometry.keyboardStrip;
+    const int groundBottom = strip.getBottom() - 1;
+    g.setColour (gridFill);
+    g.fillRect (grid.getX(), std::min (grid.getY(), groundBottom), grid.getWidth(),
+                std::max (0, groundBottom - grid.getY()));
+
+    if (state.listView)
+        paintRecordingMapList (g, grid, model, state);
+    else
+        paintRecordingMapZones (g, geometry, model, state);
+
+    paintKeysStrip (g, geometry, strip, false, state.regionAt (state.selectedRegion), state.language);
+}
+
 void paintRecordingMapZones (juce::Graphics& g, const MapGeometry& geometry, const RecordingMapModel& model,
                              const MapPaintState& state)
 {

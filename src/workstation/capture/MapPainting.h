@@ -26,6 +26,10 @@ struct MapPaintState
     const ZevuraVegion* regionAt (int index) const;
 };
 
+/** The panel under its dock header: the header strip, the grid with the zones or the list, and the "Keys" strip. */
+void paintRecordingMapBody (juce::Graphics& g, const MapGeometry& geometry, const RecordingMapModel& model,
+                            const MapPaintState& state);
+
 /** The header strip: tabs, state legend, loudness legend, take counter, progress bar and remaining time. */
 void paintRecordingMapHeader (juce::Graphics& g, const MapGeometry& geometry, const RecordingMapModel& model,
                               const MapPaintState& state);

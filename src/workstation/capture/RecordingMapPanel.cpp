@@ -119,10 +119,9 @@ void RecordingMapPanel::paintRecordingMap (juce::Graphics& g)
     const auto shown = buildRecordingMap();
     const auto regions = engines.controller.shareRegions();
     const auto where = geometry();
-    const auto grid = where.recordingMapGridBounds();
     const auto buttons = recordingMapButtonBounds();
-
-    mapListScroll = mapList::clampedScroll (mapListScroll, static_cast<int> (listedMapCells (shown).size()), grid);
+    mapListScroll = mapList::clampedScroll (mapListScroll, static_cast<int> (listedMapCells (shown).size()),
+                                            where.recordingMapGridBounds());
 
     MapPaintState paintState;
     paintState.regions = regions.get();
@@ -137,20 +136,7 @@ void RecordingMapPanel::paintRecordingMap (juce::Graphics& g)
         buttons.empty() ? where.recordingMapLegendEnd (state.language) : buttons.back().getRight();
     paintState.thumbFor = [this] (const ZevuraVegion& region) { return mapThumbnails.mapThumbFor (region); };
 
-    paintRecordingMapHeader (g, where, shown, paintState);
-
-    // The grid's ground reaches down behind the keyboard.
-    const int groundBottom = keyboardStrip.getBottom() - 1;
-    const int groundTop = std::min (grid.getY(), groundBottom);
-    g.setColour (juce::Colour (0xff141517));
-    g.fillRect (grid.getX(), groundTop, grid.getWidth(), std::max (0, groundBottom - grid.getY()));
-
-    if (mapListView)
-        paintRecordingMapList (g, grid, shown, paintState);
-    else
-        paintRecordingMapZones (g, where, shown, paintState);
-
-    paintKeysPanel (g, keyboardStrip, false);
+    paintRecordingMapBody (g, where, shown, paintState);
 }
 
 void RecordingMapPanel::paintKeysPanel (juce::Graphics& g, juce::Rectangle<int> area, bool framed)

@@ -144,9 +144,10 @@ juce::Rectangle<float> MapGeometry::mapCellBounds (const RecordingMapCell& cell)
 
 int MapGeometry::mapCellAt (const RecordingMapModel& model, juce::Point<float> position) const
 {
-    for (size_t i = 0; i < model.cells.size(); ++i)
-        if (isCellShown (model.cells[i]) && mapCellBounds (model.cells[i]).contains (position))
-            return static_cast<int> (i);
+    // Later cells are drawn over earlier ones where layers overlap, so the last one is what shows.
+    for (auto i = static_cast<int> (model.cells.size()); --i >= 0;)
+        if (isCellShown (model.cells[(size_t) i]) && mapCellBounds (model.cells[(size_t) i]).contains (position))
+            return i;
 
     return -1;
 }

@@ -60,7 +60,7 @@ struct MapGeometry
     /** A cell narrower than 2 px, such as one beyond the keyboard's range, is neither drawn nor hit. */
     bool isCellShown (const RecordingMapCell& cell) const { return mapCellBounds (cell).getWidth() >= 2.0f; }
 
-    /** The first shown cell, in model order, under the point; -1 for none. */
+    /** The shown cell under the point, the one drawn last where cells overlap; -1 for none. */
     int mapCellAt (const RecordingMapModel& model, juce::Point<float> position) const;
 };
 

@@ -20,8 +20,8 @@ RecordingMapPanel::RecordingMapPanel (WorkstationContext& context)
 {
 }
 
-RecordingMapPanel::RecordingMapPanel (Engines& e, WorkstationState& s, OperationState& o, Commands& c, Signals& signals)
-    : engines (e), state (s), operations (o), commands (c), selectionChanged (signals.selectionChanged)
+RecordingMapPanel::RecordingMapPanel (Engines& e, WorkstationState& s, OperationState& o, Commands& c, Signals& sig)
+    : engines (e), state (s), operations (o), commands (c), signals (sig)
 {
     mapThumbnails.onThumbnailReady = [this] { repaintPanel(); };
 }
@@ -208,11 +208,14 @@ void RecordingMapPanel::recordingMapMouseDown (juce::Point<int> position, bool r
 void RecordingMapPanel::selectRegion (int regionIndex, int clicks)
 {
     state.selectedRegion = regionIndex;
-    selectionChanged.emit();
+    signals.selectionChanged.emit();
 
-    // A double click auditions the take, as the PLAY button does, while that is allowed.
+    // A double click auditions the take, as the PLAY button does, while that is allowed for the take now selected.
     if (clicks > 1)
+    {
+        signals.refreshWanted.flush();
         commands.trigger (CommandId::playSample);
+    }
 
     if (hooks.repaint)
         hooks.repaint();

@@ -94,7 +94,7 @@ private:
     WorkstationState& state;
     OperationState& operations;
     Commands& commands;
-    Signal& selectionChanged;
+    Signals& signals;
 
     juce::Rectangle<int> panel, keyboardStrip;
     bool collapsed = false;

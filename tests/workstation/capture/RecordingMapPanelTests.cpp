@@ -63,6 +63,28 @@ TEST (MapGeometry, ColumnsStandOverTheKeysOfTheKeyboardBelow)
     EXPECT_EQ (lowModel.cells[(size_t) hit].note, 10);
 }
 
+TEST (MapGeometry, WhereLayersOverlapAPressHitsTheCellDrawnOnTop)
+{
+    const MapScene scene;
+    const auto geometry = scene.geometry();
+    juce::Array<ZevuraVegion> regions;
+
+    for (const auto& [low, high] : { std::pair { 20, 30 }, std::pair { 25, 127 } })
+    {
+        ZevuraVegion region;
+        region.velocityLow = low;
+        region.velocityHigh = high;
+        regions.add (region);
+    }
+
+    const auto model = buildRecordingMap (CapturePlan {}, regions, {}, {}, Language::english);
+    ASSERT_EQ (model.cells.size(), 2u);
+
+    const juce::Point<float> shared { geometry.mapNoteCentreX (60), geometry.mapVelocityY (27) };
+    EXPECT_EQ (geometry.mapCellAt (model, shared), 1);
+    EXPECT_EQ (geometry.mapCellAt (model, shared.withY (geometry.mapVelocityY (21))), 0);
+}
+
 TEST (MapGeometry, TheListShowsWhatFitsAndKeepsItsLastRowDown)
 {
     const juce::Rectangle<int> grid { 0, 100, 800, 22 + 20 * 10 + 7 };

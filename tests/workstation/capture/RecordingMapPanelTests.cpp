@@ -150,6 +150,56 @@ TEST (MapListRows, SayStatusLengthPeakAndLoopInBothLanguages)
     EXPECT_EQ (remainingTimeText (1490, 2.5, Language::czech), juce::String (u8"zbývá 62:05"));
 }
 
+TEST (MapZones, ALouderLayerThatSoundsSofterIsMarkedAsADip)
+{
+    const MapScene scene;
+    const auto geometry = scene.geometry();
+    CapturePlan plan;
+    plan.keyList = { 60 };
+    plan.velocityLayers = 2;
+    plan.velocityBands = makeEvenVelocityBands (2);
+
+    juce::Array<ZevuraVegion> regions;
+
+    for (const auto& band : plan.velocityBands)
+    {
+        ZevuraVegion region;
+        region.velocityLow = band.low;
+        region.velocityHigh = band.high;
+        regions.add (region);
+    }
+
+    const auto model = buildRecordingMap (plan, regions, {}, {}, Language::english);
+    ASSERT_EQ (model.cells.size(), 2u);
+
+    // The soft take's level first, then the loud one's; a dot is red when it marks a dip.
+    const auto paint = [&] (float softDb, float loudDb)
+    {
+        MapPaintState state;
+        state.regions = &regions;
+        state.thumbFor = [&] (const ZevuraVegion& region)
+        {
+            auto thumb = std::make_shared<MapThumb>();
+            thumb->peakDb = region.velocityLow == 1 ? softDb : loudDb;
+            return std::shared_ptr<const MapThumb> (thumb);
+        };
+
+        const auto image =
+            render (1672, 941, [&] (juce::Graphics& g) { paintRecordingMapZones (g, geometry, model, state); });
+        const auto redIn = [&] (int cell)
+        {
+            return shows (juce::Colour (0xffff5252),
+                          image.getClippedImage (geometry.mapCellBounds (model.cells[(size_t) cell]).toNearestInt()),
+                          0);
+        };
+        return std::pair { redIn (0), redIn (1) };
+    };
+
+    EXPECT_EQ (paint (-10.0f, -11.5f), std::pair (false, true));
+    EXPECT_EQ (paint (-10.0f, -10.5f), std::pair (false, false)) << "within a decibel";
+    EXPECT_EQ (paint (-95.0f, -40.0f), std::pair (false, false)) << "a silent take has no point to compare";
+}
+
 //==============================================================================
 /** The panel in a workstation without windows: real engines and 68 recorded takes of the default plan. */
 class RecordingMapPanelTest : public LookFixture

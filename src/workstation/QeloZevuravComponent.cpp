@@ -95,6 +95,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       exportPage (context, { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); } }),
       sourceSelector (context, *this),
       menuCommands (context, menuBar, headerBar, *this),
+      recordingMap (context),
+      autoMap (context),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -215,6 +217,19 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
                               { state.language, state.dock.isCollapsed (indexOf (DockPanel::captureSettings)),
                                 state.captureSourceHardware, state.view == View::velocityLayers });
     };
+    recordingMap.hooks.keyAxis = [this] { return mapKeyAxisOf (keyboard); };
+    recordingMap.hooks.recentNotes = [this] { return recentNotes.get(); };
+    recordingMap.hooks.showSampleMenu = [this] (int region, juce::Rectangle<int> area)
+    { projectTree.showSampleMenu (region, area); };
+    recordingMap.hooks.repaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
+    recordingMap.hooks.repaint = [this] { repaint(); };
+    autoMap.hooks.questionOwner = [this]() -> juce::Component* { return this; };
+    autoMap.hooks.reloadPlayMode = [this] { playModeControl.reload (engines.controller.getRegions()); };
+    autoMap.hooks.repaint = [this] { repaint(); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::recordingMap)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int>) { recordingMap.paintRecordingMap (g); };
+    dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
+    { recordingMap.paintKeysPanel (g, strip, true); };
     sourceSelector.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     sourceSelector.hooks.repaint = [this] { repaint(); };
     sourceSelector.hooks.rememberedFolder = [this] (const juce::String& key)
@@ -447,6 +462,16 @@ void QeloZevuravComponent::layoutWorkstation()
     if (state.view == View::velocityLayers)
         layoutVelocityLayersPage (place);
 
+    if (state.view == View::workspace && ! dock[DockPanel::recordingMap].isEmpty()
+        && ! state.dock.isCollapsed (indexOf (DockPanel::recordingMap)))
+    {
+        const auto bounds = recordingMap.recordingMapButtonBounds();
+        const auto buttons = recordingMap.buttonCommands();
+
+        for (size_t i = 0; i < std::min (bounds.size(), buttons.size()); ++i)
+            place (commands.button (buttons[i]), bounds[i]);
+    }
+
     const auto project = dock[DockPanel::project];
 
     if (state.dock.treeSearchVisible && state.dock.isVisible (0) && ! state.dock.isCollapsed (0) && ! project.isEmpty())
@@ -567,7 +592,10 @@ void QeloZevuravComponent::resized()
 {
     commands.button (project).setBounds ({});
     languageCombo.setBounds ({});
-    projectTree.setPanelBounds (computeDockLayout()[DockPanel::project]);
+    const auto dock = computeDockLayout();
+    projectTree.setPanelBounds (dock[DockPanel::project]);
+    recordingMap.setPanelBounds (dock[DockPanel::recordingMap], dock.keyboardStrip,
+                                 state.dock.isCollapsed (indexOf (DockPanel::recordingMap)));
     layoutWorkstation();
 }
 
@@ -807,13 +835,22 @@ void QeloZevuravComponent::handleDockMouseDown (const juce::MouseEvent& event)
         && juce::Rectangle<int> (page.getRight() - 24, page.getY() + 2, 18, 18).contains (point))
         return setView (static_cast<int> (View::workspace));
 
-    if (computeDockLayout()[DockPanel::project].contains (point))
-        projectTree.treeMouseDown (event);
+    const auto dock = computeDockLayout();
+
+    if (dock[DockPanel::project].contains (point))
+        return projectTree.treeMouseDown (event);
+
+    if (state.view == View::workspace && dock[DockPanel::recordingMap].contains (point))
+        recordingMap.recordingMapMouseDown (event);
 }
 
 bool QeloZevuravComponent::handleDockMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    const auto project = computeDockLayout()[DockPanel::project];
+    const auto dock = computeDockLayout();
+    const auto project = dock[DockPanel::project];
+
+    if (state.view == View::workspace && recordingMap.mapListWheel (event.getPosition(), wheelSteps (wheel)))
+        return true;
 
     if (! project.contains (event.getPosition()))
         return false;
@@ -1026,6 +1063,11 @@ void QeloZevuravComponent::timerCallback()
 
     if (timerTicks % 6 == 0)
         repaint (statusRowsRepaintArea (getWidth()));
+
+    recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
+
+    if (state.view == View::workspace && operations.captureRunning)
+        repaint (computeDockLayout()[DockPanel::recordingMap]);
 }
 
 //==============================================================================
@@ -1074,6 +1116,13 @@ void QeloZevuravComponent::setupMenus()
     hooks.addMixMenuItems = [this] (juce::PopupMenu& menu, std::map<int, std::function<void()>>& actions, int& nextId)
     { sourceSelector.addMixMenuItems (menu, actions, nextId); };
     hooks.canRetakeSelectedSample = [this] { return projectTree.canRetakeSelectedSample(); };
+    hooks.mapListView = [this] { return recordingMap.mapListView; };
+    hooks.setMapListView = [this] (bool list)
+    {
+        recordingMap.mapListView = list;
+        repaint();
+    };
+    hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
 
     headerBar.hooks.autoLoopMenu = [this] (juce::Rectangle<int> area) { menuCommands.showAutoLoopMenu (area); };
     headerBar.hooks.layersMenu = [this] (juce::Rectangle<int> area) { menuCommands.showLayersMenu (area); };

@@ -8,9 +8,11 @@
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationContext.h"
 #include "workstation/WorkstationSettings.h"
+#include "workstation/capture/AutoMap.h"
 #include "workstation/capture/CaptureForms.h"
 #include "workstation/capture/CaptureSession.h"
 #include "workstation/capture/PlayModeControl.h"
+#include "workstation/capture/RecordingMapPanel.h"
 #include "workstation/capture/SourceSelector.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
@@ -132,6 +134,8 @@ private:
     ExportPage exportPage;
     SourceSelector sourceSelector;
     MenuCommands menuCommands;
+    RecordingMapPanel recordingMap;
+    AutoMap autoMap;
     DockPainter dockPainter;
 
     PlayedNotes recentNotes;

@@ -74,8 +74,10 @@ public:
 
     MapThumbnails& thumbnails() { return mapThumbnails; }
 
-private:
+    /** The commands of the buttons at `recordingMapButtonBounds`, in the same order. */
     std::array<CommandId, 3> buttonCommands() const;
+
+private:
     ProblemSamples problemSamples() const;
     void selectRegion (int regionIndex, int clicks);
     void repaintPanel() const;

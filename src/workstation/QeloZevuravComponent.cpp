@@ -83,7 +83,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       engines (std::move (seams)),
       texts (state),
       context { engines, state, operations, settings, texts, commands, *prompts, signals },
-      playModeControl (engines.host, commands),
+      playModeControl (engines.host, commands, state),
       captureForms (context, playModeControl),
       captureSession (context, captureForms, playModeControl),
       projectActions (context),

@@ -1,9 +1,11 @@
 #include "workstation/capture/PlayModeControl.h"
 
+#include "workstation/UiTexts.h"
+
 namespace qelo
 {
-PlayModeControl::PlayModeControl (Vst3AudioHost& audioHost, Commands& allCommands)
-    : host (audioHost), commands (allCommands)
+PlayModeControl::PlayModeControl (Vst3AudioHost& audioHost, Commands& allCommands, const WorkstationState& shared)
+    : host (audioHost), commands (allCommands), state (shared)
 {
 }
 
@@ -36,6 +38,7 @@ void PlayModeControl::reload (const juce::Array<ZevuraVegion>& regions)
 
 void PlayModeControl::showState (bool samplesPlay)
 {
-    commands.setCaption (CommandId::playMode, samplesPlay ? "VST3 MODE" : "PLAY MODE");
+    commands.setCaption (CommandId::playMode,
+                         samplesPlay ? juce::String ("VST3 MODE") : UiTexts::uiText (state.language, "PLAY MODE"));
 }
 } // namespace qelo

@@ -3,6 +3,7 @@
 #include "core/Background.h"
 #include "workstation/Commands.h"
 #include "workstation/Engines.h"
+#include "workstation/WorkstationState.h"
 
 namespace qelo
 {
@@ -12,7 +13,7 @@ namespace qelo
 class PlayModeControl
 {
 public:
-    PlayModeControl (Vst3AudioHost& host, Commands& commands);
+    PlayModeControl (Vst3AudioHost& host, Commands& commands, const WorkstationState& state);
 
     bool isOn() const { return host.isPlayModeActive(); }
 
@@ -33,6 +34,7 @@ public:
 private:
     Vst3AudioHost& host;
     Commands& commands;
+    const WorkstationState& state;
     CallGuard guard;
 };
 } // namespace qelo

@@ -160,7 +160,7 @@ void SourceSelector::openVst3Picker()
         return;
     }
 
-    leavePlayMode();
+    playMode.leave();
 
     Vst3PickerDialog::Hooks pickerHooks;
     pickerHooks.loadInstrument =
@@ -206,7 +206,7 @@ void SourceSelector::loadVst3File (const juce::File& plugin)
     if (! pluginLoadAllowed())
         return;
 
-    leavePlayMode();
+    playMode.leave();
     setSourceHardware (false);
     loadVst3Instrument (plugin, engines.catalog.getOpenEditor());
 }
@@ -500,15 +500,6 @@ void SourceSelector::applyHardwareInstrumentName (int result, const juce::String
 }
 
 //==============================================================================
-void SourceSelector::leavePlayMode()
-{
-    if (! engines.host.isPlayModeActive())
-        return;
-
-    engines.host.setPlayMode (false);
-    commands.setCaption (CommandId::playMode, "PLAY MODE");
-}
-
 void SourceSelector::setSourceHardware (bool hardware)
 {
     if (hooks.setCaptureSourceHardware)

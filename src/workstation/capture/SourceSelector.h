@@ -4,6 +4,7 @@
 #include "plugins/HostWindows.h"
 #include "plugins/Vst3PickerDialog.h"
 #include "workstation/WorkstationContext.h"
+#include "workstation/capture/PlayModeControl.h"
 #include "workstation/capture/SourceMenus.h"
 
 namespace qelo
@@ -118,7 +119,6 @@ private:
 
     void chooseEffectFile();
     void toggleSelectedEffect();
-    void leavePlayMode();
     void setSourceHardware (bool hardware);
     void showMenu (const SourceMenu& items, juce::Rectangle<int> screenArea, std::function<void (int)> picked);
 
@@ -137,6 +137,7 @@ private:
     Prompts& prompts;
     Signals& signals;
     juce::Component& parent;
+    PlayModeControl playMode { engines.host, commands, state };
 
     HostWindows windows;
     OwnedDialog picker;

@@ -92,9 +92,7 @@ void ProjectActions::resetToNewProject()
     auto& engines = context.engines;
     auto& state = context.state;
 
-    if (engines.host.isPlayModeActive())
-        engines.host.setPlayMode (false);
-
+    playMode.leave();
     engines.controller.newProject();
     engines.controller.hardwareMode = false;
 
@@ -102,7 +100,6 @@ void ProjectActions::resetToNewProject()
     state.completedTakes = 0;
     run (hooks.clearWaveLabHint);
     run (hooks.clearTreeSearch);
-    showPlayModeCaption (false);
 
     // The new project starts with the plan that the form shows.
     run (hooks.applyCapturePlanControls);
@@ -177,7 +174,7 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
         return false;
     }
 
-    leavePlayMode();
+    playMode.leave();
 
     const auto plan = controller.getCapturePlan();
     controller.hardwareMode = plan.hardwareCapture;
@@ -209,14 +206,13 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
         else
             state.setStatus (state.pick (u8"PROJEKT OBNOVEN", "PROJECT RESTORED"), theme::success);
     }
-    else if (engines.host.enterPlayMode (regions, guard.wrap ([this] (bool ok) { finishProjectPlayerLoad (ok); })))
+    else if (playMode.enter (regions, guard.wrap ([this] (bool ok) { finishProjectPlayerLoad (ok); })))
     {
         state.setStatus (state.pick (u8"PROJEKT OBNOVEN | NAČÍTÁM SAMPLY...", "PROJECT RESTORED | LOADING SAMPLES..."),
                          theme::success);
     }
     else
     {
-        showPlayModeCaption (false);
         state.setStatus (state.pick (u8"PROJEKT OBNOVEN | CHYBA PŘEHRÁVAČE", "PROJECT RESTORED | PLAYER ERROR"),
                          theme::warning);
     }
@@ -229,7 +225,7 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
 void ProjectActions::finishProjectPlayerLoad (bool playerOk)
 {
     auto& state = context.state;
-    showPlayModeCaption (playerOk);
+    playMode.showState (playerOk);
 
     if (playerOk)
         state.setStatus (
@@ -291,8 +287,7 @@ void ProjectActions::afterHistoryStep (bool changed, const CapturePlan& planBefo
     context.signals.regionsChanged.emit();
     context.signals.selectionChanged.emit();
 
-    if (engines.host.isPlayModeActive() && ! engines.host.setPlayMode (true, regions))
-        showPlayModeCaption (false);
+    playMode.reload (regions);
 
     context.signals.refreshWanted.request();
 }
@@ -351,21 +346,6 @@ void ProjectActions::handleProjectMenuResult (int id)
 }
 
 //==============================================================================
-void ProjectActions::leavePlayMode()
-{
-    if (! context.engines.host.isPlayModeActive())
-        return;
-
-    context.engines.host.setPlayMode (false);
-    showPlayModeCaption (false);
-}
-
-void ProjectActions::showPlayModeCaption (bool playModeOn)
-{
-    context.commands.setCaption (CommandId::playMode,
-                                 playModeOn ? juce::String ("VST3 MODE") : context.texts.uiText ("PLAY MODE"));
-}
-
 void ProjectActions::refreshAndLayOut()
 {
     context.signals.refreshWanted.request();

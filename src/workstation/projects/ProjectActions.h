@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workstation/WorkstationContext.h"
+#include "workstation/capture/PlayModeControl.h"
 
 namespace qelo
 {
@@ -120,12 +121,11 @@ public:
 private:
     void saveTo (const juce::File& target, Continuation then);
     void reportSave (bool saved, const juce::String& message);
-    void leavePlayMode();
-    void showPlayModeCaption (bool playModeOn);
     void refreshAndLayOut();
     static void run (const std::function<void()>& hook);
 
     WorkstationContext& context;
+    PlayModeControl playMode { context.engines.host, context.commands, context.state };
     CallGuard guard;
 };
 

@@ -34,7 +34,7 @@ struct CaptureRig
     Commands commands;
     ScriptedPrompts prompts;
     Signals signals;
-    PlayModeControl playMode { engines.host, commands };
+    PlayModeControl playMode { engines.host, commands, state };
     CaptureForms forms { engines, state, operations, settings, commands, signals, playMode };
     CaptureSession session { engines, state, operations, commands, prompts, signals, forms, playMode };
 

@@ -1052,6 +1052,9 @@ void QeloZevuravComponent::timerCallback()
     if (status.loading)
         state.setStatus (status.message, theme::accent);
 
+    if (engines.host.isPlayModeActive() && ! engines.host.getPlayer().deviceGivesStereo())
+        state.setStatus ("PLAY MODE ERROR: audio driver is not providing both L + R outputs", theme::warning);
+
     updateMeters();
 
     if (const auto running = engines.controller.isRunning(); running != operations.captureRunning)

@@ -418,6 +418,18 @@ void QeloZevuravComponent::applyLanguage()
     applyCommandTexts (commands, { state.language, engines.host.isPlayModeActive(),
                                    engines.controller.isRunning() && engines.controller.isPaused(), false, false });
     treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
+    captureForms.sourceCombo.setTooltip (state.pick (
+        u8"Kam posílat noty při nahrávání: do načteného VST3 nástroje, nebo kabelem MIDI OUT do externího "
+        u8"nástroje.",
+        u8"Where the capture sends its notes: the loaded VST3 instrument or an external instrument via MIDI "
+        u8"OUT."));
+    captureForms.vst3Form.velocityEditor.setTitle (texts.uiText ("VELOCITY_EDITOR_TITLE"));
+    captureForms.hardwareForm.velocityEditor.setTitle (
+        state.pick (u8"VELOCITY VRSTVY  |  táhni hranice pro změnu síly úhozu",
+                    u8"VELOCITY LAYERS  |  drag dividers to edit strike strength"));
+
+    for (auto* editor : { &captureForms.vst3Form.velocityEditor, &captureForms.hardwareForm.velocityEditor })
+        editor->setCzech (state.isCzech());
     languageCombo.setSelectedId (static_cast<int> (state.language) + 1, juce::dontSendNotification);
 
     if (const auto saved = settings.setUiLanguage (state.language); saved.failed())

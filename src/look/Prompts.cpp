@@ -14,6 +14,9 @@ int browserFlags (Prompts::FileRequest::Kind kind)
         case openFiles: return Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems;
         case folder: return Browser::openMode | Browser::canSelectDirectories;
         case fileOrFolder: return Browser::openMode | Browser::canSelectFiles | Browser::canSelectDirectories;
+        case filesOrFolders:
+            return Browser::openMode | Browser::canSelectFiles | Browser::canSelectDirectories
+                   | Browser::canSelectMultipleItems;
         case saveFile: return Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
         case openFile: break;
     }
@@ -47,7 +50,8 @@ void DesktopPrompts::chooseFiles (const FileRequest& request,
                                   std::function<void (const juce::Array<juce::File>&)> chosen)
 {
     // No native chooser offers "a file or a folder".
-    const auto native = request.kind != FileRequest::Kind::fileOrFolder;
+    const auto native =
+        request.kind != FileRequest::Kind::fileOrFolder && request.kind != FileRequest::Kind::filesOrFolders;
 
     chooser = std::make_unique<juce::FileChooser> (request.title, request.start, request.patterns, native);
     chooser->launchAsync (browserFlags (request.kind),

@@ -25,6 +25,7 @@ public:
             openFiles,
             folder,
             fileOrFolder,
+            filesOrFolders, ///< Any number of files and folders at once.
             saveFile
         };
 

@@ -97,6 +97,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       menuCommands (context, menuBar, headerBar, *this),
       recordingMap (context),
       autoMap (context),
+      importActions (context),
+      relinkActions (context),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -230,6 +232,12 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         [this] (juce::Graphics& g, juce::Rectangle<int>) { recordingMap.paintRecordingMap (g); };
     dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
     { recordingMap.paintKeysPanel (g, strip, true); };
+    importActions.hooks.layOut = projectActions.hooks.layOut;
+    relinkActions.hooks.layOut = projectActions.hooks.layOut;
+    importActions.hooks.showPlanVelocityLayers = [this] (const CapturePlan& plan)
+    { captureForms.applyPlanToControls (plan, false); };
+    projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
+    projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
     sourceSelector.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     sourceSelector.hooks.repaint = [this] { repaint(); };
     sourceSelector.hooks.rememberedFolder = [this] (const juce::String& key)
@@ -635,6 +643,9 @@ void QeloZevuravComponent::paint (juce::Graphics& g)
         paintFooter (g, frame.footer, footer.picture (libraryEstimate));
 
     dockPainter.paintDockPanels (g, frame, computeDockLayout(), state);
+
+    if (fileDragActive)
+        paintFileDropHint (g, frame.centreColumn, state.language);
 }
 
 //==============================================================================
@@ -942,13 +953,25 @@ bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-bool QeloZevuravComponent::isInterestedInFileDrag (const juce::StringArray&)
+bool QeloZevuravComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    // Nothing takes dropped files in yet, and a drop that seemed to work would lose them.
-    return false;
+    fileDragActive = wantsDroppedFiles (files);
+    repaint();
+    return fileDragActive;
 }
 
-void QeloZevuravComponent::filesDropped (const juce::StringArray&, int, int) {}
+void QeloZevuravComponent::fileDragExit (const juce::StringArray&)
+{
+    fileDragActive = false;
+    repaint();
+}
+
+void QeloZevuravComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDragActive = false;
+    repaint();
+    importActions.importDroppedFiles (files);
+}
 
 juce::String QeloZevuravComponent::getTooltip()
 {
@@ -1138,6 +1161,7 @@ void QeloZevuravComponent::setupMenus()
         repaint();
     };
     hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
+    hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
 
     headerBar.hooks.autoLoopMenu = [this] (juce::Rectangle<int> area) { menuCommands.showAutoLoopMenu (area); };
     headerBar.hooks.layersMenu = [this] (juce::Rectangle<int> area) { menuCommands.showLayersMenu (area); };

@@ -23,7 +23,9 @@
 #include "workstation/frame/ProjectTree.h"
 #include "workstation/frame/StatusStrip.h"
 #include "workstation/projects/ExportPage.h"
+#include "workstation/projects/ImportActions.h"
 #include "workstation/projects/ProjectActions.h"
+#include "workstation/projects/RelinkActions.h"
 
 namespace qelo
 {
@@ -80,6 +82,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     juce::String getTooltip() override;
@@ -136,6 +139,8 @@ private:
     MenuCommands menuCommands;
     RecordingMapPanel recordingMap;
     AutoMap autoMap;
+    ImportActions importActions;
+    RelinkActions relinkActions;
     DockPainter dockPainter;
 
     PlayedNotes recentNotes;
@@ -145,6 +150,7 @@ private:
     int timerTicks = 0;
     bool metersWereActive = false;
     bool windowDragActive = false;
+    bool fileDragActive = false;
     juce::Point<int> windowDragStartMouse;
     juce::Rectangle<int> windowDragStartBounds;
     juce::Point<int> lastMousePosition;

@@ -12,6 +12,7 @@ constexpr int czech = 1;
 constexpr int treeIndent = 14;
 constexpr int fileRowHeight = 24;
 constexpr int dragThresholdPixels = 7;
+constexpr int summaryWidth = 110; ///< The format summary at the right end of a file's row.
 
 struct BrowserTexts
 {
@@ -151,7 +152,9 @@ public:
 
         g.setColour (rowIsSelected ? theme::text : theme::text.withAlpha ((juce::uint8) 217));
         g.setFont (makeFont (FontFamily::fixed, 13.0f));
-        g.drawText (entry->fileName(), 20, 0, width - 24, height, juce::Justification::centredLeft, true);
+        // A long name ends with an ellipsis before the summary rather than under it.
+        g.drawText (entry->fileName(), 20, 0, width - 20 - summaryWidth, height, juce::Justification::centredLeft,
+                    true);
 
         g.setColour (theme::textDim);
         g.setFont (makeFont (FontFamily::text, 12.5f));

@@ -461,3 +461,105 @@ TEST_F (Preview, WithoutAnOutputEveryPlaySaysSo)
 }
 } // namespace
 } // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+/** A press as the list receives it: on the holder of its rows, at y in the list's own coordinates. */
+void pressListAt (juce::ListBox& list, int y, juce::ModifierKeys modifiers = {})
+{
+    auto* holder = list.getViewport()->getViewedComponent()->getParentComponent();
+    const auto at = holder->getLocalPoint (&list, juce::Point<float> (20.0f, (float) y));
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                  modifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, holder, holder, now,
+                                  at, now, 1, false);
+    list.mouseDown (press);
+}
+
+TEST_F (Library, APressOnTheListSelectsTheRowUnderItWhereverTheListIsScrolled)
+{
+    const auto folder = scratch / "Many";
+    copyWaves (folder, 60);
+    openAndScan (folder);
+    browser.resized();
+
+    auto& list = browser.getFileList();
+    pressListAt (list, 24 * 2 + 5);
+    EXPECT_EQ (browser.getSelection().rows (60), std::vector { 2 });
+
+    list.getViewport()->setViewPosition (0, 24 * 10);
+    pressListAt (list, 5, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (browser.getSelection().rows (60), (std::vector { 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    EXPECT_EQ (list.getSelectedRows().size(), 9) << "the highlight shows the same rows";
+}
+
+class LibraryPictures : public Library, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P (LibraryPictures, TheBrowserShowsItsFoldersFilesAndSelection)
+{
+    using platform::UserFolder;
+
+    for (const auto which : { UserFolder::desktop, UserFolder::documents, UserFolder::music, UserFolder::downloads })
+        juce::File (platform::toUtf8 (platform::userFolderPath (which))).createDirectory();
+
+    const auto project = makeFolder (scratch / "Grand Piano");
+    const auto strings = makeFolder (scratch / u8"Smyčce; legato");
+    makeFolder (strings.getChildFile ("Take 1"));
+    writeWaves (
+        strings,
+        { "Violin_A3.wav", "Violin_C4.wav", "Violin_E4.wav", "Viola_C3_long_release_take_with_a_very_long_name.wav" },
+        0.5);
+    writeTestWav (strings.getChildFile ("Cello_C2.WAV"), sine ({ .seconds = 2.0, .sampleRate = 44100, .channels = 1 }),
+                  { .sampleRate = 44100, .bitsPerSample = 16 });
+    strings.getChildFile ("broken.wav").replaceWithText ("not audio");
+    favourites.folders = { strings.getFullPathName() };
+
+    browser.setLanguage (GetParam());
+    browser.setProjectFolder (project);
+    openAndScan (strings);
+    browser.pressRow (1, {});
+
+    const auto picture = takePicture (GetParam() == 1 ? "library-browser-cs" : "library-browser-en", browser);
+
+    EXPECT_TRUE (shows (theme::amber, picture, 8)) << "the favourite's dot";
+    EXPECT_TRUE (shows (theme::success, picture, 8)) << "the recent folder's dot";
+    EXPECT_TRUE (shows (theme::accent, picture, 8));
+    browser.setSize (520, 330);
+    browser.pressRow (2, {});
+    takePicture (GetParam() == 1 ? "library-browser-narrow-cs" : "library-browser-narrow-en", browser);
+    browser.pressRow (1, {});
+
+    EXPECT_EQ (browser.getInfoText(), "1 selected\nCello_C2.WAV\n44100 Hz / 16 bit / 1 ch / 0:02 / 0.17 MB");
+}
+
+INSTANTIATE_TEST_SUITE_P (Languages, LibraryPictures, testing::Values (0, 1));
+
+TEST_F (Library, OnlyCzechChangesTheTexts)
+{
+    for (const auto& [language, play, favourite] :
+         { std::tuple<int, const char8_t*, const char8_t*> (0, u8"PLAY", u8"FAV +"),
+           { 2, u8"PLAY", u8"FAV +" },
+           { 1, u8"PŘEHRÁT", u8"OBLÍBENÉ +" },
+           { 9, u8"PLAY", u8"FAV +" } })
+    {
+        browser.setLanguage (language);
+        auto* buttons = browser.getImportButton().getParentComponent();
+        juce::StringArray captions;
+
+        for (auto* child : buttons->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                captions.add (button->getButtonText());
+
+        EXPECT_EQ (captions[0], juce::String (play)) << language;
+        EXPECT_EQ (captions[3], juce::String (favourite)) << language;
+    }
+
+    EXPECT_EQ (browser.getLanguage(), 3);
+}
+} // namespace
+} // namespace qelo::test

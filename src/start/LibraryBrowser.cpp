@@ -73,11 +73,23 @@ class LibraryBrowser::FolderTreeItem final : public juce::TreeViewItem
 {
 public:
     FolderTreeItem (LibraryBrowser& browser, const juce::File& shownFolder, bool isFavourite, bool isRecent)
-        : owner (browser), folder (shownFolder), favourite (isFavourite), recent (isRecent)
+        : owner (browser),
+          folder (shownFolder),
+          favourite (isFavourite),
+          recent (isRecent),
+          label (libraryFolderLabel (shownFolder))
     {
     }
 
-    bool mightContainSubItems() override { return folder.isDirectory() && hasSubfolder (folder); }
+    /** Asked as the item comes into view, and remembered: painting touches no disk. The tree is built
+        anew after every click, which asks again. */
+    bool mightContainSubItems() override
+    {
+        if (! hasSubfolders.has_value())
+            hasSubfolders = folder.isDirectory() && hasSubfolder (folder);
+
+        return *hasSubfolders;
+    }
 
     juce::String getUniqueName() const override { return folder.getFullPathName(); }
 
@@ -109,7 +121,7 @@ public:
 
         g.setColour (theme::text);
         g.setFont (makeFont (FontFamily::text, 13.5f));
-        g.drawText (libraryFolderLabel (folder), 22, 0, width - 26, height, juce::Justification::centredLeft, true);
+        g.drawText (label, 22, 0, width - 26, height, juce::Justification::centredLeft, true);
     }
 
     void itemClicked (const juce::MouseEvent&) override
@@ -124,6 +136,8 @@ private:
     LibraryBrowser& owner;
     const juce::File folder;
     const bool favourite, recent;
+    const juce::String label;
+    std::optional<bool> hasSubfolders;
 };
 
 //==============================================================================

@@ -146,7 +146,7 @@ class LibraryBrowser::FileListModel final : public juce::ListBoxModel
 public:
     explicit FileListModel (LibraryBrowser& browser) : owner (browser) {}
 
-    int getNumRows() override { return owner.shownRowCount(); }
+    int getNumRows() override { return owner.filteredRowCount(); }
 
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override
     {
@@ -216,7 +216,7 @@ public:
         const auto row = (getViewport()->getViewPositionY() + local.y - getViewport()->getY()) / getRowHeight();
 
         if (row >= 0 && row < getListBoxModel()->getNumRows())
-            owner.pressRow (row, e.mods);
+            owner.selectRow (row, e.mods);
     }
 
     void mouseDrag (const juce::MouseEvent& e) override
@@ -353,14 +353,18 @@ void LibraryBrowser::setProjectFolder (const juce::File& folder)
     rebuildRoots();
 }
 
+juce::StringArray LibraryBrowser::readFolderList (const LibraryFolderList& list)
+{
+    return list.isConnected() ? withoutBlankFolders (list.read()) : juce::StringArray();
+}
+
 void LibraryBrowser::rebuildRoots()
 {
     if (rootItem == nullptr)
         return;
 
-    const auto favourites =
-        favouriteFolders.isConnected() ? withoutBlankFolders (favouriteFolders.read()) : juce::StringArray();
-    const auto recent = recentFolders.isConnected() ? withoutBlankFolders (recentFolders.read()) : juce::StringArray();
+    const auto favourites = readFolderList (favouriteFolders);
+    const auto recent = readFolderList (recentFolders);
 
     rootItem->clearSubItems();
 
@@ -404,7 +408,7 @@ void LibraryBrowser::rememberRecent (const juce::File& folder)
     if (! recentFolders.isConnected())
         return;
 
-    recentFolders.store (withRecentFolder (withoutBlankFolders (recentFolders.read()), folder.getFullPathName()));
+    recentFolders.store (withRecentFolder (readFolderList (recentFolders), folder.getFullPathName()));
 
     // Not now: the tree item that was clicked is still running and would be deleted under it.
     juce::MessageManager::callAsync (
@@ -421,7 +425,7 @@ void LibraryBrowser::addCurrentFolderToFavorites()
         return;
 
     const auto stored = favouriteFolders.store (
-        withFavouriteFolder (withoutBlankFolders (favouriteFolders.read()), currentFolder.getFullPathName()));
+        withFavouriteFolder (readFolderList (favouriteFolders), currentFolder.getFullPathName()));
     rebuildRoots();
 
     // A list that could not be saved is said so, rather than announced as added.
@@ -433,7 +437,7 @@ void LibraryBrowser::addCurrentFolderToFavorites()
 void LibraryBrowser::startScan (const juce::File& folder)
 {
     entries.clear();
-    shownRows.clear();
+    filteredRows.clear();
     selection.clear();
     fileList->deselectAllRows();
     fileList->updateContent();
@@ -461,7 +465,7 @@ void LibraryBrowser::acceptScanResult (const juce::File&, std::vector<LibraryFil
 
 void LibraryBrowser::applySearchFilter()
 {
-    shownRows = filterLibraryEntries (entries, searchBox.getText());
+    filteredRows = filterLibraryEntries (entries, searchBox.getText());
 }
 
 void LibraryBrowser::textEditorTextChanged (juce::TextEditor&)
@@ -476,19 +480,19 @@ void LibraryBrowser::textEditorTextChanged (juce::TextEditor&)
 
 const LibraryFileEntry* LibraryBrowser::entryAtRow (int row) const
 {
-    if (row < 0 || row >= shownRowCount())
+    if (row < 0 || row >= filteredRowCount())
         return nullptr;
 
-    return &entries[(size_t) shownRows[(size_t) row]];
+    return &entries[(size_t) filteredRows[(size_t) row]];
 }
 
 //==============================================================================
-void LibraryBrowser::pressRow (int row, juce::ModifierKeys modifiers)
+void LibraryBrowser::selectRow (int row, juce::ModifierKeys modifiers)
 {
-    if (row < 0 || row >= shownRowCount())
+    if (row < 0 || row >= filteredRowCount())
         return;
 
-    selection.press (row, shownRowCount(), modifiers.isCommandDown(), modifiers.isShiftDown());
+    selection.press (row, filteredRowCount(), modifiers.isCommandDown(), modifiers.isShiftDown());
     showSelection();
     updateInfoLine();
 
@@ -498,7 +502,7 @@ void LibraryBrowser::pressRow (int row, juce::ModifierKeys modifiers)
 
 void LibraryBrowser::selectAll()
 {
-    selection.selectAll (shownRowCount());
+    selection.selectAll (filteredRowCount());
     showSelection();
     updateInfoLine();
 }
@@ -506,12 +510,12 @@ void LibraryBrowser::selectAll()
 void LibraryBrowser::showSelection()
 {
     const juce::ScopedValueSetter<bool> quiet (showingSelection, true);
-    auto highlight = selection.toSparseSet (shownRowCount());
+    auto highlight = selection.toSparseSet (filteredRowCount());
     const auto anchor = selection.anchor();
 
     // The list's keyboard moves on from its last selected row, which is best the anchor; it becomes
     // that row only when selected through the list's own call.
-    if (selection.isSelected (anchor) && anchor < shownRowCount())
+    if (selection.isSelected (anchor) && anchor < filteredRowCount())
     {
         highlight.removeRange ({ anchor, anchor + 1 });
         fileList->setSelectedRows (highlight, juce::dontSendNotification);
@@ -538,7 +542,7 @@ juce::StringArray LibraryBrowser::selectedFiles() const
 {
     juce::StringArray files;
 
-    for (const auto row : selection.rows (shownRowCount()))
+    for (const auto row : selection.rows (filteredRowCount()))
         files.add (entryAtRow (row)->path);
 
     return files;
@@ -557,7 +561,7 @@ void LibraryBrowser::updateInfoLine()
 {
     std::vector<const LibraryFileEntry*> chosen;
 
-    for (const auto row : selection.rows (shownRowCount()))
+    for (const auto row : selection.rows (filteredRowCount()))
         chosen.push_back (entryAtRow (row));
 
     setInfo (libraryInfoLine (static_cast<int> (entries.size()), currentFolder, chosen));

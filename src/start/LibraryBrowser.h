@@ -49,7 +49,7 @@ public:
     void addCurrentFolderToFavorites();
 
     /** A press on a row of the list as shown. */
-    void pressRow (int row, juce::ModifierKeys modifiers);
+    void selectRow (int row, juce::ModifierKeys modifiers);
 
     /** Ctrl+A. Never starts a preview. */
     void selectAll();
@@ -72,7 +72,7 @@ public:
     // What the owner and tests read.
     const juce::File& getCurrentFolder() const { return currentFolder; }
     const std::vector<LibraryFileEntry>& getEntries() const { return entries; }
-    const std::vector<int>& getShownRows() const { return shownRows; }
+    const std::vector<int>& getFilteredRows() const { return filteredRows; }
     const LibrarySelection& getSelection() const { return selection; }
     bool isScanning() const { return scanJob.isRunning(); }
     juce::String getInfoText() const { return infoLabel.getText(); }
@@ -91,6 +91,7 @@ private:
     class DraggableListBox;
 
     void applyLanguage();
+    static juce::StringArray readFolderList (const LibraryFolderList& list);
     void rememberRecent (const juce::File& folder);
     void startScan (const juce::File& folder);
     void acceptScanResult (const juce::File& folder, std::vector<LibraryFileEntry> scanned);
@@ -100,7 +101,7 @@ private:
     void followListHighlight (int lastRow);
     void updateInfoLine();
     void setInfo (const juce::String& text);
-    int shownRowCount() const { return static_cast<int> (shownRows.size()); }
+    int filteredRowCount() const { return static_cast<int> (filteredRows.size()); }
     const LibraryFileEntry* entryAtRow (int row) const;
 
     juce::File projectFolder;
@@ -117,7 +118,7 @@ private:
     juce::File currentFolder;
 
     std::vector<LibraryFileEntry> entries; ///< The last scan, sorted.
-    std::vector<int> shownRows;            ///< Indices into `entries` of the rows that the search lets through.
+    std::vector<int> filteredRows;         ///< Indices into `entries` of the rows that the search lets through.
     LibrarySelection selection;
     bool showingSelection = false; ///< The list's highlight is being set from `selection`.
 

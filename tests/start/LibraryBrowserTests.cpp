@@ -60,7 +60,7 @@ juce::StringArray shownNames (LibraryBrowser& browser)
 {
     juce::StringArray names;
 
-    for (const auto index : browser.getShownRows())
+    for (const auto index : browser.getFilteredRows())
         names.add (browser.getEntries()[(size_t) index].fileName());
 
     return names;
@@ -233,7 +233,7 @@ TEST_F (Library, AScanListsTheFolderSortedAndTheSearchFiltersIt)
     EXPECT_EQ (browser.getInfoText(),
                "5 WAV files in Piano\nSelect a file to preview, drag it to Mapping, or press IMPORT.");
 
-    browser.pressRow (0, {});
+    browser.selectRow (0, {});
     browser.getSearchBox().setText (" c4 ", juce::sendNotification);
     deliverMessages();
 
@@ -324,7 +324,7 @@ TEST_F (Library, TheKeyboardMovesTheSelectionThatEnterAndImportTake)
     openAndScan (folder);
 
     auto& list = browser.getFileList();
-    browser.pressRow (0, {});
+    browser.selectRow (0, {});
     EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
 
     EXPECT_EQ (browser.getSelection().rows (3), std::vector { 1 });
@@ -357,8 +357,8 @@ TEST_F (Library, PressesSelectLikeTheHighlightAndImportWithoutSelectionDoesNothi
     browser.importSelected();
     EXPECT_TRUE (imported.empty());
 
-    browser.pressRow (1, {});
-    browser.pressRow (3, juce::ModifierKeys::shiftModifier);
+    browser.selectRow (1, {});
+    browser.selectRow (3, juce::ModifierKeys::shiftModifier);
 
     EXPECT_EQ (browser.selectedFiles(),
                juce::StringArray (std::initializer_list<juce::String> {
@@ -390,7 +390,7 @@ TEST_F (Preview, AFilePlaysAtItsOwnPitchOnADeviceOfAnotherRate)
                   { .sampleRate = 96000 });
     openAndScan (folder);
 
-    browser.pressRow (0, {});
+    browser.selectRow (0, {});
     browser.playSelected();
     ASSERT_NE (browser.getPreview().getDevice(), nullptr);
     EXPECT_EQ (browser.getPreview().getDevice()->getCurrentSampleRate(), 48000.0);
@@ -401,13 +401,13 @@ TEST_F (Preview, AFilePlaysAtItsOwnPitchOnADeviceOfAnotherRate)
 
     // With AUTO PREVIEW a press plays at once, and the second file takes over from its start.
     browser.setAutoPreview (true);
-    browser.pressRow (1, {});
+    browser.selectRow (1, {});
     EXPECT_NEAR (frequencyOf (slice (listen (0.3), 2400, 9600), 48000.0), 660.0, 0.5);
 
     browser.stopPreview();
     EXPECT_LT (peakOf (slice (listen (0.1), 1024, 2048)), 1e-6f);
 
-    browser.pressRow (0, juce::ModifierKeys::shiftModifier);
+    browser.selectRow (0, juce::ModifierKeys::shiftModifier);
     EXPECT_FALSE (browser.getPreview().isPlaying()) << "two rows selected play nothing";
     browser.selectAll();
     EXPECT_FALSE (browser.getPreview().isPlaying());
@@ -420,9 +420,9 @@ TEST_F (Preview, AFileThatDoesNotDecodeLeavesThePlayingOneAlone)
     folder.getChildFile ("junk.wav").replaceWithText ("not audio");
     openAndScan (folder);
 
-    browser.pressRow (0, {});
+    browser.selectRow (0, {});
     browser.playSelected();
-    browser.pressRow (1, {});
+    browser.selectRow (1, {});
     browser.playSelected();
 
     EXPECT_EQ (browser.getInfoText(), "Preview failed: The selected WAV could not be decoded.");
@@ -453,7 +453,7 @@ TEST_F (Preview, WithoutAnOutputEveryPlaySaysSo)
 
         for (int attempt = 0; attempt < 2; ++attempt)
         {
-            silent.pressRow (0, {});
+            silent.selectRow (0, {});
             silent.playSelected();
             EXPECT_EQ (silent.getInfoText(), expected);
         }
@@ -522,7 +522,7 @@ TEST_P (LibraryPictures, TheBrowserShowsItsFoldersFilesAndSelection)
     browser.setLanguage (GetParam());
     browser.setProjectFolder (project);
     openAndScan (strings);
-    browser.pressRow (1, {});
+    browser.selectRow (1, {});
 
     const auto picture = takePicture (GetParam() == 1 ? "library-browser-cs" : "library-browser-en", browser);
 
@@ -530,9 +530,9 @@ TEST_P (LibraryPictures, TheBrowserShowsItsFoldersFilesAndSelection)
     EXPECT_TRUE (shows (theme::success, picture, 8)) << "the recent folder's dot";
     EXPECT_TRUE (shows (theme::accent, picture, 8));
     browser.setSize (520, 330);
-    browser.pressRow (2, {});
+    browser.selectRow (2, {});
     takePicture (GetParam() == 1 ? "library-browser-narrow-cs" : "library-browser-narrow-en", browser);
-    browser.pressRow (1, {});
+    browser.selectRow (1, {});
 
     EXPECT_EQ (browser.getInfoText(), "1 selected\nCello_C2.WAV\n44100 Hz / 16 bit / 1 ch / 0:02 / 0.17 MB");
 }

@@ -180,6 +180,38 @@ public:
 
     void returnKeyPressed (int) override { owner.playSelected(); }
 
+    /** Lies over a row so that the row's own selection by mouse never runs: presses and drags go to the
+        list box, and the row's tooltip still shows. It paints nothing; the row paints itself. */
+    class RowCatcher final : public juce::Component, public juce::TooltipClient
+    {
+    public:
+        RowCatcher (LibraryBrowser& browser, FileListModel& rows) : owner (browser), model (rows) {}
+
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+        juce::String getTooltip() override { return model.getTooltipForRow (row); }
+
+        int row = -1;
+
+    private:
+        LibraryBrowser& owner;
+        FileListModel& model;
+    };
+
+    juce::Component* refreshComponentForRow (int row, bool, juce::Component* existing) override
+    {
+        auto* catcher = dynamic_cast<RowCatcher*> (existing);
+
+        if (catcher == nullptr)
+        {
+            delete existing;
+            catcher = new RowCatcher (owner, *this);
+        }
+
+        catcher->row = row;
+        return catcher;
+    }
+
     juce::String getTooltipForRow (int row) override
     {
         const auto* entry = owner.entryAtRow (row);
@@ -199,21 +231,16 @@ public:
     DraggableListBox (LibraryBrowser& browser, FileListModel& rows)
         : juce::ListBox ("Library files", &rows), owner (browser)
     {
-        // Presses over the rows land on the viewport's holder, which passes them to the listener below.
-        getViewport()->getViewedComponent()->setInterceptsMouseClicks (false, false);
-        getViewport()->addMouseListener (this, true);
     }
 
-    ~DraggableListBox() override { getViewport()->removeMouseListener (this); }
-
+    /** `e` is relative to the list box: its rows hand their presses here. */
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (! isOverRows (e))
+        if (e.x < 0 || e.x >= getWidth())
             return;
 
         grabKeyboardFocus();
-        const auto local = e.getEventRelativeTo (this);
-        const auto row = (getViewport()->getViewPositionY() + local.y - getViewport()->getY()) / getRowHeight();
+        const auto row = (getViewport()->getViewPositionY() + e.y - getViewport()->getY()) / getRowHeight();
 
         if (row >= 0 && row < getListBoxModel()->getNumRows())
             owner.selectRow (row, e.mods);
@@ -221,8 +248,7 @@ public:
 
     void mouseDrag (const juce::MouseEvent& e) override
     {
-        if (! isOverRows (e) || e.getDistanceFromDragStart() <= dragThresholdPixels || ! e.mods.isLeftButtonDown()
-            || dragging)
+        if (e.getDistanceFromDragStart() <= dragThresholdPixels || ! e.mods.isLeftButtonDown() || dragging)
             return;
 
         if (const auto files = owner.selectedFiles(); ! files.isEmpty())
@@ -245,16 +271,19 @@ public:
     }
 
 private:
-    /** Presses on the scroll bars scroll, and select nothing. */
-    bool isOverRows (const juce::MouseEvent& e) const
-    {
-        return e.eventComponent != nullptr && dynamic_cast<juce::ScrollBar*> (e.eventComponent) == nullptr
-               && e.eventComponent != this;
-    }
-
     LibraryBrowser& owner;
     bool dragging = false;
 };
+
+void LibraryBrowser::FileListModel::RowCatcher::mouseDown (const juce::MouseEvent& e)
+{
+    owner.fileList->mouseDown (e.getEventRelativeTo (owner.fileList.get()));
+}
+
+void LibraryBrowser::FileListModel::RowCatcher::mouseDrag (const juce::MouseEvent& e)
+{
+    owner.fileList->mouseDrag (e.getEventRelativeTo (owner.fileList.get()));
+}
 
 //==============================================================================
 LibraryBrowser::LibraryBrowser (PreviewPlayer::DeviceTypeFactory previewDevice) : preview (std::move (previewDevice))

@@ -466,17 +466,21 @@ namespace qelo::test
 {
 namespace
 {
-/** A press as the list receives it: on the holder of its rows, at y in the list's own coordinates. */
+/** A press on the row component under y, in the list's own coordinates, as the mouse would make it. */
 void pressListAt (juce::ListBox& list, int y, juce::ModifierKeys modifiers = {})
 {
-    auto* holder = list.getViewport()->getViewedComponent()->getParentComponent();
-    const auto at = holder->getLocalPoint (&list, juce::Point<float> (20.0f, (float) y));
+    auto* row = list.getComponentAt (20, y);
+    ASSERT_NE (row, nullptr);
+    const auto at = row->getLocalPoint (&list, juce::Point<float> (20.0f, (float) y));
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
                                   modifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
-                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, holder, holder, now,
-                                  at, now, 1, false);
-    list.mouseDown (press);
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, row, row, now, at,
+                                  now, 1, false);
+    row->mouseDown (press);
+    auto* tip = dynamic_cast<juce::TooltipClient*> (row);
+    ASSERT_NE (tip, nullptr) << "the row under the mouse has its tooltip";
+    EXPECT_TRUE (tip->getTooltip().contains (".wav\n48000 Hz"));
 }
 
 TEST_F (Library, APressOnTheListSelectsTheRowUnderItWhereverTheListIsScrolled)

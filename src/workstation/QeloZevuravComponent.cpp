@@ -193,6 +193,20 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         repaint();
     };
     addChildComponent (treeSearchEditor);
+
+    libraryBrowser.onImportFiles = [this] (juce::StringArray files)
+    {
+        if (! files.isEmpty())
+            importActions.importWaveFiles (files);
+    };
+    libraryBrowser.favouriteFolders = { [this] { return settings.libraryFavorites(); },
+                                        [this] (const juce::StringArray& folders)
+                                        { return settings.storeLibraryFavorites (folders); } };
+    libraryBrowser.recentFolders = { [this] { return settings.libraryRecent(); },
+                                     [this] (const juce::StringArray& folders)
+                                     { return settings.storeLibraryRecent (folders); } };
+    libraryBrowser.rebuildRoots();
+    addChildComponent (libraryBrowser);
     projectTree.hooks.searchFieldText = [this] { return treeSearchEditor.getText(); };
     projectTree.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     projectTree.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
@@ -423,8 +437,9 @@ void QeloZevuravComponent::refreshControlState()
 
 void QeloZevuravComponent::applyLanguage()
 {
-    applyCommandTexts (commands, { state.language, engines.host.isPlayModeActive(),
-                                   engines.controller.isRunning() && engines.controller.isPaused(), false, false });
+    applyCommandTexts (commands,
+                       { state.language, engines.host.isPlayModeActive(),
+                         engines.controller.isRunning() && engines.controller.isPaused(), libraryVisible, false });
     treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
     captureForms.sourceCombo.setTooltip (state.pick (
         u8"Kam posílat noty při nahrávání: do načteného VST3 nástroje, nebo kabelem MIDI OUT do externího "
@@ -481,6 +496,14 @@ void QeloZevuravComponent::layoutWorkstation()
 
     if (state.view == View::velocityLayers)
         layoutVelocityLayersPage (place);
+
+    if (state.view == View::library)
+    {
+        const auto page = getFrameLayout (getWidth(), getHeight()).centreContent;
+        libraryBrowser.setLanguage (static_cast<int> (state.language));
+        libraryBrowser.setProjectFolder (engines.controller.getProjectFolder());
+        place (libraryBrowser, { page.getX() + 7, page.getY() + 28, page.getWidth() - 14, page.getHeight() - 35 });
+    }
 
     if (state.view == View::workspace && ! dock[DockPanel::recordingMap].isEmpty()
         && ! state.dock.isCollapsed (indexOf (DockPanel::recordingMap)))
@@ -1114,7 +1137,14 @@ void QeloZevuravComponent::connectCommands()
     commands.setAction (octaveDown, [this] { moveKeyboard (-1); });
     commands.setAction (octaveUp, [this] { moveKeyboard (1); });
     commands.setAction (hardwarePage, [this] { setView (static_cast<int> (View::hardware)); });
-    commands.setAction (showLibrary, [this] { setView (static_cast<int> (View::library)); });
+    commands.setAction (showLibrary,
+                        [this]
+                        {
+                            libraryVisible = ! libraryVisible;
+                            applyLanguage();
+                            resized();
+                            repaint();
+                        });
     commands.setAction (openCapturePlan,
                         [this]
                         {
@@ -1146,7 +1176,10 @@ void QeloZevuravComponent::setupMenus()
     hooks.selectLanguage = [this] (Language language)
     { languageCombo.setSelectedId (static_cast<int> (language) + 1, juce::sendNotificationSync); };
     hooks.hasPage = [] (View view)
-    { return view == View::workspace || view == View::velocityLayers || view == View::exportPage; };
+    {
+        return view == View::workspace || view == View::velocityLayers || view == View::exportPage
+               || view == View::library;
+    };
     headerBar.hooks.hasPage = hooks.hasPage;
 
     hooks.setCaptureSourceHardware = [this] (bool hardware) { captureForms.setCaptureSourceHardware (hardware); };

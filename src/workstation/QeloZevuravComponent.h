@@ -3,6 +3,7 @@
 #include "look/Meter.h"
 #include "look/NeonKeyboard.h"
 #include "look/QeloLookAndFeel.h"
+#include "start/LibraryBrowser.h"
 #include "workstation/ControlRefresh.h"
 #include "workstation/PlayedNotes.h"
 #include "workstation/UiTexts.h"
@@ -158,6 +159,8 @@ private:
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     juce::ComboBox languageCombo;
     juce::TextEditor treeSearchEditor;
+    LibraryBrowser libraryBrowser;
+    bool libraryVisible = false;
     NeonKeyboard keyboard;
     juce::AudioVisualiserComponent scope { 2 };
     Meter leftMeter, rightMeter;

@@ -19,6 +19,12 @@ constexpr int sourceRadioGroup = 8801;
 constexpr int midiChannels = 16;
 constexpr int layersWithoutLayout = 4; ///< What a plan makes of a velocity id that names no layout.
 
+/** What the look-and-feel writes a toggle's caption in. */
+juce::Font toggleFont()
+{
+    return uiFont (14.5f);
+}
+
 void styleFormButton (juce::TextButton& button, const juce::String& text)
 {
     button.setButtonText (text);
@@ -415,7 +421,11 @@ void StartScreen::Form::refreshPresets()
 void StartScreen::Form::resized()
 {
     const auto layout = computeLayout (getWidth());
-    const auto controls = startlayout::computeFormControls (layout, deletePresetButton.isVisible());
+    const auto captionWidth = [] (const juce::ToggleButton& toggle)
+    { return juce::roundToInt (juce::GlyphArrangement::getStringWidth (toggleFont(), toggle.getButtonText())); };
+    const auto controls = startlayout::computeFormControls (
+        layout, deletePresetButton.isVisible(),
+        { captionWidth (trimToggle), captionWidth (normalizeToggle), captionWidth (loopToggle) });
 
     vst3SourceButton.setBounds (controls.vst3Button);
     hardwareSourceButton.setBounds (controls.hardwareButton);
@@ -568,7 +578,7 @@ void StartScreen::Form::paintSource (juce::Graphics& g, const startlayout::FormL
                 { card.getX() + 30, card.getY() + 2, 274, 16 }, uiFont (13.0f, juce::Font::bold), theme::text, 0.85f);
     drawFitted (g,
                 hasInstrument ? pick (czech, u8"VST3 nástroj · připraven", u8"VST3 instrument · ready")
-                              : pick (czech, "vyberte ho tlačítkem vpravo", "choose it with the button on the right"),
+                              : pick (czech, u8"vyberte ho tlačítkem vpravo", "choose it with the button on the right"),
                 { card.getX() + 30, card.getY() + 18, 274, 16 }, uiFont (10.5f), theme::textDim, 0.8f,
                 juce::Justification::topLeft);
     drawFitted (g, u8"▾", { card.getX() + 306, card.getY(), 24, 34 }, uiFont (13.0f), theme::textDim, 1.0f,

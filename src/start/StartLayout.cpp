@@ -11,6 +11,8 @@ constexpr int sideInset = 336; ///< From the right edge to the inside of the rig
 constexpr int sideInnerWidth = 298;
 constexpr int tileColumns = 4;
 constexpr int tileRowPitch = 100;
+constexpr int widestDetailField = 96; ///< Three digits or a length in seconds.
+constexpr int toggleTickWidth = 28;   ///< The tick box, the gap before the caption and a little air.
 
 struct Heights
 {
@@ -172,7 +174,8 @@ FormLayout computeFormLayout (int width, int presetCount)
     return layout;
 }
 
-FormControls computeFormControls (const FormLayout& layout, bool deleteButtonShown)
+FormControls computeFormControls (const FormLayout& layout, bool deleteButtonShown,
+                                  std::array<int, 3> toggleCaptionWidths)
 {
     FormControls controls;
 
@@ -202,17 +205,29 @@ FormControls computeFormControls (const FormLayout& layout, bool deleteButtonSho
     const auto x0 = details.getX() + 14;
     const auto y0 = details.getY() + 30;
     const auto iw = std::max (0, details.getWidth() - 28);
-    const auto c = (iw - 36) / 4;
+    const auto c = std::min ((iw - 36) / 4, widestDetailField);
     controls.firstKey = { x0, y0, c, 28 };
     controls.lastKey = { x0 + c + 12, y0, c, 28 };
     controls.step = { x0 + 2 * c + 24, y0, c, 28 };
     controls.noteLength = { x0, y0 + 54, c, 28 };
     controls.tail = { x0 + c + 12, y0 + 54, c, 28 };
-    controls.savePresetButton = { x0 + 2 * c + 24, y0 + 54, 2 * c + 12 - (deleteButtonShown ? 128 : 0), 28 };
+    const auto buttonsX = x0 + 2 * c + 24;
+    controls.savePresetButton = { buttonsX, y0 + 54, std::max (0, x0 + iw - buttonsX - (deleteButtonShown ? 128 : 0)),
+                                  28 };
     controls.deletePresetButton = { x0 + iw - 120, y0 + 54, 120, 28 };
-    controls.trimToggle = { x0, y0 + 100, 210, 24 };
-    controls.normalizeToggle = { x0 + 220, y0 + 100, 130, 24 };
-    controls.loopToggle = { x0 + 360, y0 + 100, 260, 24 };
+
+    const std::array<int, 3> widest { 210, 130, 260 };
+    std::array<Area*, 3> toggles { &controls.trimToggle, &controls.normalizeToggle, &controls.loopToggle };
+    auto x = x0;
+
+    for (size_t index = 0; index < toggles.size(); ++index)
+    {
+        const auto caption = toggleCaptionWidths[index];
+        const auto wanted = caption > 0 ? std::min (widest[index], caption + toggleTickWidth) : widest[index];
+        *toggles[index] = { x, y0 + 100, std::clamp (x0 + iw - x, 0, wanted), 24 };
+        x += wanted + 10;
+    }
+
     return controls;
 }
 } // namespace qelo::startlayout

@@ -68,7 +68,9 @@ struct FormLayout
 
 FormLayout computeFormLayout (int width, int presetCount);
 
-/** The form's controls inside its bodies. */
+/** The form's controls inside its bodies. The detail fields are no wider than their few digits need, so
+    that the preset buttons keep room for their captions; the toggles are as wide as their captions, when
+    those are given, and never run past the body. */
 struct FormControls
 {
     Area vst3Button, hardwareButton, chooseInstrumentButton, midiOutputBox, audioInputBox, midiChannelBox;
@@ -78,5 +80,6 @@ struct FormControls
     Area trimToggle, normalizeToggle, loopToggle;
 };
 
-FormControls computeFormControls (const FormLayout& layout, bool deleteButtonShown);
+FormControls computeFormControls (const FormLayout& layout, bool deleteButtonShown,
+                                  std::array<int, 3> toggleCaptionWidths = {});
 } // namespace qelo::startlayout

@@ -56,7 +56,22 @@ TEST_F (StartPictures, NewProject)
     form().hardwareSourceButton.triggerClick();
     pumpUntil ([&] { return form().isHardwareSource(); }, 5000);
     form().selectPreset ("drums");
+    screen->nameEditor.setText ({});
+    screen->createNew();
     takePicture ("start-new-project-hardware-cs", *screen);
+}
+
+TEST_F (StartPictures, FormWithAUserPreset)
+{
+    ASSERT_TRUE (presets.saveUserPreset ({ .nameCs = u8"Moje varhany", .nameEn = u8"Moje varhany", .velocity = "9" }));
+
+    for (const auto czech : { false, true })
+    {
+        open (czech);
+        form().selectPreset (presets.userPresets[0].id);
+        const auto image = takePicture (juce::String ("start-form") + (czech ? "-cs" : "-en"), form());
+        EXPECT_TRUE (shows (theme::amber, image)) << "the star of a user preset";
+    }
 }
 
 TEST_F (StartPictures, InProgressAndReadySamples)

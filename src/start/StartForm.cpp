@@ -476,7 +476,7 @@ void StartScreen::Form::paint (juce::Graphics& g)
     };
 
     for (const auto& [area, text] : headings)
-        drawFitted (g, inCapitals (text), area, uiFont (10.5f, juce::Font::bold), theme::textDim, 1.0f);
+        drawSectionHeading (g, area, text);
 
     for (int index = 0; index < presets.size(); ++index)
         paintTile (g, presets.getReference (index), layout.tile (index));
@@ -487,6 +487,12 @@ void StartScreen::Form::paint (juce::Graphics& g)
     paintSource (g, layout);
     paintDynamics (g, layout);
     paintDetailLabels (g);
+}
+
+void StartScreen::Form::drawSectionHeading (juce::Graphics& g, juce::Rectangle<int> area,
+                                            const juce::String& text) const
+{
+    drawFitted (g, inCapitals (text), area, uiFont (10.5f, juce::Font::bold), theme::textDim, 1.0f);
 }
 
 void StartScreen::Form::paintTile (juce::Graphics& g, const InstrumentPreset& tilePreset,

@@ -49,6 +49,7 @@ public:
 private:
     void repaintAll();
     void bindPresetToggle (juce::ToggleButton& toggle, const juce::String& text, bool InstrumentPreset::*flag);
+    void drawSectionHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text) const;
     void paintTile (juce::Graphics& g, const InstrumentPreset& tilePreset, juce::Rectangle<int> area) const;
     void paintSource (juce::Graphics& g, const startlayout::FormLayout& layout) const;
     void paintDynamics (juce::Graphics& g, const startlayout::FormLayout& layout) const;

@@ -107,6 +107,11 @@ StartScreen::~StartScreen()
     form.reset();
 }
 
+juce::String StartScreen::dialogTitle (bool czech)
+{
+    return start::pick (czech, u8"QELO ZERORAV – Start", "QELO ZERORAV - Start");
+}
+
 void StartScreen::buildButtons()
 {
     styleButton (openProjectButton, pick (czech, u8"Otevřít projekt…", "Open project..."), false);

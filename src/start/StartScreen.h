@@ -63,6 +63,9 @@ public:
                  Prompts& promptsToUse);
     ~StartScreen() override;
 
+    /** The title of the dialog that holds the screen. */
+    static juce::String dialogTitle (bool czech);
+
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;

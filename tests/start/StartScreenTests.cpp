@@ -82,6 +82,42 @@ TEST_F (Start, ShowsTheRefusalsAndKeepsTheScreen)
     EXPECT_EQ (screen->getErrorText(), "No handler");
 }
 
+TEST_F (Start, TheNameFollowsPresetSourceAndInstrumentUntilTheUserTypesOne)
+{
+    auto& start = open();
+    selectTile ("piano");
+    EXPECT_EQ (start.nameEditor.getText(), "Piano");
+
+    instrument = "Grand";
+    start.instrumentChanged();
+    EXPECT_EQ (start.nameEditor.getText(), "Piano Grand");
+    form().setHardwareSource (true);
+    EXPECT_EQ (start.nameEditor.getText(), "Piano");
+
+    typeInto (start.nameEditor, "Mine");
+    selectTile ("custom");
+    start.instrumentChanged();
+    EXPECT_EQ (start.nameEditor.getText(), "Mine");
+}
+
+TEST_F (Start, ChoosesTheLocationThroughTheFolderPrompt)
+{
+    auto& start = open();
+    const auto before = start.locationEditor.getText();
+    start.changeLocationButton.triggerClick();
+    pumpUntil ([&] { return ! prompts.choosers.empty(); }, 5000);
+    ASSERT_EQ (prompts.choosers.size(), 1u);
+    EXPECT_EQ (prompts.choosers[0].kind, Prompts::FileRequest::Kind::folder);
+    EXPECT_EQ (prompts.choosers[0].start, juce::File (before));
+
+    prompts.choose ({});
+    EXPECT_EQ (start.locationEditor.getText(), before) << "cancelling changes nothing";
+
+    start.chooseLocation();
+    prompts.choose ({ scratch / "Elsewhere" });
+    EXPECT_EQ (start.locationEditor.getText(), (scratch / "Elsewhere").getFullPathName());
+}
+
 TEST_F (Start, AsksBeforeItSendsAndSendsWhateverTheAnswer)
 {
     std::function<void (bool)> pending;

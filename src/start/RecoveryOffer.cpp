@@ -58,8 +58,9 @@ juce::String recoveryEntryLabel (const RecoveryEntry& entry, bool czech)
            + juce::Time (entry.session.savedAtMs).toString (true, true, true, false);
 }
 
-StartScreen::Hooks::Recovery makeRecoveryOffer (const ProjectRecovery& recovery, const RecoveryEntry& entry, bool czech,
-                                                std::function<void (const RecoveryEntry&)> restore)
+StartScreen::Hooks::Recovery makeRecoveryOffer (const RecoveryEntry& entry, bool czech,
+                                                std::function<void (const RecoveryEntry&)> restore,
+                                                std::function<void (const RecoveryEntry&)> discard)
 {
     StartScreen::Hooks::Recovery offer;
 
@@ -72,12 +73,16 @@ StartScreen::Hooks::Recovery makeRecoveryOffer (const ProjectRecovery& recovery,
     if (entry.captureActive)
         offer.label += pick (czech, u8" · nahrávání bylo přerušeno", u8" · a capture was interrupted");
 
-    offer.restore = [restore = std::move (restore), entry]
+    const auto handTo = [entry] (std::function<void (const RecoveryEntry&)> action)
     {
-        if (restore)
-            restore (entry);
+        return [entry, action = std::move (action)]
+        {
+            if (action)
+                action (entry);
+        };
     };
-    offer.discard = [&recovery, session = entry.session] { recovery.discardSession (session); };
+    offer.restore = handTo (std::move (restore));
+    offer.discard = handTo (std::move (discard));
     return offer;
 }
 } // namespace qelo

@@ -22,7 +22,9 @@ RecoveryEntry latestRecoveryEntry (const ProjectRecovery& recovery, bool project
 /** "Song · 12 samples · last autosave 5 Mar 2024 2:15:02pm". */
 juce::String recoveryEntryLabel (const RecoveryEntry& entry, bool czech);
 
-/** The start screen's offer for the entry: `restore` gets it, and Discard moves its copy aside. */
-StartScreen::Hooks::Recovery makeRecoveryOffer (const ProjectRecovery& recovery, const RecoveryEntry& entry, bool czech,
-                                                std::function<void (const RecoveryEntry&)> restore);
+/** The start screen's offer for the entry, whose Restore and Discard hand it to these. They may outlive
+    whoever made them, so guard them. */
+StartScreen::Hooks::Recovery makeRecoveryOffer (const RecoveryEntry& entry, bool czech,
+                                                std::function<void (const RecoveryEntry&)> restore,
+                                                std::function<void (const RecoveryEntry&)> discard);
 } // namespace qelo

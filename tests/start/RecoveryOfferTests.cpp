@@ -44,7 +44,8 @@ TEST (RecoveryOffer, OffersTheNewestAutosaveThatIsNewerThanItsProject)
 
     std::vector<juce::String> restored;
     auto offer = makeRecoveryOffer (
-        recovery, entry, false, [&] (const RecoveryEntry& chosen) { restored.push_back (chosen.session.sessionId); });
+        entry, false, [&] (const RecoveryEntry& chosen) { restored.push_back (chosen.session.sessionId); },
+        [&] (const RecoveryEntry& chosen) { recovery.discardSession (chosen.session); });
     EXPECT_TRUE (offer.label.startsWith (juce::String (u8"Song · 12 samples · last autosave ")));
     EXPECT_TRUE (offer.label.endsWith (juce::String (u8" · a capture was interrupted")));
     offer.restore();

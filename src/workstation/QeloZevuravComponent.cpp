@@ -99,6 +99,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       autoMap (context),
       importActions (context),
       relinkActions (context),
+      nkiPage (context),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setOpaque (true);
@@ -135,6 +136,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         DockPainter::paintPageFrame (g, area, state, exportPageIcon);
         exportPage.paintExportPanel (g, area, getFrameLayout (getWidth(), getHeight()).centreContent);
     };
+    dockPainter.pages[(size_t) View::kontakt] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { nkiPage.paintNkiStudioPanel (g, area); };
+    nkiPage.hooks.repaint = [this] { repaint(); };
     dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     {
         HardwarePageFacts facts;
@@ -496,6 +500,13 @@ void QeloZevuravComponent::layoutWorkstation()
 
     if (state.view == View::velocityLayers)
         layoutVelocityLayersPage (place);
+
+    if (state.view == View::kontakt)
+    {
+        const auto regions = engines.controller.shareRegions();
+        nkiPage.layoutNkiPage (getFrameLayout (getWidth(), getHeight()).centreContent,
+                               regions != nullptr && ! regions->isEmpty(), place);
+    }
 
     if (state.view == View::library)
     {
@@ -1178,7 +1189,7 @@ void QeloZevuravComponent::setupMenus()
     hooks.hasPage = [] (View view)
     {
         return view == View::workspace || view == View::velocityLayers || view == View::exportPage
-               || view == View::library;
+               || view == View::library || view == View::kontakt;
     };
     headerBar.hooks.hasPage = hooks.hasPage;
 

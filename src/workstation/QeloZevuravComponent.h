@@ -12,6 +12,7 @@
 #include "workstation/capture/AutoMap.h"
 #include "workstation/capture/CaptureForms.h"
 #include "workstation/capture/CaptureSession.h"
+#include "workstation/capture/NkiPage.h"
 #include "workstation/capture/PlayModeControl.h"
 #include "workstation/capture/RecordingMapPanel.h"
 #include "workstation/capture/SourceSelector.h"
@@ -142,6 +143,7 @@ private:
     AutoMap autoMap;
     ImportActions importActions;
     RelinkActions relinkActions;
+    NkiPage nkiPage;
     DockPainter dockPainter;
 
     PlayedNotes recentNotes;

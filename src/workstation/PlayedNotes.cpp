@@ -22,10 +22,10 @@ bool PlayedNotes::forgetOld (double nowMs)
 
 std::optional<KeyboardWindow> KeyboardWindow::shifted (int octaves) const
 {
-    const auto span = highKey - lowKey;
-    const auto low = juce::jlimit (0, 127 - span, lowKey + 12 * octaves);
+    const auto span = keyboardHighKey - keyboardLowKey;
+    const auto low = juce::jlimit (0, 127 - span, keyboardLowKey + 12 * octaves);
 
-    if (low == lowKey)
+    if (low == keyboardLowKey)
         return std::nullopt;
 
     return KeyboardWindow { low, low + span };

@@ -37,8 +37,8 @@ private:
 /** The keys that the on-screen keyboard shows. */
 struct KeyboardWindow
 {
-    int lowKey = 24;
-    int highKey = 71;
+    int keyboardLowKey = 24;
+    int keyboardHighKey = 71;
 
     /** Moved by whole octaves (negative is down), kept inside 0..127 with its width. Nothing when it
         cannot move. */

@@ -281,7 +281,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 
-    keyboard.setAvailableRange (keyboardWindow.lowKey, keyboardWindow.highKey);
+    keyboard.setAvailableRange (keyboardWindow.keyboardLowKey, keyboardWindow.keyboardHighKey);
     keyboard.setKeyWidth (24.0f);
     keyboard.setMidiChannel (1);
     keyboard.setOctaveForMiddleC (3);
@@ -759,7 +759,7 @@ void QeloZevuravComponent::mouseDown (const juce::MouseEvent& event)
         if (const auto language = footerLanguageAt (frame.footer, point))
             return setLanguageFromFooter (*language);
 
-        handleDockMouseDown (event);
+        dockAreaMouseDown (event);
         return;
     }
 
@@ -803,7 +803,7 @@ void QeloZevuravComponent::mouseUp (const juce::MouseEvent& event)
 
 void QeloZevuravComponent::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    if (! handleDockMouseWheel (event, wheel))
+    if (! dockAreaMouseWheel (event, wheel))
         juce::Component::mouseWheelMove (event, wheel);
 }
 
@@ -880,7 +880,7 @@ bool QeloZevuravComponent::dockHeaderClicked (const juce::MouseEvent& event)
     return false;
 }
 
-void QeloZevuravComponent::handleDockMouseDown (const juce::MouseEvent& event)
+void QeloZevuravComponent::dockAreaMouseDown (const juce::MouseEvent& event)
 {
     if (dockHeaderClicked (event))
         return;
@@ -901,7 +901,7 @@ void QeloZevuravComponent::handleDockMouseDown (const juce::MouseEvent& event)
         recordingMap.recordingMapMouseDown (event);
 }
 
-bool QeloZevuravComponent::handleDockMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+bool QeloZevuravComponent::dockAreaMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
     const auto dock = computeDockLayout();
     const auto project = dock[DockPanel::project];
@@ -1061,7 +1061,7 @@ void QeloZevuravComponent::moveKeyboard (int octaves)
         return;
 
     keyboardWindow = *moved;
-    keyboard.setAvailableRange (keyboardWindow.lowKey, keyboardWindow.highKey);
+    keyboard.setAvailableRange (keyboardWindow.keyboardLowKey, keyboardWindow.keyboardHighKey);
     resized();
     repaint();
 }
@@ -1109,9 +1109,9 @@ void QeloZevuravComponent::timerCallback()
         const auto regions = engines.controller.getRegions();
         const auto plan = engines.controller.getCapturePlan();
         const auto map = buildRecordingMap (plan, regions, {}, {}, state.language);
-        libraryEstimate =
-            libraryEstimateMegabytes (plan.noteLengthSeconds, plan.tailSeconds, map.remainingTakes,
-                                      engines.host.getStatus().zevuraVate, updateProjectStats (regions).totalBytes);
+        projectStats = updateProjectStats (regions);
+        libraryEstimate = libraryEstimateMegabytes (plan.noteLengthSeconds, plan.tailSeconds, map.remainingTakes,
+                                                    engines.host.getStatus().zevuraVate, projectStats.totalBytes);
         refreshControlState();
         repaint (getFrameLayout (getWidth(), getHeight()).footer);
     }

@@ -97,8 +97,8 @@ private:
     void registerPlayedNote (int note, float velocity);
     void moveKeyboard (int octaves);
     bool dockHeaderClicked (const juce::MouseEvent& event);
-    void handleDockMouseDown (const juce::MouseEvent& event);
-    bool handleDockMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
+    void dockAreaMouseDown (const juce::MouseEvent& event);
+    bool dockAreaMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
     void showTreeSearch();
     void setLanguageFromFooter (Language language);
     void connectCommands();
@@ -149,7 +149,8 @@ private:
     PlayedNotes recentNotes;
     KeyboardWindow keyboardWindow;
     double lastPlayModeHintMs = -10000.0;
-    int libraryEstimate = 0; ///< MB, as the footer shows it.
+    int libraryEstimate = 0;   ///< MB, as the footer shows it.
+    ProjectStats projectStats; ///< Refreshed about once a second; painting never asks the disk.
     int timerTicks = 0;
     bool metersWereActive = false;
     bool windowDragActive = false;

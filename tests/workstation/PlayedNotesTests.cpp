@@ -35,12 +35,12 @@ TEST (KeyboardWindow, MovesByOctavesInsideTheMidiRange)
     std::vector<int> lows;
 
     while (const auto next = window.shifted (1))
-        lows.push_back ((window = *next).lowKey);
+        lows.push_back ((window = *next).keyboardLowKey);
 
     EXPECT_EQ (lows, (std::vector { 36, 48, 60, 72, 80 }));
-    EXPECT_EQ (window.highKey, 127);
+    EXPECT_EQ (window.keyboardHighKey, 127);
     EXPECT_FALSE ((KeyboardWindow { 0, 47 }).shifted (-1).has_value());
-    EXPECT_EQ ((KeyboardWindow { 5, 52 }).shifted (-1)->lowKey, 0);
+    EXPECT_EQ ((KeyboardWindow { 5, 52 }).shifted (-1)->keyboardLowKey, 0);
 }
 
 TEST (StartPage, IsALeadingNumberClampedToTheViews)

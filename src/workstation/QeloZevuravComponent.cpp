@@ -940,7 +940,9 @@ bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
     const auto textFocus = hasTextFocus();
     const auto code = key.getKeyCode();
     const auto letter = juce::CharacterFunctions::toUpperCase (key.getTextCharacter());
-    const auto isLetter = [&] (juce::juce_wchar wanted) { return code == wanted || letter == wanted; };
+    // On Linux a letter held with Ctrl arrives as its lower-case key code and a control character.
+    const auto isLetter = [&] (juce::juce_wchar wanted)
+    { return juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code) == wanted || letter == wanted; };
 
     if (code == juce::KeyPress::escapeKey && plain && operations.captureRunning)
         return commands.trigger (stop);

@@ -457,6 +457,9 @@ void QeloZevuravComponent::applyLanguage()
 
     for (auto* editor : { &captureForms.vst3Form.velocityEditor, &captureForms.hardwareForm.velocityEditor })
         editor->setCzech (state.isCzech());
+
+    captureForms.applyFormValueFormats();
+    captureForms.updateCapturePlanSummary (engines.controller.getCapturePlan());
     languageCombo.setSelectedId (static_cast<int> (state.language) + 1, juce::dontSendNotification);
 
     if (const auto saved = settings.setUiLanguage (state.language); saved.failed())

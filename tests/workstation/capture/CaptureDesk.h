@@ -1,70 +1,48 @@
 #pragma once
 
-#include "support/ScriptedPrompts.h"
-#include "support/Studio.h"
-#include "support/Test.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
-#include "workstation/capture/CaptureSession.h"
+#include "workstation/capture/CaptureRig.h"
 #include "workstation/capture/CaptureWizard.h"
 
 namespace qelo::test
 {
-/** The capture side of the workstation on the test sound card, with scripted prompts: the forms, Record,
-    the check before a capture, the wizard and the resume. One desk is one run of the program. */
-struct CaptureDesk
+/** The capture rig with what comes before and after a capture: the pre-flight check, the wizard and the
+    resume. One desk is one run of the program. Message thread only. */
+struct CaptureDesk : CaptureRig
 {
     CaptureDesk()
     {
-        // As the workstation's refresh does, so that the option toggles and captions follow.
-        signals.refreshWanted.connect ([this] { forms.refreshEnabledStates (! operations.captureRunning); });
         wizard.hooks.chooseVst3Source = [this] { ++pickerOpenings; };
     }
 
-    ~CaptureDesk() { signals.refreshWanted.flush(); }
-
-    /** Three keys, C3, E3 and G#3, in one layer, a quarter of a second each. */
-    void useShortPlan()
+    /** Four keys, C3, E3, G#3 and C4, in one layer, a third of a second each, rendered offline. */
+    static CapturePlan fourKeyPlan()
     {
-        auto plan = engines.controller.getCapturePlan();
+        CapturePlan plan;
+        plan.firstMidiNote = 60;
+        plan.lastMidiNote = 72;
+        plan.semitoneInterval = 4;
+        plan.velocityLayers = 1;
+        plan.velocityBands = makeEvenVelocityBands (1);
+        plan.noteLengthSeconds = 0.2;
+        plan.tailSeconds = 0.1;
         plan.interTakeGapSeconds = 0.05;
         plan.preRollSeconds = 0.02;
         plan.postRollSeconds = 0.02;
         plan.silenceHoldSeconds = 0.05;
         plan.minRecordSeconds = 0.05;
         plan.maxRecordSeconds = 2.0;
-        engines.controller.setCapturePlan (plan);
-        forms.vst3Form.setValues ({ .startNote = 60,
-                                    .endNote = 68,
-                                    .keyStep = 4,
-                                    .noteLengthSeconds = 0.2,
-                                    .tailSeconds = 0.1,
-                                    .layerCount = 1,
-                                    .bands = makeEvenVelocityBands (1) });
+        plan.instrumentName = "Organ";
+        return plan;
     }
 
-    void loadOrgan() { loadTestInstrument (engines.host); }
-
-    /** Runs the message loop until the capture has ended and its last snapshot has been handled. */
-    void finishCapture()
+    /** That plan in the controller and in the forms, as an opened project would have it. */
+    void useFourKeys()
     {
-        ASSERT_TRUE (pumpUntil ([this] { return ! engines.controller.isRunning(); }, 120'000));
-        deliverMessages();
+        engines.controller.setCapturePlan (fourKeyPlan());
+        forms.applyPlanToControls (fourKeyPlan(), false);
     }
 
-    juce::String status() const { return state.statusPill.getText(); }
-
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings;
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    PlayModeControl playMode { engines.host, commands, state };
-    CaptureForms forms { engines, state, operations, settings, commands, signals, playMode };
-    CaptureSession session { engines, state, operations, commands, prompts, signals, forms, playMode };
+    ScratchFolder scratch;
     Preflight preflight { engines, state, commands, prompts, forms };
     ResumeCapture resume { engines, state, operations, commands, prompts, signals, playMode };
     CaptureWizard wizard { engines, state, operations, commands, prompts, forms, preflight, resume };

@@ -169,7 +169,7 @@ TEST_F (PreflightCheck, ReportsTheHostAsItIsAndSaysPassOrBlocked)
     EXPECT_EQ (state.statusPill.getColour(), theme::error);
 
     // The form's note length and the take counter are what the check reads, whichever source is shown.
-    loadOrgan();
+    loadInstrument();
     state.plannedTakes = 68;
     forms.vst3Form.noteLengthSlider.setValue (2.0, juce::dontSendNotification);
     forms.vst3Form.tailSlider.setValue (1.0, juce::dontSendNotification);

@@ -24,7 +24,12 @@ struct Words
 
 juce::String stepTitle (const Words& pick, int step)
 {
-    return pick (u8"Průvodce snímáním | ", "Capture wizard | ") + juce::String (step) + pick (u8" ze 3", " of 3");
+    switch (step)
+    {
+        case 1: return pick (u8"Průvodce snímáním | 1 ze 3", "Capture wizard | 1 of 3");
+        case 2: return pick (u8"Průvodce snímáním | 2 ze 3", "Capture wizard | 2 of 3");
+        default: return pick (u8"Průvodce snímáním | 3 ze 3", "Capture wizard | 3 of 3");
+    }
 }
 
 juce::String kilohertz (double zevuraVate)

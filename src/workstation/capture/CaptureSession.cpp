@@ -31,60 +31,6 @@ CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int cap
 }
 
 //==============================================================================
-/** Keeps only the latest snapshot and hands it to the message thread once, however many came. Any
-    thread may post; the controller's listener holds this weakly, so it may outlive the session. */
-class CaptureSession::SnapshotMailbox final : public std::enable_shared_from_this<SnapshotMailbox>
-{
-public:
-    CaptureController::SnapshotListener listener()
-    {
-        return [weak = weak_from_this()] (Snapshot snapshot)
-        {
-            if (const auto box = weak.lock())
-                box->post (std::move (snapshot));
-        };
-    }
-
-    /** Delivers a waiting snapshot now. Message thread only. */
-    void flush()
-    {
-        std::optional<Snapshot> snapshot;
-
-        {
-            const juce::ScopedLock held (lock);
-            snapshot = std::exchange (latest, std::nullopt);
-            pending = false;
-        }
-
-        if (snapshot && deliver)
-            deliver (std::move (*snapshot));
-    }
-
-    std::function<void (Snapshot)> deliver; ///< Message thread only.
-
-private:
-    void post (Snapshot snapshot)
-    {
-        const juce::ScopedLock held (lock);
-        latest = std::move (snapshot);
-
-        if (std::exchange (pending, true))
-            return;
-
-        juce::MessageManager::callAsync (
-            [weak = weak_from_this()]
-            {
-                if (const auto box = weak.lock())
-                    box->flush();
-            });
-    }
-
-    juce::CriticalSection lock;
-    std::optional<Snapshot> latest;
-    bool pending = false;
-};
-
-//==============================================================================
 CaptureSession::CaptureSession (WorkstationContext& context, CaptureForms& captureForms,
                                 PlayModeControl& playModeControl)
     : CaptureSession (context.engines, context.state, context.operations, context.commands, context.prompts,

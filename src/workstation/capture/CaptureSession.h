@@ -3,6 +3,7 @@
 #include "core/Background.h"
 #include "look/Prompts.h"
 #include "workstation/capture/CaptureForms.h"
+#include "workstation/capture/SnapshotMailbox.h"
 
 namespace qelo
 {
@@ -55,8 +56,6 @@ public:
     std::function<void()> autoLoopAll;
 
 private:
-    class SnapshotMailbox;
-
     void askForNewSession (int regionCount);
     void captureEnded (const CaptureController::Snapshot& snapshot);
     void captureCompleted();

@@ -86,6 +86,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       playModeControl (engines.host, commands, state),
       captureForms (context, playModeControl),
       captureSession (context, captureForms, playModeControl),
+      preflight (context, captureForms),
+      resumeCapture (context, playModeControl),
+      captureWizard (context, captureForms, preflight, resumeCapture),
       projectActions (context),
       headerBar (engines, state, operations, commands),
       menuBar (state, *prompts),
@@ -251,6 +254,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
     { recordingMap.paintKeysPanel (g, strip, true); };
     importActions.hooks.layOut = projectActions.hooks.layOut;
+    resumeCapture.hooks.layOut = projectActions.hooks.layOut;
+    captureWizard.hooks.questionOwner = [this]() -> juce::Component* { return this; };
+    captureWizard.hooks.chooseVst3Source = [this] { sourceSelector.chooseVst3Source(); };
     relinkActions.hooks.layOut = projectActions.hooks.layOut;
     importActions.hooks.showPlanVelocityLayers = [this] (const CapturePlan& plan)
     { captureForms.applyPlanToControls (plan, false); };

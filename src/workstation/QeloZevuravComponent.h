@@ -12,9 +12,12 @@
 #include "workstation/capture/AutoMap.h"
 #include "workstation/capture/CaptureForms.h"
 #include "workstation/capture/CaptureSession.h"
+#include "workstation/capture/CaptureWizard.h"
 #include "workstation/capture/NkiPage.h"
 #include "workstation/capture/PlayModeControl.h"
+#include "workstation/capture/Preflight.h"
 #include "workstation/capture/RecordingMapPanel.h"
+#include "workstation/capture/ResumeCapture.h"
 #include "workstation/capture/SourceSelector.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
@@ -130,6 +133,9 @@ private:
     PlayModeControl playModeControl;
     CaptureForms captureForms;
     CaptureSession captureSession;
+    Preflight preflight;
+    ResumeCapture resumeCapture;
+    CaptureWizard captureWizard;
     ProjectActions projectActions;
     HeaderBar headerBar;
     MenuBar menuBar;

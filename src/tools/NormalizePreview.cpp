@@ -29,8 +29,7 @@ bool isAudible (const WavLevelAnalysis& file)
     return file.valid && ! file.silent;
 }
 
-bool fits (const juce::Array<ZevuraVegion>& regions, const NormalizeAnalysis& analysis,
-           const std::vector<bool>& mask)
+bool fits (const juce::Array<ZevuraVegion>& regions, const NormalizeAnalysis& analysis, const std::vector<bool>& mask)
 {
     return analysis.files.size() == (size_t) regions.size() && mask.size() == (size_t) regions.size();
 }
@@ -115,7 +114,8 @@ std::vector<bool> normalizeExclusionMask (const juce::Array<ZevuraVegion>& regio
     {
         if (scope == NormalizeScope::selectedSample && (int) i != selectedRegion)
             mask[i] = true;
-        else if (scope == NormalizeScope::selectedLayer && layerOf (regions.getReference ((int) i)) != layerOf (selected))
+        else if (scope == NormalizeScope::selectedLayer
+                 && layerOf (regions.getReference ((int) i)) != layerOf (selected))
             mask[i] = true;
     }
 
@@ -193,8 +193,15 @@ NormalizePreview previewNormalize (const juce::Array<ZevuraVegion>& regions, con
         if (isNew)
         {
             const auto k = (int) std::distance (allLayers.begin(), allLayers.find (layerOf (region)));
-            row = { "V" + juce::String (k + 1), velocityRange (region), velocityLayerColour (k, (int) allLayers.size()),
-                    before, before, after, after, gain, gain };
+            row = { "V" + juce::String (k + 1),
+                    velocityRange (region),
+                    velocityLayerColour (k, (int) allLayers.size()),
+                    before,
+                    before,
+                    after,
+                    after,
+                    gain,
+                    gain };
         }
 
         row.minBeforeDb = std::min (row.minBeforeDb, before);

@@ -78,8 +78,8 @@ struct NormalizeMeterRow
 /** What a plan means for the meters and the gain box. */
 struct NormalizePreview
 {
-    bool ready = false;  ///< A plan was made.
-    juce::String error;  ///< The engine's reason when not.
+    bool ready = false; ///< A plan was made.
+    juce::String error; ///< The engine's reason when not.
     std::vector<NormalizeMeterRow> rows;
     double neededGainDb = -1000.0; ///< The largest planned gain.
 };

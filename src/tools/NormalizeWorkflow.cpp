@@ -15,7 +15,6 @@ constexpr int meterRowHeight = 26, meterFrame = 44, largestMeterRows = 6;
 constexpr int boxHeight = 44;
 constexpr int reviewRowHeight = 32;
 constexpr int reviewRowsKept = 2; ///< The review list keeps room for this many rows, whatever the meters need.
-constexpr int targetValueWidth = 70;
 constexpr int timerMs = 50;
 constexpr double defaultTargetDb = -1.0;
 constexpr double previewLimitDb = 1000.0;
@@ -92,15 +91,13 @@ NormalizeLayout normalizeLayout (const NormalizeLayoutInput& input)
 
     auto target = takeTop (area, 26);
     layout.targetLabel = target.removeFromLeft (110);
-    layout.targetValue = target.removeFromRight (targetValueWidth);
     layout.targetSlider = target.reduced (4, 0);
     takeTop (area, 10);
 
     // What must stay in sight below the meters.
     const int below = 10 + (input.gainBox ? boxHeight + 8 : 0) + (input.orderBox ? boxHeight + 8 : 0) + 18
                       + (input.progressBar ? 14 : 0) + 6
-                      + (input.reviewRows > 0 ? 22 + std::min (input.reviewRows, reviewRowsKept) * reviewRowHeight
-                                              : 0);
+                      + (input.reviewRows > 0 ? 22 + std::min (input.reviewRows, reviewRowsKept) * reviewRowHeight : 0);
     const int fitting = (area.getHeight() - below - meterFrame) / meterRowHeight;
     layout.meterRowsShown = std::max (1, std::min (std::clamp (input.meterRows, 1, largestMeterRows), fitting));
     layout.meters = takeTop (area, layout.meterRowsShown * meterRowHeight + meterFrame);
@@ -184,11 +181,10 @@ NormalizeWorkflow::NormalizeWorkflow (juce::Array<ZevuraVegion> regionsToLevel, 
     scopeButton (sampleButton, NormalizeScope::selectedSample, pick (u8"Jen vybraný sample", "Selected sample only"),
                  hasSelection);
 
-    modeCards[0].setContent (
-        pick (u8"Zachovat dynamiku", "Keep dynamics"),
-        pick (u8"Všechno se zesílí stejně. Slabá vrstva zůstane slabší než silná.",
-              "Everything gets the same gain. Soft layers stay softer than loud ones."),
-        pick (u8"doporučeno", "recommended"));
+    modeCards[0].setContent (pick (u8"Zachovat dynamiku", "Keep dynamics"),
+                             pick (u8"Všechno se zesílí stejně. Slabá vrstva zůstane slabší než silná.",
+                                   "Everything gets the same gain. Soft layers stay softer than loud ones."),
+                             pick (u8"doporučeno", "recommended"));
     modeCards[1].setContent (pick (u8"Každou vrstvu zvlášť", "Each layer separately"),
                              pick (u8"Každá vrstva dosáhne cíle. Rozdíl mezi vrstvami zmizí.",
                                    "Every layer reaches the target. The difference between layers disappears."),
@@ -217,17 +213,13 @@ NormalizeWorkflow::NormalizeWorkflow (juce::Array<ZevuraVegion> regionsToLevel, 
     targetSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     targetSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     targetSlider.setTextValueSuffix (" dB");
+    targetSlider.textFromValueFunction = [] (double db) { return formatSignedDb (db) + " dB"; }; // on the bar
     targetSlider.setRange (-12.0, 0.0, 0.5);
     targetSlider.setValue (defaultTargetDb, juce::dontSendNotification);
     targetSlider.setDoubleClickReturnValue (true, defaultTargetDb);
     targetSlider.onValueChange = [this] { refreshPreview(); };
     targetSlider.setComponentID ("target");
     addAndMakeVisible (targetSlider);
-
-    targetValueLabel.setFont (uiFont (14.0f, juce::Font::bold));
-    targetValueLabel.setJustificationType (juce::Justification::centredRight);
-    targetValueLabel.setColour (juce::Label::textColourId, theme::text);
-    addAndMakeVisible (targetValueLabel);
 
     addAndMakeVisible (meters);
 
@@ -453,6 +445,7 @@ void NormalizeWorkflow::buildWarnings()
         auto* toggle = reviewToggles.add (new juce::ToggleButton (pick (u8"Zahrnout", "Include")));
         toggle->setToggleState (! row.excluded, juce::dontSendNotification);
         toggle->setEnabled (row.canInclude);
+        toggle->setComponentID ("include" + juce::String (row.region));
         toggle->onClick = [this, toggle, region = row.region]
         {
             excluded[(size_t) region] = ! toggle->getToggleState();
@@ -460,6 +453,7 @@ void NormalizeWorkflow::buildWarnings()
         };
 
         auto* inspect = reviewInspectButtons.add (new juce::TextButton (pick (u8"Ukázat", "Inspect")));
+        inspect->setComponentID ("inspect" + juce::String (row.region));
         inspect->onClick = [this, region = row.region]
         {
             if (onInspect)
@@ -488,7 +482,6 @@ void NormalizeWorkflow::showMeasuredSummary()
 
 void NormalizeWorkflow::refreshPreview()
 {
-    targetValueLabel.setText (formatSignedDb (targetSlider.getValue()) + " dB", juce::dontSendNotification);
     preview = {};
     meters.rows.clear();
     meters.emptyText = analysisDone ? pick (u8"Žádný sample k normalizaci.", "No sample to normalize.")
@@ -554,7 +547,7 @@ void NormalizeWorkflow::startProcessing()
     progressBar.setVisible (true);
 
     for (auto* control : std::initializer_list<juce::Component*> { &wholeButton, &layerButton, &sampleButton,
-                                                                    &targetSlider, &allowButton, &reviewViewport })
+                                                                   &targetSlider, &allowButton, &reviewViewport })
         control->setEnabled (false);
 
     for (auto& card : modeCards)
@@ -684,7 +677,6 @@ void NormalizeWorkflow::resized()
 
     targetLabel.setBounds (layout.targetLabel);
     targetSlider.setBounds (layout.targetSlider);
-    targetValueLabel.setBounds (layout.targetValue);
     meters.setBounds (layout.meters);
     gainBox = layout.gainBox;
     gainBoxLabel.setBounds (layout.gainLabel);
@@ -735,8 +727,7 @@ void NormalizeWorkflow::drawBox (juce::Graphics& g, juce::Rectangle<int> box, bo
 
     const auto line = box.toFloat().translated (0.5f, 0.5f);
     g.setColour (amber ? amberLine : blueLine);
-    g.drawRoundedRectangle (line.withSize (std::max (0.0f, line.getWidth() - 1.0f),
-                                           std::max (0.0f, line.getHeight() - 1.0f)),
-                            6.0f, 1.0f);
+    g.drawRoundedRectangle (
+        line.withSize (std::max (0.0f, line.getWidth() - 1.0f), std::max (0.0f, line.getHeight() - 1.0f)), 6.0f, 1.0f);
 }
 } // namespace qelo

@@ -23,7 +23,7 @@ struct NormalizeLayoutInput
     rows of the review list stay in sight. */
 struct NormalizeLayout
 {
-    juce::Rectangle<int> whatLabel, howLabel, targetLabel, targetValue, targetSlider;
+    juce::Rectangle<int> whatLabel, howLabel, targetLabel, targetSlider;
     std::array<juce::Rectangle<int>, 3> scopeButtons, modeCards;
     juce::Rectangle<int> meters, gainBox, gainLabel, allowButton, orderBox, orderLabel;
     juce::Rectangle<int> reviewHeading, reviewViewport, progressBar, statusLabel;
@@ -145,8 +145,8 @@ private:
     NormalizePreview preview;
     bool limitWarning = false;
 
-    juce::Label whatLabel, howLabel, targetLabel, targetValueLabel, gainBoxLabel, orderBoxLabel, reviewHeading,
-        statusLabel, undoNoteLabel;
+    juce::Label whatLabel, howLabel, targetLabel, gainBoxLabel, orderBoxLabel, reviewHeading, statusLabel,
+        undoNoteLabel;
     juce::TextButton wholeButton, layerButton, sampleButton, allowButton, cancelButton, normalizeButton;
     std::array<ModeCard, 3> modeCards;
     juce::Slider targetSlider;

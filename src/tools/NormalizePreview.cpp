@@ -17,7 +17,7 @@ using VelocityPair = std::pair<int, int>;
 constexpr double limitTolerance = 1.0e-6; ///< dB; the engine refuses above the limit by more than this.
 constexpr double previewLimitDb = 1000.0; ///< So high that the preview sees the gain actually needed.
 constexpr double evenLayersDb = 3.0;      ///< A louder layer should be at least this much louder on average.
-constexpr double quieterKeyDb = -1.0;     ///< A louder layer this much quieter on one key is worth a word.
+constexpr double quieterKeyDb = 1.0;      ///< A louder layer this much quieter on one key is worth a word.
 
 VelocityPair layerOf (const ZevuraVegion& region)
 {
@@ -252,6 +252,11 @@ double naturalPeakDb (const ZevuraVegion& region, double filePeak)
     return toDecibels (filePeak) + region.levelCompensationDb;
 }
 
+bool isQuieterThanSofterLayer (double louderLayerDb, double softerLayerDb)
+{
+    return louderLayerDb - softerLayerDb < -quieterKeyDb;
+}
+
 std::optional<juce::String> layerOrderWarning (const juce::Array<ZevuraVegion>& regions,
                                                const NormalizeAnalysis& analysis, const std::vector<bool>& mask,
                                                NormalizeMode mode, bool czech)
@@ -312,7 +317,7 @@ std::optional<juce::String> layerOrderWarning (const juce::Array<ZevuraVegion>& 
             sum += difference;
             ++count;
 
-            if (difference < quieterKeyDb && ! quieterKey)
+            if (isQuieterThanSofterLayer (upper->second, lower->second) && ! quieterKey)
                 quieterKey = key;
         }
 

@@ -106,6 +106,11 @@ bool normalizeAllowed (const NormalizePreview& preview, double gainLimitDb);
     gain that undoes it, and the order of the layers is a property of the playing, not of the files. */
 double naturalPeakDb (const ZevuraVegion& region, double filePeak);
 
+/** True when a louder layer's take was played more than 1 dB quieter than the softer layer's on the same
+    key, both as naturalPeakDb() gives them. The order warning names the first such key; the recording map's
+    dip marks should follow the same rule, so that the red dot that the warning points to is there. */
+bool isQuieterThanSofterLayer (double louderLayerDb, double softerLayerDb);
+
 /** The warning that louder velocity layers are not louder, or nothing. Compares the loudest take of every
     key between neighbouring layers. Mode 1 levels the layers, so it says that instead. */
 std::optional<juce::String> layerOrderWarning (const juce::Array<ZevuraVegion>& regions,

@@ -285,12 +285,11 @@ NormalizeWorkflow::~NormalizeWorkflow()
     stopTimer();
     cancelRequested = true;
 
-    // Stops the engine and waits for it, so that whatever it made is known below.
+    // Stops the engine and waits for it, so that whatever it made is known below, and nothing writes it.
     analysisJob.reset();
     processingJob.reset();
 
-    const std::scoped_lock lock (progressLock);
-
+    // Only a render of this dialog's own, inside the folder that it was given.
     if (! committed && renderedFolder.isDirectory() && renderedFolder.isAChildOf (projectFolder))
         renderedFolder.deleteRecursively();
 

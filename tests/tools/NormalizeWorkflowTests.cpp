@@ -2,8 +2,10 @@
 #include "support/MessageLoop.h"
 #include "support/Scratch.h"
 #include "support/Signals.h"
+#include "support/Studio.h"
 
 #include "core/Utf8.h"
+#include "project/CaptureController.h"
 #include "tools/NormalizeWorkflow.h"
 
 namespace qelo::test
@@ -248,6 +250,55 @@ TEST_F (NormalizeDialog, TheScopeAndTheReviewListChooseWhatIsLevelled)
     EXPECT_FALSE (child<juce::Button> ("scope2").isEnabled());
     EXPECT_EQ (child<juce::Button> ("scope3").getButtonText(), "Layer of selected sample");
 }
+/** The dialog on a real project, committing as the workstation does. */
+struct NormalizeProject : HostedStudio, NormalizeDialog
+{
+    void openOnProject()
+    {
+        controller.replaceRegions (regions);
+        const auto snapshot = controller.getRegions();
+        dialog = std::make_unique<NormalizeWorkflow> (
+            snapshot, scratch.root(),
+            [this, snapshot] (const juce::Array<ZevuraVegion>& normalised, const juce::String& label)
+            { return controller.replaceRegionsIfUnchanged (snapshot, normalised, label); },
+            nullptr, nullptr, false, 0, -1);
+    }
+
+    CaptureController controller { host };
+};
+
+TEST_F (NormalizeProject, CommitsOverAnUnchangedProjectOnlyAndAnEditMadeMeanwhileSurvives)
+{
+    addTwoLayers();
+    openOnProject();
+    ASSERT_TRUE (waitFor (State::ready));
+    press ("normalize");
+    ASSERT_TRUE (waitFor (State::closing)) << dialog->getStatusText();
+    dialog.reset();
+
+    const auto normalised = controller.getRegions();
+    EXPECT_TRUE (normalised[0].wav.isAChildOf (scratch / "WaveLab"));
+    juce::String message;
+    ASSERT_TRUE (controller.undo (message));
+    EXPECT_EQ (controller.getRegions()[0].wav, regions[0].wav) << "one undo step restores the originals";
+    EXPECT_EQ (cacheFolders().size(), 1u) << "undo can be redone onto the committed copies";
+
+    // The user pans a sample while the copies are rendered: the change survives, and nothing is left.
+    openOnProject();
+    ASSERT_TRUE (waitFor (State::ready));
+    press ("normalize");
+    auto panned = controller.getRegions()[1];
+    panned.pan = -0.5f;
+    ASSERT_TRUE (controller.updateRegion (1, panned));
+    ASSERT_TRUE (waitFor (State::finished));
+    EXPECT_EQ (dialog->getStatusText(), "The project changed during processing; nothing was committed.");
+    dialog.reset();
+
+    EXPECT_EQ (controller.getRegions()[1].pan, -0.5f);
+    EXPECT_EQ (controller.getRegions()[0].wav, regions[0].wav);
+    EXPECT_EQ (cacheFolders().size(), 1u) << "only the committed render remains";
+}
+
 /** The dialog's panel as the window shows it. */
 struct Window final : juce::Component
 {

@@ -213,7 +213,7 @@ NormalizeWorkflow::NormalizeWorkflow (juce::Array<ZevuraVegion> regionsToLevel, 
     targetSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     targetSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     targetSlider.setTextValueSuffix (" dB");
-    targetSlider.textFromValueFunction = [] (double db) { return formatSignedDb (db) + " dB"; }; // on the bar
+    targetSlider.textFromValueFunction = [] (double db) { return formatSignedDb (db); }; // the bar adds " dB"
     targetSlider.setRange (-12.0, 0.0, 0.5);
     targetSlider.setValue (defaultTargetDb, juce::dontSendNotification);
     targetSlider.setDoubleClickReturnValue (true, defaultTargetDb);

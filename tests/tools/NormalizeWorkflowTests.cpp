@@ -218,6 +218,7 @@ TEST_F (NormalizeDialog, TheScopeAndTheReviewListChooseWhatIsLevelled)
     ASSERT_TRUE (waitFor (State::ready));
 
     EXPECT_EQ (dialog->getScope(), NormalizeScope::selectedLayer);
+    EXPECT_EQ (child<juce::Slider> ("target").getTextFromValue (-1.0), juce::String (u8"−1,0 dB")) << "on the bar";
     EXPECT_EQ (dialog->selectedRegionIndices(), (std::vector { true, true, false, false, false, true }));
     EXPECT_EQ (child<juce::Button> ("scope3").getButtonText(), juce::String (u8"Layer of selected sample · 4 samples"));
     EXPECT_TRUE (child<juce::Button> ("scope3").getToggleState());

@@ -310,7 +310,8 @@ TEST_F (NormalizeDialog, PaintsSixLayersBothBoxesAndTheReviewListInBothLanguages
 {
     for (int layer = 0; layer < 6; ++layer)
         for (int key = 0; key < 2; ++key)
-            add (0.008 * (layer + 1) + 0.001 * key, 48 + 12 * key, 1 + 21 * layer, 21 + 21 * layer);
+            add (layer == 5 && key == 1 ? 0.03 : 0.008 * (layer + 1) + 0.001 * key, 48 + 12 * key, 1 + 21 * layer,
+                 21 + 21 * layer); // the loudest layer is the softest on one key
 
     add (0.0, 72, 1, 21);
     add (1.0, 74, 107, 127);
@@ -325,7 +326,9 @@ TEST_F (NormalizeDialog, PaintsSixLayersBothBoxesAndTheReviewListInBothLanguages
         window.addAndMakeVisible (*dialog);
 
         EXPECT_TRUE (child ("allow").isVisible()) << "quiet takes need more than 18 dB";
-        EXPECT_TRUE (child ("orderBox").isVisible());
+        EXPECT_TRUE (child<juce::Label> ("orderBox")
+                         .getText()
+                         .contains (juce::String (czech ? u8"na klávese C3" : u8"on key C3")));
         const auto& list = *child<juce::ToggleButton> ("include12").getParentComponent();
         const auto& viewport = *list.findParentComponentOfClass<juce::Viewport>();
         EXPECT_GE (viewport.getHeight(), 64) << "two rows in sight";

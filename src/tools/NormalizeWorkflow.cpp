@@ -202,6 +202,7 @@ NormalizeWorkflow::NormalizeWorkflow (juce::Array<ZevuraVegion> regionsToLevel, 
             updateModeCards();
             refreshPreview();
         };
+        modeCards[k].setComponentID ("mode" + juce::String ((int) k));
         addAndMakeVisible (modeCards[k]);
     }
 

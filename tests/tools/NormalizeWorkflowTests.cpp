@@ -251,6 +251,48 @@ TEST_F (NormalizeDialog, TheScopeAndTheReviewListChooseWhatIsLevelled)
     EXPECT_FALSE (child<juce::Button> ("scope2").isEnabled());
     EXPECT_EQ (child<juce::Button> ("scope3").getButtonText(), "Layer of selected sample");
 }
+TEST_F (NormalizeDialog, AModeCardIsChosenByAClickNotByADrag)
+{
+    add (0.1, 60, 1, 63);
+    add (0.4, 60, 64, 127);
+    open();
+    ASSERT_TRUE (waitFor (State::ready));
+    auto& card = child<NormalizeModeCard> ("mode1");
+
+    const auto release = [&] (bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> at (20.0f, 20.0f);
+        card.mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(),
+                        at,
+                        {},
+                        1.0f,
+                        0.0f,
+                        0.0f,
+                        0.0f,
+                        0.0f,
+                        &card,
+                        &card,
+                        now,
+                        dragged ? at.translated (40.0f, 0.0f) : at,
+                        now,
+                        1,
+                        dragged });
+    };
+
+    release (true);
+    EXPECT_EQ (dialog->getMode(), NormalizeMode::keepDynamics);
+    EXPECT_FALSE (card.selected);
+
+    release (false);
+    EXPECT_EQ (dialog->getMode(), NormalizeMode::eachVelocityLayer);
+    EXPECT_TRUE (card.selected);
+    EXPECT_FALSE (child<NormalizeModeCard> ("mode0").selected);
+    EXPECT_TRUE (child<juce::Label> ("orderBox").getText().startsWith ("This mode levels all layers"));
+    EXPECT_TRUE (child<juce::Label> ("gainBox").getText().startsWith ("The samples are quiet and need +19,0 dB"))
+        << "the soft layer on its own to -1 dB";
+}
+
 /** The dialog on a real project, committing as the workstation does. */
 struct NormalizeProject : HostedStudio, NormalizeDialog
 {

@@ -165,8 +165,8 @@ NormalizeWorkflow::NormalizeWorkflow (juce::Array<ZevuraVegion> regionsToLevel, 
     int layerCount = 0;
 
     for (const auto& region : regions)
-        layerCount += hasSelection && region.velocityLow == regions[selectedRegion].velocityLow
-                              && region.velocityHigh == regions[selectedRegion].velocityHigh
+        layerCount += hasSelection && region.velocityLow == regions.getReference (selectedRegion).velocityLow
+                              && region.velocityHigh == regions.getReference (selectedRegion).velocityHigh
                           ? 1
                           : 0;
 
@@ -413,8 +413,6 @@ void NormalizeWorkflow::startAnalysis()
 
 void NormalizeWorkflow::finishAnalysis (Analysed analysed)
 {
-    timerCallback();
-
     if (analysed.error.isNotEmpty())
     {
         statusLabel.setText (analysed.error, juce::dontSendNotification);
@@ -591,7 +589,6 @@ void NormalizeWorkflow::startProcessing()
 
 void NormalizeWorkflow::finishProcessing (Rendered rendered)
 {
-    timerCallback();
     processEnded = true;
 
     if (rendered.error.isNotEmpty())

@@ -24,7 +24,7 @@ bool isCzech (Language language)
 
 juce::String hardwareInstrumentName (const juce::String& typed)
 {
-    const auto kept = typed.trim().retainCharacters (nameCharacters).trim();
+    const auto kept = typed.trim().retainCharacters (nameCharacters);
     return kept.isNotEmpty() ? kept : juce::String (unnamedHardware);
 }
 

@@ -360,7 +360,8 @@ void HardwareRouting::refreshControlState (bool idle)
     for (auto* control : controls())
         control->setEnabled (idle);
 
-    if (operations.captureRunning || engines.controller.isRunning())
+    // A capture or an analysis that listens to the source has set the player up as it needs it.
+    if (operations.captureRunning || operations.analysisOpen || engines.controller.isRunning())
         return;
 
     auto& player = engines.host.getPlayer();

@@ -89,8 +89,8 @@ public:
     void applyLanguage();
 
     /** What the control-state refresh decides here: the enabled states of the controls, and, unless a
-        capture runs, whether the player listens to the input pair and which of the device's inputs that
-        is now. */
+        capture or an analysis runs, whether the player listens to the input pair and which of the
+        device's inputs that is now. */
     void refreshControlState (bool idle);
 
     //==============================================================================

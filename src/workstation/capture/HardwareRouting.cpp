@@ -349,6 +349,14 @@ void HardwareRouting::applyLanguage()
     retextFirstItem (midiOutCombo, texts.uiText ("SELECT MIDI OUT"), texts.uiText ("HW_CHOOSE_MIDI"));
     retextFirstItem (inputPairCombo, texts.uiText ("SELECT INPUT PAIR"), texts.uiText ("HW_CHOOSE_INPUT"));
     midiChannelCombo.setTooltip (texts.uiText ("HW_CHANNEL_HELP"));
+
+    auto& form = forms.hardwareForm;
+    form.startNoteSlider.setTooltip (texts.uiText ("HW_START_NOTE_HELP"));
+    form.endNoteSlider.setTooltip (texts.uiText ("HW_END_NOTE_HELP"));
+    form.keyStepSlider.setTooltip (texts.uiText ("HW_STEP_HELP"));
+    form.noteLengthSlider.setTooltip (texts.uiText ("HW_NOTE_LENGTH_HELP"));
+    form.tailSlider.setTooltip (texts.uiText ("HW_TAIL_HELP"));
+    form.layerCountCombo.setTooltip (texts.uiText ("HW_LAYERS_HELP"));
     hwInstrumentNameEditor.setTextToShowWhenEmpty (texts.uiText ("HW_NAME_PLACEHOLDER"), theme::textDim);
     hwInstrumentNameEditor.setTooltip (texts.uiText ("HW_NAME_HELP"));
     offerOutputsToSource (forms.chosenHardwareOutput);

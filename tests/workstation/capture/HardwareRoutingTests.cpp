@@ -309,6 +309,8 @@ TEST (HardwareRouting, TheDeviceChoicesSpeakTheLanguage)
     EXPECT_EQ (rig.routing.inputPairCombo.getText(), juce::String (u8"VYBERTE STEREO VSTUP KLÁVES"));
     EXPECT_EQ (rig.commands.getCaption (autoTrim), juce::String (u8"OŘÍZNOUT TICHO  OFF"));
     EXPECT_EQ (rig.routing.hwInstrumentNameEditor.getTextToShowWhenEmpty(), juce::String (u8"např. Tyros"));
+    EXPECT_EQ (rig.forms.hardwareForm.tailSlider.getTooltip(),
+               juce::String (u8"Čas navíc po vypnutí noty, aby se nahrál dozvuk."));
 }
 
 //==============================================================================

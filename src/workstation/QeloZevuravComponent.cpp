@@ -85,6 +85,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       context { engines, state, operations, settings, texts, commands, *prompts, signals },
       playModeControl (engines.host, commands, state),
       captureForms (context, playModeControl),
+      hardwareRouting (context, captureForms),
+      hardwareCapture (context, hardwareRouting),
       captureSession (context, captureForms, playModeControl),
       preflight (context, captureForms),
       resumeCapture (context, playModeControl),
@@ -122,6 +124,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     for (auto* control : captureForms.controls())
         addChildComponent (control);
 
+    for (auto* control : hardwareRouting.controls())
+        addChildComponent (control);
+
     commands.isBlocked = [this] { return operations.removingWavs; };
     commands.afterCommand = [this]
     {
@@ -143,12 +148,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { nkiPage.paintNkiStudioPanel (g, area); };
     nkiPage.hooks.repaint = [this] { repaint(); };
     dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        HardwarePageFacts facts;
-        facts.audioReady = engines.host.getStatus().audioReady;
-        facts.midiOutOpen = engines.host.hasHardwareMidiOut();
-        paintHardwarePage (g, area, state, facts);
-    };
+    { paintHardwarePage (g, area, state, hardwareRouting.hardwarePageFacts()); };
 
     languageCombo.setName (QeloLookAndFeel::languageComboName);
     languageCombo.setTooltip ("Jazyk programu / Application language");
@@ -255,6 +255,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { recordingMap.paintKeysPanel (g, strip, true); };
     importActions.hooks.layOut = projectActions.hooks.layOut;
     resumeCapture.hooks.layOut = projectActions.hooks.layOut;
+    resumeCapture.hooks.isHardwareInputPairReady = [this] { return hardwareRouting.isHardwareInputPairReady(); };
+    hardwareCapture.layOut = projectActions.hooks.layOut;
     captureWizard.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     captureWizard.hooks.chooseVst3Source = [this] { sourceSelector.chooseVst3Source(); };
     relinkActions.hooks.layOut = projectActions.hooks.layOut;
@@ -378,10 +380,10 @@ void QeloZevuravComponent::setView (int requested)
     if (state.view != old && (state.view == View::workspace || state.view == View::zoneEditor))
         signals.selectionChanged.emit();
 
-    if (state.view == View::hardware && engines.host.isPlayModeActive())
+    if (state.view == View::hardware)
     {
-        engines.host.setPlayMode (false);
-        commands.setCaption (playMode, "PLAY MODE");
+        playModeControl.leave();
+        hardwareRouting.refreshHardwareDevices();
     }
 
     refreshControlState();
@@ -429,6 +431,7 @@ ControlFacts QeloZevuravComponent::controlFacts() const
             engines.host.hasSampleEffect (slot) && ! engines.host.isSampleEffectBypassed (slot);
 
     facts.hardwareMidiOut = engines.host.hasHardwareMidiOut();
+    facts.hardwareInputPairReady = hardwareRouting.isHardwareInputPairReady();
     facts.exporting = exportPage.isExporting();
     facts.captureOrder = state.captureOrder;
     facts.view = state.view;
@@ -442,6 +445,7 @@ void QeloZevuravComponent::refreshControlState()
     applyCommandStates (commands, facts);
     sourceSelector.refreshSourceCommands();
     captureForms.refreshEnabledStates (facts.idle());
+    hardwareRouting.refreshControlState (facts.idle());
     layoutWorkstation();
 }
 
@@ -450,6 +454,7 @@ void QeloZevuravComponent::applyLanguage()
     applyCommandTexts (commands,
                        { state.language, engines.host.isPlayModeActive(),
                          engines.controller.isRunning() && engines.controller.isPaused(), libraryVisible, false });
+    hardwareRouting.applyLanguage();
     treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
     captureForms.sourceCombo.setTooltip (state.pick (
         u8"Kam posílat noty při nahrávání: do načteného VST3 nástroje, nebo kabelem MIDI OUT do externího "
@@ -509,6 +514,9 @@ void QeloZevuravComponent::layoutWorkstation()
 
     if (state.view == View::velocityLayers)
         layoutVelocityLayersPage (place);
+
+    if (state.view == View::hardware)
+        hardwareRouting.placeHardwarePage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
 
     if (state.view == View::kontakt)
     {
@@ -571,8 +579,7 @@ void QeloZevuravComponent::layoutCaptureSettings (
         return bounds;
     };
 
-    if (auto top = row (0))
-        place (captureForms.sourceCombo, *top);
+    hardwareRouting.placeCaptureSettingsRows (panel, place);
 
     if (auto keys = row (2))
     {
@@ -665,7 +672,7 @@ void QeloZevuravComponent::resized()
 //==============================================================================
 HardwareSourceFacts QeloZevuravComponent::hardwareSourceFacts() const
 {
-    return {};
+    return hardwareRouting.hardwareSourceFacts();
 }
 
 void QeloZevuravComponent::paint (juce::Graphics& g)
@@ -1200,7 +1207,7 @@ void QeloZevuravComponent::setupMenus()
     hooks.hasPage = [] (View view)
     {
         return view == View::workspace || view == View::velocityLayers || view == View::exportPage
-               || view == View::library || view == View::kontakt;
+               || view == View::library || view == View::kontakt || view == View::hardware;
     };
     headerBar.hooks.hasPage = hooks.hasPage;
 

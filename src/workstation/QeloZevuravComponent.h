@@ -13,6 +13,8 @@
 #include "workstation/capture/CaptureForms.h"
 #include "workstation/capture/CaptureSession.h"
 #include "workstation/capture/CaptureWizard.h"
+#include "workstation/capture/HardwareCapture.h"
+#include "workstation/capture/HardwareRouting.h"
 #include "workstation/capture/NkiPage.h"
 #include "workstation/capture/PlayModeControl.h"
 #include "workstation/capture/Preflight.h"
@@ -132,6 +134,8 @@ private:
     // Then the collaborators.
     PlayModeControl playModeControl;
     CaptureForms captureForms;
+    HardwareRouting hardwareRouting;
+    HardwareCapture hardwareCapture;
     CaptureSession captureSession;
     Preflight preflight;
     ResumeCapture resumeCapture;

@@ -333,6 +333,48 @@ TEST_F (MidiMonitorWindowTest, ClearEmptiesTheLogForEveryReaderAndKeepsThePause)
     EXPECT_TRUE (arrives (monitor, 1)) << "a message after a clear shows";
 }
 
+TEST_F (MidiMonitorWindowTest, BothFormsReadWhileTheMidiInputThreadLogs)
+{
+    MidiMonitorComponent monitor (host, false);
+    std::atomic<bool> finished { false };
+    std::thread input (
+        [&]
+        {
+            for (int i = 0; i < 20'000; ++i)
+                host.handleIncomingMidiMessage (nullptr, MidiMessage::controllerEvent (1, 7, i % 128));
+
+            finished = true;
+        });
+
+    int seenByThePanel = 0;
+    int panelPaints = 0;
+
+    while (! finished)
+    {
+        pumpFor (2);
+
+        if (midiLogMoved (host, seenByThePanel))
+        {
+            ++panelPaints;
+            render (260, 300,
+                    [&] (juce::Graphics& g) {
+                        paintMidiMonitorPanel (g, { 0, 0, 260, 300 }, host, false, false);
+                    });
+        }
+    }
+
+    input.join();
+    EXPECT_GT (panelPaints, 0);
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto& shown = monitor.getEntries();
+            return shown.size() == MidiLog::capacity && shown.getLast().bytes == host.getMidiLog().getLast().bytes;
+        },
+        5000))
+        << "the window catches up with the last message";
+}
+
 TEST_F (MidiMonitorWindowTest, TheWindowIsMadeOnceHidesOnCloseAndIsRebuiltForAnotherLanguage)
 {
     juce::Component workstation;

@@ -251,6 +251,12 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     autoMap.hooks.repaint = [this] { repaint(); };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::recordingMap)] =
         [this] (juce::Graphics& g, juce::Rectangle<int>) { recordingMap.paintRecordingMap (g); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::midiMonitor)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        paintMidiMonitorPanel (g, area, engines.host, state.isCzech(),
+                               state.dock.isCollapsed (indexOf (DockPanel::midiMonitor)));
+    };
     dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
     { recordingMap.paintKeysPanel (g, strip, true); };
     importActions.hooks.layOut = projectActions.hooks.layOut;
@@ -336,6 +342,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
 QeloZevuravComponent::~QeloZevuravComponent()
 {
     stopTimer();
+    midiMonitorWindow.reset();
     engines.host.getKeyboardState().removeListener (this);
     engines.host.setScopeVisualiser (nullptr);
 
@@ -768,6 +775,9 @@ void QeloZevuravComponent::mouseDown (const juce::MouseEvent& event)
 
         if (card.card.contains (point))
             return sourceSelector.sourceCardClicked (card.card, card.editorButton.contains (point));
+
+        if (juce::Rectangle<int> (getWidth() - 206, 58, 198, 48).contains (point))
+            return qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this);
     }
 
     if (point.y >= headerBandHeight)
@@ -1156,6 +1166,9 @@ void QeloZevuravComponent::timerCallback()
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
 
+    if (midiLogMoved (engines.host, seenMidiLogCount))
+        repaint (computeDockLayout()[DockPanel::midiMonitor]);
+
     if (state.view == View::workspace && operations.captureRunning)
         repaint (computeDockLayout()[DockPanel::recordingMap]);
 }
@@ -1224,6 +1237,9 @@ void QeloZevuravComponent::setupMenus()
     };
     hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
     hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    hooks.showMidiMonitorWindow = [this]
+    { qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this); };
+    hooks.midiMonitorShown = [this] { return isMidiMonitorShown (midiMonitorWindow); };
 
     headerBar.hooks.autoLoopMenu = [this] (juce::Rectangle<int> area) { menuCommands.showAutoLoopMenu (area); };
     headerBar.hooks.layersMenu = [this] (juce::Rectangle<int> area) { menuCommands.showLayersMenu (area); };

@@ -4,6 +4,7 @@
 #include "look/NeonKeyboard.h"
 #include "look/QeloLookAndFeel.h"
 #include "start/LibraryBrowser.h"
+#include "tools/MidiMonitorWindow.h"
 #include "workstation/ControlRefresh.h"
 #include "workstation/PlayedNotes.h"
 #include "workstation/UiTexts.h"
@@ -173,6 +174,8 @@ private:
     juce::ComboBox languageCombo;
     juce::TextEditor treeSearchEditor;
     LibraryBrowser libraryBrowser;
+    std::unique_ptr<MidiMonitorWindow> midiMonitorWindow; ///< Holds the host, so it goes first.
+    int seenMidiLogCount = 0;
     bool libraryVisible = false;
     NeonKeyboard keyboard;
     juce::AudioVisualiserComponent scope { 2 };

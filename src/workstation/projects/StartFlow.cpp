@@ -291,7 +291,7 @@ void StartFlow::restoreRecoveredProject (const RecoveryEntry& entry)
     if (engines.controller.getCapturePlan().instrumentName.isEmpty())
         state.sourceName = entry.originalProjectFile != juce::File()
                                ? entry.originalProjectFile.getParentDirectory().getFileName()
-                               : state.pick (u8"Obnovený projekt", "Recovered project");
+                               : juce::String ("Recovered project");
 
     if (entry.originalProjectFile != juce::File())
         if (const auto touched = engines.recentProjects.touch (entry.originalProjectFile); touched.failed())
@@ -371,8 +371,9 @@ juce::String StartFlow::createProjectFromRequest (const NewProjectRequest& reque
         return folderNotCreatedText (language);
     }
 
-    makeProjectFromRequest (request, place);
+    const auto rateRefused = makeProjectFromRequest (request, place);
 
+    // A project that cannot be saved stays open as the new, unsaved one that it is.
     juce::String message;
 
     if (! context.engines.controller.saveProject (place.projectFile, message))
@@ -396,6 +397,10 @@ juce::String StartFlow::createProjectFromRequest (const NewProjectRequest& reque
     if (hooks.setView)
         hooks.setView (View::workspace);
 
+    // A warning about the rate must stay readable; the project exists all the same.
+    if (! rateRefused)
+        state.setStatus (state.pick (u8"NOVÝ PROJEKT PŘIPRAVEN", "NEW PROJECT READY"), theme::success);
+
     context.signals.refreshWanted.request();
     run (hooks.layOut);
 
@@ -404,7 +409,7 @@ juce::String StartFlow::createProjectFromRequest (const NewProjectRequest& reque
     return {};
 }
 
-void StartFlow::makeProjectFromRequest (const NewProjectRequest& request, const NewProjectPlace& place)
+bool StartFlow::makeProjectFromRequest (const NewProjectRequest& request, const NewProjectPlace& place)
 {
     auto& engines = context.engines;
     auto& controller = engines.controller;
@@ -418,7 +423,9 @@ void StartFlow::makeProjectFromRequest (const NewProjectRequest& request, const 
     plan.instrumentName = place.name;
     plan.sampleBits = request.sampleBits == 16 ? 16 : 24;
     plan.zevuraVate = std::max (0, request.zevuraVate);
-    plan.midiChannel = juce::jlimit (1, 16, request.midiChannel);
+
+    if (hardware)
+        plan.midiChannel = juce::jlimit (1, 16, request.midiChannel);
 
     captureForms.setCaptureSourceHardware (hardware);
     controller.hardwareMode = hardware;
@@ -427,7 +434,7 @@ void StartFlow::makeProjectFromRequest (const NewProjectRequest& request, const 
     controller.setCapturePlan (plan);
     captureForms.syncAutoProcessToggles();
 
-    auto rateWarning = false;
+    auto rateRefused = false;
 
     if (plan.zevuraVate > 0)
         if (const auto refused = engines.host.switchProjectZevuraVate (plan.zevuraVate); refused.isNotEmpty())
@@ -436,7 +443,7 @@ void StartFlow::makeProjectFromRequest (const NewProjectRequest& request, const 
                                          "AUDIO DEVICE CANNOT RUN AT THE CHOSEN RATE: ")
                                  + refused,
                              theme::warning);
-            rateWarning = true;
+            rateRefused = true;
         }
 
     if (hardware)
@@ -457,9 +464,7 @@ void StartFlow::makeProjectFromRequest (const NewProjectRequest& request, const 
     created.zevuraVate = plan.zevuraVate;
     controller.setCapturePlan (created);
 
-    // A warning about the rate must stay readable; the project exists all the same.
-    if (! rateWarning)
-        state.setStatus (state.pick (u8"NOVÝ PROJEKT PŘIPRAVEN", "NEW PROJECT READY"), theme::success);
+    return rateRefused;
 }
 
 void StartFlow::applyHardwareSource (const NewProjectRequest& request, const juce::String& name)

@@ -134,7 +134,8 @@ public:
 private:
     StartScreen::Hooks makeHooks();
     bool mayDropOpenProject() const;
-    void makeProjectFromRequest (const NewProjectRequest& request, const NewProjectPlace& place);
+    /** Drops the open project for the requested one; true when the device refused the project's rate. */
+    bool makeProjectFromRequest (const NewProjectRequest& request, const NewProjectPlace& place);
     void applyHardwareSource (const NewProjectRequest& request, const juce::String& name);
     void runFollowUp (NewProjectFollowUp followUp);
     void run (const std::function<void()>& hook);

@@ -371,6 +371,11 @@ TEST_F (StartFlowTest, ACrashRecoveryCopyIsOfferedAndRestored)
             importSines (folder, 3);
         }
 
+        // A plan without a name takes one from where the work belongs.
+        auto nameless = engines.controller.getCapturePlan();
+        nameless.instrumentName = {};
+        engines.controller.setCapturePlan (nameless);
+
         const auto before = engines.controller.getRegions();
         const auto recentBefore = engines.recentProjects.getEntries().size();
         const auto session = crashWithOpenProject();
@@ -392,6 +397,7 @@ TEST_F (StartFlowTest, ACrashRecoveryCopyIsOfferedAndRestored)
         EXPECT_EQ (engines.controller.getProjectFolder(), folder) << "where the takes are recorded";
         EXPECT_TRUE (engines.controller.hasUnsavedChanges());
         EXPECT_EQ (state.view, View::workspace);
+        EXPECT_EQ (state.sourceName, saved ? "Song" : "Recovered project");
         EXPECT_FALSE (session.projectFile.exists() || session.sessionFile.exists()) << "the old copy is gone";
         EXPECT_TRUE (engines.recovery.recoveryProjectFile().existsAsFile()) << "this run's copy took over";
         EXPECT_TRUE (engines.recovery.findRecoverableSessions().isEmpty()) << "offered once";

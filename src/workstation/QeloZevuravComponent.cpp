@@ -104,6 +104,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       autoMap (context),
       importActions (context),
       relinkActions (context),
+      startFlow (context, projectActions, importActions, sourceSelector, captureForms, *this),
       nkiPage (context),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
@@ -270,6 +271,18 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { captureForms.applyPlanToControls (plan, false); };
     projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
     projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    sourceSelector.hooks.instrumentLoadFinished = [this] { startFlow.instrumentChanged(); };
+    startFlow.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
+    startFlow.hooks.layOut = projectActions.hooks.layOut;
+    startFlow.hooks.showHardwareInstrumentName = [this] (const juce::String& name)
+    { hardwareRouting.hwInstrumentNameEditor.setText (name, juce::dontSendNotification); };
+    startFlow.hooks.chooseHardwareDevices = [this] (const HardwareDeviceChoice& choice)
+    {
+        hardwareRouting.chooseDevices (choice.midiOutputIdentifier, choice.inputDeviceName, choice.inputFirstChannel,
+                                       choice.midiChannel);
+    };
+    startFlow.hooks.makeHardwareCapturePlan = [this] (const CapturePlan&)
+    { return hardwareRouting.makeHardwareCapturePlan(); };
     sourceSelector.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     sourceSelector.hooks.repaint = [this] { repaint(); };
     sourceSelector.hooks.rememberedFolder = [this] (const juce::String& key)
@@ -337,6 +350,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
 
     if (started.failed())
         juce::Logger::writeToLog ("[capture] crash protection could not start: " + started.getErrorMessage());
+
+    startFlow.startCrashProtection();
 }
 
 QeloZevuravComponent::~QeloZevuravComponent()
@@ -1237,6 +1252,7 @@ void QeloZevuravComponent::setupMenus()
     };
     hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
     hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    hooks.openStartScreen = [this] { startFlow.openStartScreen(); };
     hooks.showMidiMonitorWindow = [this]
     { qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this); };
     hooks.midiMonitorShown = [this] { return isMidiMonitorShown (midiMonitorWindow); };

@@ -34,6 +34,7 @@
 #include "workstation/projects/ImportActions.h"
 #include "workstation/projects/ProjectActions.h"
 #include "workstation/projects/RelinkActions.h"
+#include "workstation/projects/StartFlow.h"
 
 namespace qelo
 {
@@ -154,6 +155,7 @@ private:
     AutoMap autoMap;
     ImportActions importActions;
     RelinkActions relinkActions;
+    StartFlow startFlow;
     NkiPage nkiPage;
     DockPainter dockPainter;
 

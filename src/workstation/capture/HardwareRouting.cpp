@@ -383,6 +383,26 @@ void HardwareRouting::refreshControlState (bool idle)
 }
 
 //==============================================================================
+void HardwareRouting::chooseDevices (const juce::String& midiOutputIdentifier, const juce::String& inputDeviceName,
+                                     int inputFirstChannel, int midiChannel)
+{
+    refreshHardwareDevices();
+
+    for (const auto& [item, identifier] : midiOutIds)
+        if (identifier.isNotEmpty() && identifier == midiOutputIdentifier)
+            midiOutCombo.setSelectedId (item, juce::sendNotificationSync);
+
+    const auto device = engines.host.getStatus().deviceName;
+
+    if (inputFirstChannel >= 0 && inputDeviceName == device)
+        for (int k = 0; k < inputPairs.size(); ++k)
+            if (inputPairs[k].firstChannel == inputFirstChannel)
+                inputPairCombo.setSelectedId (k + 2, juce::sendNotificationSync);
+
+    if (midiChannel >= 1 && midiChannel <= 16)
+        midiChannelCombo.setSelectedId (midiChannel, juce::sendNotificationSync);
+}
+
 void HardwareRouting::chooseMidiOutput()
 {
     auto& host = engines.host;

@@ -98,6 +98,12 @@ public:
     void chooseMidiOutput();
     void chooseInputPair();
 
+    /** Picks the output of this identifier, the pair that starts at this channel of this audio device and
+        the MIDI channel, as a user would, so that the form reacts as to a choice. What is no longer
+        listed, an empty identifier or a channel of -1 stays unchosen. */
+    void chooseDevices (const juce::String& midiOutputIdentifier, const juce::String& inputDeviceName,
+                        int inputFirstChannel, int midiChannel);
+
     /** TEST NOTE and ALL NOTES OFF. */
     void sendTestNote();
     void sendAllNotesOff();

@@ -1,6 +1,7 @@
 #include "exporters/InstrumentExport.h"
 #include "exporters/SizeRuleTable.h"
 #include "exporters/SizeScan.h"
+#include "look/Dialogs.h"
 #include "support/LookFixture.h"
 #include "support/Signals.h"
 #include "tools/SizeOptimizerDialog.h"
@@ -270,23 +271,37 @@ TEST_F (Optimizer, UnreadableFilesAreCountedOnceAndNothingReadableCannotBeExport
     EXPECT_TRUE (exported.empty());
 }
 
-TEST_F (Optimizer, AClosedDialogStopsItsScan)
+TEST_F (Optimizer, AClosedDialogStopsItsScanBeforeTheNextFile)
 {
     juce::Array<ZevuraVegion> many;
 
-    for (int copy = 0; copy < 200; ++copy)
+    for (int copy = 0; copy < 2000; ++copy)
         many.addArray (regions);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    bool exportedAnything = false;
-    {
-        SizeOptimizerDialog dialog (many, false, [&] (Target, Settings) { exportedAnything = true; });
-        pumpFor (20);
-    }
+    auto dialog = std::make_unique<SizeOptimizerDialog> (many, false, [] (Target, Settings) {});
+    pumpFor (20);
 
-    deliverMessages();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "a thousand files were not all read";
-    EXPECT_FALSE (exportedAnything);
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    dialog.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 5000.0) << "ten thousand files were not all read";
+    deliverMessages(); // and nothing arrives for the dialog that is gone
+}
+
+TEST_F (Optimizer, ExportingHandsThePlanOverAndClosesTheWindow)
+{
+    OwnedDialog window;
+    window.show ("Smart Size Optimizer",
+                 std::make_unique<SizeOptimizerDialog> (regions, false,
+                                                        [this] (Target target, Settings settings)
+                                                        { exported.emplace_back (target, settings); }),
+                 nullptr);
+
+    auto& dialog = dynamic_cast<SizeOptimizerDialog&> (*window.getContent());
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.isScanned(); }));
+    click (dialog, SizeOptimizerDialog::exportButtonId);
+
+    EXPECT_EQ (exported.size(), 1u);
+    EXPECT_TRUE (pumpUntil ([&] { return window.getContent() == nullptr; }));
 }
 
 TEST_F (Optimizer, ThePlanExportsAtAboutTheSizeThatItPromised)

@@ -3,6 +3,7 @@
 #include "core/Utf8.h"
 #include "look/Fonts.h"
 #include "look/Theme.h"
+#include "tools/SizeOptimizerDialog.h"
 #include "workstation/CommandTexts.h"
 #include "workstation/capture/CaptureFormText.h"
 #include "workstation/capture/RecordingMapModel.h"
@@ -97,7 +98,11 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       statusStrip (engines, state, operations),
       footer (engines, state, operations),
       projectTree (context),
-      exportPage (context, { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); } }),
+      exportPage (context,
+                  { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); },
+                    .makeSizeOptimizer = [] (const juce::Array<ZevuraVegion>& regions, bool czech,
+                                             ExportPage::OnExport onExport) -> std::unique_ptr<juce::Component>
+                    { return std::make_unique<SizeOptimizerDialog> (regions, czech, std::move (onExport)); } }),
       sourceSelector (context, *this),
       menuCommands (context, menuBar, headerBar, *this),
       recordingMap (context),
@@ -1253,6 +1258,7 @@ void QeloZevuravComponent::setupMenus()
     hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
     hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
     hooks.openStartScreen = [this] { startFlow.openStartScreen(); };
+    hooks.openSizeOptimizer = [this] { exportPage.openSizeOptimizer(); };
     hooks.showMidiMonitorWindow = [this]
     { qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this); };
     hooks.midiMonitorShown = [this] { return isMidiMonitorShown (midiMonitorWindow); };

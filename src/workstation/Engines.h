@@ -13,10 +13,11 @@ namespace qelo
     the host whose tap it takes, and so destroyed before it. Message thread only. */
 struct Engines
 {
-    /** The seams replace the system's audio device and MIDI outputs in tests. */
-    explicit Engines (AudioHostSeams seams = {})
+    /** The seams replace the system's audio device and MIDI outputs in tests, and `liveClock` the time
+        of a live capture. */
+    explicit Engines (AudioHostSeams seams = {}, CaptureClock liveClock = juce::Time::getMillisecondCounterHiRes)
         : host (std::move (seams)),
-          controller (host),
+          controller (host, std::move (liveClock)),
           recovery (recoveryFolder()),
           catalog (Vst3Catalog::defaultCatalogFile(), {}, Vst3Catalog::defaultParallelProbes,
                    Vst3Catalog::defaultSearchFolders()),

@@ -3,6 +3,7 @@
 #include "core/Utf8.h"
 #include "look/Fonts.h"
 #include "look/Theme.h"
+#include "tools/SizeOptimizerDialog.h"
 #include "workstation/CommandTexts.h"
 #include "workstation/capture/CaptureFormText.h"
 #include "workstation/capture/RecordingMapModel.h"
@@ -85,6 +86,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       context { engines, state, operations, settings, texts, commands, *prompts, signals },
       playModeControl (engines.host, commands, state),
       captureForms (context, playModeControl),
+      hardwareRouting (context, captureForms),
+      hardwareCapture (context, hardwareRouting),
       captureSession (context, captureForms, playModeControl),
       preflight (context, captureForms),
       resumeCapture (context, playModeControl),
@@ -95,13 +98,18 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       statusStrip (engines, state, operations),
       footer (engines, state, operations),
       projectTree (context),
-      exportPage (context, { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); } }),
+      exportPage (context,
+                  { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); },
+                    .makeSizeOptimizer = [] (const juce::Array<ZevuraVegion>& regions, bool czech,
+                                             ExportPage::OnExport onExport) -> std::unique_ptr<juce::Component>
+                    { return std::make_unique<SizeOptimizerDialog> (regions, czech, std::move (onExport)); } }),
       sourceSelector (context, *this),
       menuCommands (context, menuBar, headerBar, *this),
       recordingMap (context),
       autoMap (context),
       importActions (context),
       relinkActions (context),
+      startFlow (context, projectActions, importActions, sourceSelector, captureForms, *this),
       nkiPage (context),
       keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
 {
@@ -120,6 +128,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         addChildComponent (commands.button (look.id));
 
     for (auto* control : captureForms.controls())
+        addChildComponent (control);
+
+    for (auto* control : hardwareRouting.controls())
         addChildComponent (control);
 
     commands.isBlocked = [this] { return operations.removingWavs; };
@@ -143,12 +154,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { nkiPage.paintNkiStudioPanel (g, area); };
     nkiPage.hooks.repaint = [this] { repaint(); };
     dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        HardwarePageFacts facts;
-        facts.audioReady = engines.host.getStatus().audioReady;
-        facts.midiOutOpen = engines.host.hasHardwareMidiOut();
-        paintHardwarePage (g, area, state, facts);
-    };
+    { paintHardwarePage (g, area, state, hardwareRouting.hardwarePageFacts()); };
 
     languageCombo.setName (QeloLookAndFeel::languageComboName);
     languageCombo.setTooltip ("Jazyk programu / Application language");
@@ -251,10 +257,18 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     autoMap.hooks.repaint = [this] { repaint(); };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::recordingMap)] =
         [this] (juce::Graphics& g, juce::Rectangle<int>) { recordingMap.paintRecordingMap (g); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::midiMonitor)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        paintMidiMonitorPanel (g, area, engines.host, state.isCzech(),
+                               state.dock.isCollapsed (indexOf (DockPanel::midiMonitor)));
+    };
     dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
     { recordingMap.paintKeysPanel (g, strip, true); };
     importActions.hooks.layOut = projectActions.hooks.layOut;
     resumeCapture.hooks.layOut = projectActions.hooks.layOut;
+    resumeCapture.hooks.isHardwareInputPairReady = [this] { return hardwareRouting.isHardwareInputPairReady(); };
+    hardwareCapture.layOut = projectActions.hooks.layOut;
     captureWizard.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     captureWizard.hooks.chooseVst3Source = [this] { sourceSelector.chooseVst3Source(); };
     relinkActions.hooks.layOut = projectActions.hooks.layOut;
@@ -262,6 +276,18 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { captureForms.applyPlanToControls (plan, false); };
     projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
     projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    sourceSelector.hooks.instrumentLoadFinished = [this] { startFlow.instrumentChanged(); };
+    startFlow.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
+    startFlow.hooks.layOut = projectActions.hooks.layOut;
+    startFlow.hooks.showHardwareInstrumentName = [this] (const juce::String& name)
+    { hardwareRouting.hwInstrumentNameEditor.setText (name, juce::dontSendNotification); };
+    startFlow.hooks.chooseHardwareDevices = [this] (const HardwareDeviceChoice& choice)
+    {
+        hardwareRouting.chooseDevices (choice.midiOutputIdentifier, choice.inputDeviceName, choice.inputFirstChannel,
+                                       choice.midiChannel);
+    };
+    startFlow.hooks.makeHardwareCapturePlan = [this] (const CapturePlan&)
+    { return hardwareRouting.makeHardwareCapturePlan(); };
     sourceSelector.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     sourceSelector.hooks.repaint = [this] { repaint(); };
     sourceSelector.hooks.rememberedFolder = [this] (const juce::String& key)
@@ -329,11 +355,14 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
 
     if (started.failed())
         juce::Logger::writeToLog ("[capture] crash protection could not start: " + started.getErrorMessage());
+
+    startFlow.startCrashProtection();
 }
 
 QeloZevuravComponent::~QeloZevuravComponent()
 {
     stopTimer();
+    midiMonitorWindow.reset();
     engines.host.getKeyboardState().removeListener (this);
     engines.host.setScopeVisualiser (nullptr);
 
@@ -378,10 +407,10 @@ void QeloZevuravComponent::setView (int requested)
     if (state.view != old && (state.view == View::workspace || state.view == View::zoneEditor))
         signals.selectionChanged.emit();
 
-    if (state.view == View::hardware && engines.host.isPlayModeActive())
+    if (state.view == View::hardware)
     {
-        engines.host.setPlayMode (false);
-        commands.setCaption (playMode, "PLAY MODE");
+        playModeControl.leave();
+        hardwareRouting.refreshHardwareDevices();
     }
 
     refreshControlState();
@@ -429,6 +458,7 @@ ControlFacts QeloZevuravComponent::controlFacts() const
             engines.host.hasSampleEffect (slot) && ! engines.host.isSampleEffectBypassed (slot);
 
     facts.hardwareMidiOut = engines.host.hasHardwareMidiOut();
+    facts.hardwareInputPairReady = hardwareRouting.isHardwareInputPairReady();
     facts.exporting = exportPage.isExporting();
     facts.captureOrder = state.captureOrder;
     facts.view = state.view;
@@ -442,6 +472,7 @@ void QeloZevuravComponent::refreshControlState()
     applyCommandStates (commands, facts);
     sourceSelector.refreshSourceCommands();
     captureForms.refreshEnabledStates (facts.idle());
+    hardwareRouting.refreshControlState (facts.idle());
     layoutWorkstation();
 }
 
@@ -450,6 +481,7 @@ void QeloZevuravComponent::applyLanguage()
     applyCommandTexts (commands,
                        { state.language, engines.host.isPlayModeActive(),
                          engines.controller.isRunning() && engines.controller.isPaused(), libraryVisible, false });
+    hardwareRouting.applyLanguage();
     treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
     captureForms.sourceCombo.setTooltip (state.pick (
         u8"Kam posílat noty při nahrávání: do načteného VST3 nástroje, nebo kabelem MIDI OUT do externího "
@@ -509,6 +541,9 @@ void QeloZevuravComponent::layoutWorkstation()
 
     if (state.view == View::velocityLayers)
         layoutVelocityLayersPage (place);
+
+    if (state.view == View::hardware)
+        hardwareRouting.placeHardwarePage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
 
     if (state.view == View::kontakt)
     {
@@ -571,8 +606,7 @@ void QeloZevuravComponent::layoutCaptureSettings (
         return bounds;
     };
 
-    if (auto top = row (0))
-        place (captureForms.sourceCombo, *top);
+    hardwareRouting.placeCaptureSettingsRows (panel, place);
 
     if (auto keys = row (2))
     {
@@ -665,7 +699,7 @@ void QeloZevuravComponent::resized()
 //==============================================================================
 HardwareSourceFacts QeloZevuravComponent::hardwareSourceFacts() const
 {
-    return {};
+    return hardwareRouting.hardwareSourceFacts();
 }
 
 void QeloZevuravComponent::paint (juce::Graphics& g)
@@ -761,6 +795,9 @@ void QeloZevuravComponent::mouseDown (const juce::MouseEvent& event)
 
         if (card.card.contains (point))
             return sourceSelector.sourceCardClicked (card.card, card.editorButton.contains (point));
+
+        if (juce::Rectangle<int> (getWidth() - 206, 58, 198, 48).contains (point))
+            return qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this);
     }
 
     if (point.y >= headerBandHeight)
@@ -1149,6 +1186,9 @@ void QeloZevuravComponent::timerCallback()
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
 
+    if (midiLogMoved (engines.host, seenMidiLogCount))
+        repaint (computeDockLayout()[DockPanel::midiMonitor]);
+
     if (state.view == View::workspace && operations.captureRunning)
         repaint (computeDockLayout()[DockPanel::recordingMap]);
 }
@@ -1200,7 +1240,7 @@ void QeloZevuravComponent::setupMenus()
     hooks.hasPage = [] (View view)
     {
         return view == View::workspace || view == View::velocityLayers || view == View::exportPage
-               || view == View::library || view == View::kontakt;
+               || view == View::library || view == View::kontakt || view == View::hardware;
     };
     headerBar.hooks.hasPage = hooks.hasPage;
 
@@ -1217,6 +1257,11 @@ void QeloZevuravComponent::setupMenus()
     };
     hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
     hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    hooks.openStartScreen = [this] { startFlow.openStartScreen(); };
+    hooks.openSizeOptimizer = [this] { exportPage.openSizeOptimizer(); };
+    hooks.showMidiMonitorWindow = [this]
+    { qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this); };
+    hooks.midiMonitorShown = [this] { return isMidiMonitorShown (midiMonitorWindow); };
 
     headerBar.hooks.autoLoopMenu = [this] (juce::Rectangle<int> area) { menuCommands.showAutoLoopMenu (area); };
     headerBar.hooks.layersMenu = [this] (juce::Rectangle<int> area) { menuCommands.showLayersMenu (area); };

@@ -4,6 +4,7 @@
 #include "look/NeonKeyboard.h"
 #include "look/QeloLookAndFeel.h"
 #include "start/LibraryBrowser.h"
+#include "tools/MidiMonitorWindow.h"
 #include "workstation/ControlRefresh.h"
 #include "workstation/PlayedNotes.h"
 #include "workstation/UiTexts.h"
@@ -13,6 +14,8 @@
 #include "workstation/capture/CaptureForms.h"
 #include "workstation/capture/CaptureSession.h"
 #include "workstation/capture/CaptureWizard.h"
+#include "workstation/capture/HardwareCapture.h"
+#include "workstation/capture/HardwareRouting.h"
 #include "workstation/capture/NkiPage.h"
 #include "workstation/capture/PlayModeControl.h"
 #include "workstation/capture/Preflight.h"
@@ -31,6 +34,7 @@
 #include "workstation/projects/ImportActions.h"
 #include "workstation/projects/ProjectActions.h"
 #include "workstation/projects/RelinkActions.h"
+#include "workstation/projects/StartFlow.h"
 
 namespace qelo
 {
@@ -132,6 +136,8 @@ private:
     // Then the collaborators.
     PlayModeControl playModeControl;
     CaptureForms captureForms;
+    HardwareRouting hardwareRouting;
+    HardwareCapture hardwareCapture;
     CaptureSession captureSession;
     Preflight preflight;
     ResumeCapture resumeCapture;
@@ -149,6 +155,7 @@ private:
     AutoMap autoMap;
     ImportActions importActions;
     RelinkActions relinkActions;
+    StartFlow startFlow;
     NkiPage nkiPage;
     DockPainter dockPainter;
 
@@ -169,6 +176,8 @@ private:
     juce::ComboBox languageCombo;
     juce::TextEditor treeSearchEditor;
     LibraryBrowser libraryBrowser;
+    std::unique_ptr<MidiMonitorWindow> midiMonitorWindow; ///< Holds the host, so it goes first.
+    int seenMidiLogCount = 0;
     bool libraryVisible = false;
     NeonKeyboard keyboard;
     juce::AudioVisualiserComponent scope { 2 };

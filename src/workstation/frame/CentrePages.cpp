@@ -79,7 +79,8 @@ void paintHardwarePage (juce::Graphics& g, juce::Rectangle<int> area, const Work
                     u8"settings on the left."),
         { page.x, page.y, page.width, std::min (36, page.height) }, juce::Justification::topLeft, 2);
 
-    auto y = page.y + 54;
+    // The labels sit below the intro, above the name editor and the effect buttons that the layout places.
+    auto y = page.y + std::min (36, page.height) + 54;
     g.setColour (theme::text);
     g.setFont (uiFont (12.5f, juce::Font::bold));
     g.drawText (state.pick (u8"Název nástroje", u8"Instrument name"), page.x, y, page.width, 20,

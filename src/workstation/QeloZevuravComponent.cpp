@@ -92,6 +92,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       preflight (context, captureForms),
       resumeCapture (context, playModeControl),
       captureWizard (context, captureForms, preflight, resumeCapture),
+      effectSlots (context, playModeControl),
+      wavRemoval (context, playModeControl),
       projectActions (context),
       headerBar (engines, state, operations, commands),
       menuBar (state, *prompts),
@@ -100,6 +102,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       projectTree (context),
       exportPage (context,
                   { .fillsWholeKeyboard = [this] { return settings.exportFillsWholeKeyboard(); },
+                    .confirmApplySampleEffect = [this] (std::function<void()> then)
+                    { effectSlots.confirmApplySampleEffect (std::move (then)); },
                     .makeSizeOptimizer = [] (const juce::Array<ZevuraVegion>& regions, bool czech,
                                              ExportPage::OnExport onExport) -> std::unique_ptr<juce::Component>
                     { return std::make_unique<SizeOptimizerDialog> (regions, czech, std::move (onExport)); } }),
@@ -276,6 +280,16 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { captureForms.applyPlanToControls (plan, false); };
     projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
     projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    effectSlots.hooks.questionOwner = [this]() -> juce::Component* { return this; };
+    effectSlots.hooks.effectTail = [this] { return sourceSelector.extraTailSeconds; };
+    effectSlots.hooks.mayContinue = [this]
+    { return isEnabled() && juce::Component::getCurrentlyModalComponent() == nullptr; };
+    effectSlots.hooks.repaint = [this] { repaint(); };
+    wavRemoval.hooks.questionOwner = [this]() -> juce::Component* { return this; };
+    wavRemoval.hooks.updateProjectStats = [this]
+    { projectStats = updateProjectStats (engines.controller.getRegions()); };
+    wavRemoval.hooks.layOut = projectActions.hooks.layOut;
+    projectActions.hooks.showRemoveWavsMenu = [this] { wavRemoval.showRemoveWavsMenu(); };
     sourceSelector.hooks.instrumentLoadFinished = [this] { startFlow.instrumentChanged(); };
     startFlow.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     startFlow.hooks.layOut = projectActions.hooks.layOut;
@@ -1258,6 +1272,7 @@ void QeloZevuravComponent::setupMenus()
     hooks.autoMapZones = [this] { autoMap.autoMapZones(); };
     hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
     hooks.openStartScreen = [this] { startFlow.openStartScreen(); };
+    hooks.showRemoveWavsMenu = [this] { wavRemoval.showRemoveWavsMenu(); };
     hooks.openSizeOptimizer = [this] { exportPage.openSizeOptimizer(); };
     hooks.showMidiMonitorWindow = [this]
     { qelo::showMidiMonitorWindow (midiMonitorWindow, engines.host, state.isCzech(), *this); };

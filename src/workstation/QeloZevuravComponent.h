@@ -22,6 +22,8 @@
 #include "workstation/capture/RecordingMapPanel.h"
 #include "workstation/capture/ResumeCapture.h"
 #include "workstation/capture/SourceSelector.h"
+#include "workstation/editing/EffectSlots.h"
+#include "workstation/editing/WavRemoval.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/FrameLayout.h"
@@ -142,6 +144,8 @@ private:
     Preflight preflight;
     ResumeCapture resumeCapture;
     CaptureWizard captureWizard;
+    EffectSlots effectSlots;
+    WavRemoval wavRemoval;
     ProjectActions projectActions;
     HeaderBar headerBar;
     MenuBar menuBar;

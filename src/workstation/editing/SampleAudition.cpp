@@ -113,9 +113,9 @@ void SampleAudition::onSampleAuditionReady (bool ok, bool loop)
     requestRepaint();
 }
 
-void SampleAudition::releaseDueAudition (double nowMs)
+void SampleAudition::releaseDueAudition()
 {
-    if (auditionNote < 0 || nowMs < auditionOffTime)
+    if (auditionNote < 0 || clock() < auditionOffTime)
         return;
 
     releaseAuditionNote();

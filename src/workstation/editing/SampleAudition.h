@@ -27,8 +27,8 @@ public:
     /** Reloads the map into the player, then sounds the selected region's root key. */
     void startSampleAudition (bool loop);
 
-    /** The timer's step: releases the audition note once its time has come. */
-    void releaseDueAudition (double nowMs);
+    /** The timer's step: releases the audition note once `clock` has passed its time. */
+    void releaseDueAudition();
 
     /** The note sounding for an audition, -1 for none. */
     int auditionNote = -1;

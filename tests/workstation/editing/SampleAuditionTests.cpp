@@ -85,10 +85,12 @@ TEST_F (SampleAuditionTest, TheNoteIsHeldForItsTimeThenReleased)
         EXPECT_EQ (state.statusPill.getColour(), colour);
         EXPECT_TRUE (engines.host.getKeyboardState().isNoteOn (1, 62));
 
-        audition.releaseDueAudition (nowMs + holdMs - 1.0);
+        nowMs += holdMs - 1.0;
+        audition.releaseDueAudition();
         EXPECT_EQ (audition.auditionNote, 62);
 
-        audition.releaseDueAudition (nowMs + holdMs);
+        nowMs += 1.0;
+        audition.releaseDueAudition();
         EXPECT_EQ (audition.auditionNote, -1);
         EXPECT_FALSE (engines.host.getKeyboardState().isNoteOn (1, 62));
         EXPECT_EQ (state.statusPill.getText(), "QELO PLAYER | 3 zones");

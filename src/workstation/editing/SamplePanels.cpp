@@ -296,7 +296,7 @@ void SamplePanels::paintTuner (juce::Graphics& g, juce::Rectangle<int> panel, co
     g.setColour (reading.needleColour);
     g.fillRect (needle - 1, c.getY() + 6, 3, std::max (0, h - 14));
 
-    g.setFont (makeFont (FontFamily::fixed, readableFontHeight (12.0f)));
+    g.setFont (monoFont (12.0f));
     g.drawText (reading.centsText, c.getX() + w - 78, c.getY() + 4, 70, 18, juce::Justification::centredRight, true);
 
     g.setColour (reading.commentColour);

@@ -384,24 +384,25 @@ bool SamplePreview::refreshLoopInspection (int& loopMarkerStart, int& loopMarker
     const auto start = loopMarkerStart;
     const auto end = loopMarkerEnd;
 
-    waveLabPool.addJob (
-        new FunctionJob ("QELO loop inspection",
-                         [this, region, generation, start, end, alive = alive()] (FunctionJob&)
-                         {
-                             if (shuttingDown || loopInspectionGeneration != generation)
-                                 return;
-
-                             auto report = SampleProcessor::inspectLoop (region, start, end);
-                             std::vector<float> beforeEnd, fromStart;
-                             SampleProcessor::loopSeamWaveforms (region, start, end, beforeEnd, fromStart);
-                             postToMessageThread (alive,
-                                                  [this, report, beforeEnd, fromStart, generation]() mutable {
-                                                      applyLoopInspection (report, std::move (beforeEnd),
-                                                                           std::move (fromStart), generation);
-                                                  });
-                         }),
-        true);
+    waveLabPool.addJob (new FunctionJob ("QELO loop inspection",
+                                         [this, region, generation, start, end, alive = alive()] (FunctionJob&)
+                                         { loopInspectionJob (region, generation, start, end, alive); }),
+                        true);
     return true;
+}
+
+void SamplePreview::loopInspectionJob (const ZevuraVegion& region, int generation, int loopStart, int loopEnd,
+                                       const Alive& alive)
+{
+    if (shuttingDown || loopInspectionGeneration != generation)
+        return;
+
+    auto report = SampleProcessor::inspectLoop (region, loopStart, loopEnd);
+    std::vector<float> beforeEnd, fromStart;
+    SampleProcessor::loopSeamWaveforms (region, loopStart, loopEnd, beforeEnd, fromStart);
+
+    postToMessageThread (alive, [this, report, beforeEnd, fromStart, generation]() mutable
+                         { applyLoopInspection (report, std::move (beforeEnd), std::move (fromStart), generation); });
 }
 
 void SamplePreview::applyLoopInspection (const LoopSeamReport& report, std::vector<float> beforeEnd,

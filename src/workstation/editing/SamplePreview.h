@@ -77,8 +77,9 @@ public:
     /** Measures every region in the background, unless this region set was asked for already. */
     void requestPreviewPrefetch();
 
-    /** Clamps the loop markers into the selected region and measures the seam between them. False when
-        there is no region long enough; the markers are then left alone. */
+    /** Clamps the loop markers into the selected region and measures the seam between them; the caller then
+        brings its loop sliders in line. False when there is no region long enough; the markers are then
+        left alone. */
     bool refreshLoopInspection (int& loopMarkerStart, int& loopMarkerEnd);
 
     /** The five zone sliders' values written into the selected region, as one undoable edit. */
@@ -119,6 +120,7 @@ private:
     void selectedRegionPreviewJob (const ZevuraVegion& region, int generation, const juce::String& key,
                                    const Alive& alive);
     void previewPrefetchJob (const juce::Array<ZevuraVegion>& regions, int generation, const Alive& alive);
+    void loopInspectionJob (const ZevuraVegion& region, int generation, int loopStart, int loopEnd, const Alive& alive);
     void applyPreviewResult (const juce::String& key, const juce::String& wavPath,
                              const std::shared_ptr<PreviewEntry>& entry, int generation);
     void applyLoopInspection (const LoopSeamReport& report, std::vector<float> beforeEnd, std::vector<float> fromStart,

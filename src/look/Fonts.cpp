@@ -57,4 +57,9 @@ juce::Font uiFont (float height, int styleFlags)
 {
     return makeFont (FontFamily::text, readableFontHeight (height), styleFlags);
 }
+
+juce::Font monoFont (float height)
+{
+    return makeFont (FontFamily::fixed, readableFontHeight (height));
+}
 } // namespace qelo

@@ -27,4 +27,7 @@ juce::Font makeFont (FontFamily family, float height, int styleFlags = juce::Fon
 
 /** The user-interface font at the readable form of this height. */
 juce::Font uiFont (float height, int styleFlags = juce::Font::plain);
+
+/** The fixed-width font for numbers and values, plain, at the readable form of this height. */
+juce::Font monoFont (float height);
 } // namespace qelo

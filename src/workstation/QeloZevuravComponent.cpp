@@ -92,6 +92,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       preflight (context, captureForms),
       resumeCapture (context, playModeControl),
       captureWizard (context, captureForms, preflight, resumeCapture),
+      samplePreview (context, playModeControl),
+      samplePanels (context, samplePreview),
+      sampleAudition (context, playModeControl),
       effectSlots (context, playModeControl),
       wavRemoval (context, playModeControl),
       projectActions (context),
@@ -280,6 +283,15 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { captureForms.applyPlanToControls (plan, false); };
     projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
     projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
+    samplePreview.hooks.repaint = [this] { repaint(); };
+    sampleAudition.repaint = [this] { repaint(); };
+    effectSlots.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
+    wavRemoval.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
+    signals.selectionChanged.connect ([this] { samplePreview.refreshSelectedRegion(); });
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::properties)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area) { samplePanels.paintPropertiesPanel (g, area); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::tuner)] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { samplePanels.paintTunerPanel (g, area); };
     effectSlots.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     effectSlots.hooks.effectTail = [this] { return sourceSelector.extraTailSeconds; };
     effectSlots.hooks.mayContinue = [this]
@@ -323,7 +335,12 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
             refreshControlState();
             repaint();
         });
-    signals.regionsChanged.connect ([this] { repaint(); });
+    signals.regionsChanged.connect (
+        [this]
+        {
+            samplePreview.refreshSelectedRegion();
+            repaint();
+        });
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 
@@ -1199,6 +1216,7 @@ void QeloZevuravComponent::timerCallback()
         repaint (statusRowsRepaintArea (getWidth()));
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
+    sampleAudition.releaseDueAudition();
 
     if (midiLogMoved (engines.host, seenMidiLogCount))
         repaint (computeDockLayout()[DockPanel::midiMonitor]);

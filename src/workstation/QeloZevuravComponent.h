@@ -23,6 +23,9 @@
 #include "workstation/capture/ResumeCapture.h"
 #include "workstation/capture/SourceSelector.h"
 #include "workstation/editing/EffectSlots.h"
+#include "workstation/editing/SampleAudition.h"
+#include "workstation/editing/SamplePanels.h"
+#include "workstation/editing/SamplePreview.h"
 #include "workstation/editing/WavRemoval.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
@@ -144,6 +147,9 @@ private:
     Preflight preflight;
     ResumeCapture resumeCapture;
     CaptureWizard captureWizard;
+    SamplePreview samplePreview;
+    SamplePanels samplePanels;
+    SampleAudition sampleAudition;
     EffectSlots effectSlots;
     WavRemoval wavRemoval;
     ProjectActions projectActions;

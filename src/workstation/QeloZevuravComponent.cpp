@@ -420,6 +420,11 @@ void QeloZevuravComponent::applyLanguage()
     treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
     languageCombo.setSelectedId (static_cast<int> (state.language) + 1, juce::dontSendNotification);
 
+    // The forms' value texts, layer names, toggles and plan summary are set once, not painted.
+    captureForms.updateCapturePlanSummary (engines.controller.getCapturePlan());
+    captureForms.applyFormValueFormats();
+    captureForms.refreshSourceForm();
+
     if (const auto saved = settings.setUiLanguage (state.language); saved.failed())
         juce::Logger::writeToLog ("[audio] the language could not be stored: " + saved.getErrorMessage());
 
@@ -910,7 +915,13 @@ bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
     {
         static constexpr std::array views { View::workspace,  View::velocityLayers, View::zoneEditor,
                                             View::exportPage, View::library,        View::hardware };
-        setView (static_cast<int> (views[(size_t) (code - '1')]));
+        const auto view = views[(size_t) (code - '1')];
+
+        // As in the menus: a page that is not built yet does not open.
+        if (! menuCommands.hooks.hasPage (view))
+            return false;
+
+        setView (static_cast<int> (view));
         return true;
     }
 

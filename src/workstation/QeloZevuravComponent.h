@@ -68,6 +68,9 @@ public:
 
     WorkstationContext& getContext() { return context; }
 
+    /** The toolbar, whose items decide their enabled states partly by their own rules. */
+    const HeaderBar& getHeaderBar() const { return headerBar; }
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -400,9 +400,13 @@ ToolbarState HeaderBar::toolbarState() const
     return toolbar;
 }
 
-bool HeaderBar::hookReady (int action) const
+bool HeaderBar::hookReady (int action, const ToolbarState& toolbar) const
 {
     const auto page = [this] (View view) { return hooks.hasPage && hooks.hasPage (view); };
+
+    // An item whose own rule lets it click a command that nothing does yet would lose the click.
+    if (const auto command = toolbarCommand (action, toolbar); command.has_value() && ! commands.hasAction (*command))
+        return false;
 
     switch (action)
     {
@@ -419,14 +423,15 @@ bool HeaderBar::hookReady (int action) const
 
 bool HeaderBar::isToolbarActionEnabled (int action) const
 {
-    return hookReady (action) && toolbarActionEnabled (action, toolbarState(), commands);
+    const auto toolbar = toolbarState();
+    return hookReady (action, toolbar) && toolbarActionEnabled (action, toolbar, commands);
 }
 
 void HeaderBar::runToolbarAction (int action)
 {
     const auto toolbar = toolbarState();
 
-    if (! hookReady (action) || ! toolbarActionEnabled (action, toolbar, commands))
+    if (! hookReady (action, toolbar) || ! toolbarActionEnabled (action, toolbar, commands))
         return;
 
     const auto button = toolbarButtonBounds (action);
@@ -479,7 +484,7 @@ HeaderPicture HeaderBar::picture (int width, int openMenuIndex) const
 
     for (int i = 0; i < toolbarItemCount; ++i)
     {
-        result.enabled[(size_t) i] = hookReady (i) && toolbarActionEnabled (i, toolbar, commands);
+        result.enabled[(size_t) i] = hookReady (i, toolbar) && toolbarActionEnabled (i, toolbar, commands);
         result.lit[(size_t) i] = toolbarActionLit (i, toolbar);
     }
 

@@ -31,6 +31,24 @@ juce::MouseEvent pressAt (juce::Component& component, juce::Point<int> point)
              false };
 }
 
+/** The texts of the workstation's children that are set once, not painted. */
+juce::StringArray childTexts (juce::Component& workstation)
+{
+    juce::StringArray texts;
+
+    for (auto* child : workstation.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            texts.add (button->getButtonText());
+        else if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+        else if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
+            texts.add (combo->getText());
+    }
+
+    return texts;
+}
+
 TEST (WorkstationMenus, TheSettingsMenuSwitchesTheWorkstationsLanguage)
 {
     ScratchUserFolders folders;
@@ -56,9 +74,16 @@ TEST (WorkstationMenus, TheSettingsMenuSwitchesTheWorkstationsLanguage)
     };
 
     ASSERT_EQ (workstation.getContext().commands.getCaption (CommandId::pause), juce::String (u8"POZASTAVIT"));
+    ASSERT_TRUE (childTexts (workstation).contains (juce::String (u8"Rychlé nahrávání (offline)")));
     scripted.pick (openSettings());
     EXPECT_EQ (state.language, Language::english);
     EXPECT_EQ (workstation.getContext().commands.getCaption (CommandId::pause), "PAUSE");
+
+    // The capture form's value texts, layer names, toggles and plan summary follow too.
+    const auto texts = childTexts (workstation);
+    for (const auto* english : { "Fast capture (offline)", "4 layers" })
+        EXPECT_TRUE (texts.contains (english)) << english;
+    EXPECT_TRUE (texts.joinIntoString ("|").contains ("68 takes"));
 
     // The next menu speaks the new language.
     workstation.mouseDown (pressAt (workstation, menuBarItemBounds (state.language, 0).getCentre()));

@@ -252,6 +252,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
             repaint();
         });
     signals.regionsChanged.connect ([this] { repaint(); });
+    signals.captureProgressed.connect ([this] { captureProgressShown = false; });
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 
@@ -269,7 +270,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     scope.setBufferSize (512);
     scope.setSamplesPerBlock (64);
     scope.setColours (theme::windowBackground, theme::accent);
-    engines.host.setScopeVisualiser (&scope);
+    // No layout shows the scope, and feeding it costs every block, which in a fast capture is the message
+    // thread's time: it is handed to the player only once a page places it.
     addChildComponent (scope);
 
     if (engines.host.getStatus().audioReady)
@@ -1066,7 +1068,21 @@ void QeloZevuravComponent::timerCallback()
     if (engines.host.isPlayModeActive() && ! engines.host.getPlayer().deviceGivesStereo())
         state.setStatus ("PLAY MODE ERROR: audio driver is not providing both L + R outputs", theme::warning);
 
-    updateMeters();
+    // A fast capture renders between the timer's turns, and every picture costs it the time of a render: it
+    // is shown ten times a second instead of thirty.
+    const auto fastCapture = operations.captureRunning && ! engines.controller.hardwareMode
+                             && engines.controller.getCapturePlan().fastRender;
+    const auto animate = ! fastCapture || timerTicks % 3 == 0;
+
+    if (animate)
+        updateMeters();
+
+    if (animate && ! std::exchange (captureProgressShown, true))
+    {
+        const auto dock = computeDockLayout();
+        repaint (dock[DockPanel::project]);
+        repaint (getFrameLayout (getWidth(), getHeight()).footer);
+    }
 
     if (const auto running = engines.controller.isRunning(); running != operations.captureRunning)
     {
@@ -1075,12 +1091,14 @@ void QeloZevuravComponent::timerCallback()
         repaint();
     }
 
-    if (timerTicks % 6 == 0)
+    // Halfway between two refreshes, so that the status rows and the footer are never painted as one area
+    // that spans the whole window.
+    if (timerTicks % 6 == 3)
         repaint (statusRowsRepaintArea (getWidth()));
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
 
-    if (state.view == View::workspace && operations.captureRunning)
+    if (animate && state.view == View::workspace && operations.captureRunning)
         repaint (computeDockLayout()[DockPanel::recordingMap]);
 }
 

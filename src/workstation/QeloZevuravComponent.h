@@ -147,6 +147,7 @@ private:
     int libraryEstimate = 0; ///< MB, as the footer shows it.
     int timerTicks = 0;
     bool metersWereActive = false;
+    bool captureProgressShown = true; ///< The takes that a running capture saved are painted.
     bool windowDragActive = false;
     juce::Point<int> windowDragStartMouse;
     juce::Rectangle<int> windowDragStartBounds;

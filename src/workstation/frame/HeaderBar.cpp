@@ -162,6 +162,9 @@ void paintToolbarItem (juce::Graphics& g, const ToolbarItem& item, const HeaderP
     const auto r = toolbarButtonBounds (i);
     const auto [x, w] = std::pair (r.getX(), r.getWidth());
 
+    if (! g.clipRegionIntersects (r.withLeft (x - 7)))
+        return;
+
     if (item.groupStart && i > 0)
     {
         g.setColour (separatorDark);
@@ -361,8 +364,12 @@ juce::String toolbarLabel (int action, Language language, bool paused)
 
 void paintHeader (juce::Graphics& g, juce::Rectangle<int> header, const HeaderPicture& picture)
 {
-    paintTitleStrip (g, header, picture);
-    paintMenuBar (g, picture.width, picture.language, picture.hoverItem, picture.openMenuIndex);
+    // The meters and the status rows repaint many times a second; what lies outside them is not drawn again.
+    if (g.clipRegionIntersects (header.withHeight (titleStripHeight)))
+        paintTitleStrip (g, header, picture);
+
+    if (g.clipRegionIntersects ({ header.getX(), titleStripHeight, header.getWidth(), bandTop - titleStripHeight }))
+        paintMenuBar (g, picture.width, picture.language, picture.hoverItem, picture.openMenuIndex);
 
     g.setGradientFill (
         { bandTopColour, 0.0f, (float) bandTop, bandBottomColour, 0.0f, (float) headerBandHeight, false });

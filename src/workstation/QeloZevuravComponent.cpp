@@ -847,6 +847,15 @@ void QeloZevuravComponent::handleDockMouseDown (const juce::MouseEvent& event)
     if (dock[DockPanel::project].contains (point))
         return projectTree.treeMouseDown (event);
 
+    // The pencil at the end of the layers row opens and closes the velocity layers page.
+    if (const auto settingsPanel = dock[DockPanel::captureSettings]; settingsPanel.contains (point))
+    {
+        if (editLayersButtonBounds (settingsPanel).contains (point) && ! operations.captureRunning)
+            setView (static_cast<int> (state.view == View::velocityLayers ? View::workspace : View::velocityLayers));
+
+        return;
+    }
+
     if (state.view == View::workspace && dock[DockPanel::recordingMap].contains (point))
         recordingMap.recordingMapMouseDown (event);
 }

@@ -4,6 +4,7 @@
 #include "support/Test.h"
 
 #include "workstation/QeloZevuravComponent.h"
+#include "workstation/capture/CaptureFormText.h"
 
 namespace qelo::test
 {
@@ -91,6 +92,26 @@ TEST (WorkstationMenus, TheSettingsMenuSwitchesTheWorkstationsLanguage)
     ASSERT_TRUE (file.next());
     EXPECT_EQ (file.getItem().text, juce::String (u8"Start screen…"));
     scripted.pick (0);
+}
+TEST (WorkstationMenus, ThePencilOfTheLayersRowOpensAndClosesTheVelocityLayersPage)
+{
+    ScratchUserFolders folders;
+    Studio studio;
+    QeloZevuravComponent workstation (studio.seams(), std::make_unique<ScriptedPrompts>());
+    workstation.setSize (QeloZevuravComponent::designWidth, QeloZevuravComponent::designHeight);
+    auto& state = workstation.getContext().state;
+    const auto panel = computeDockLayout (getFrameLayout (workstation.getWidth(), workstation.getHeight()), state.view,
+                                          state.dock)[DockPanel::captureSettings];
+    const auto pencil = editLayersButtonBounds (panel);
+
+    workstation.mouseDown (pressAt (workstation, pencil.getCentre()));
+    EXPECT_EQ (state.view, View::velocityLayers);
+
+    workstation.mouseDown (pressAt (workstation, pencil.getCentre().translated (-40, 0)));
+    EXPECT_EQ (state.view, View::velocityLayers) << "the rest of the panel is not a button";
+
+    workstation.mouseDown (pressAt (workstation, pencil.getCentre()));
+    EXPECT_EQ (state.view, View::workspace);
 }
 } // namespace
 } // namespace qelo::test

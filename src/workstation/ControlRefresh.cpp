@@ -24,6 +24,7 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
         { saveAs, idle },
         { importFiles, idle },
         { preflight, idle },
+        { captureWizard, idle },
         { resumeRecovery,
           idle && ! facts.hardwareMode && facts.resumableCapture && facts.audioReady && facts.instrumentLoaded },
         { resumeHardware, idle && facts.resumableCapture && facts.hardwarePlan && facts.audioReady

@@ -1,5 +1,7 @@
 #include "workstation/PlayedNotes.h"
 
+#include "workstation/WorkstationState.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +38,7 @@ int startPageFrom (const char* environmentValue, int current)
     if (environmentValue == nullptr || *environmentValue == 0)
         return current;
 
-    return juce::jlimit (0, 7, std::atoi (environmentValue));
+    const auto view = juce::jlimit (0, 7, std::atoi (environmentValue));
+    return view == static_cast<int> (View::unused) ? static_cast<int> (View::workspace) : view;
 }
 } // namespace qelo

@@ -46,6 +46,6 @@ struct KeyboardWindow
 };
 
 /** The view that the environment asks to start on: "QELO_START_PAGE" read as a leading decimal number,
-    clamped to 0..7, or `current` when it is unset or empty. */
+    clamped to 0..7, or `current` when it is unset or empty. View 2 is no page and starts as the workspace. */
 int startPageFrom (const char* environmentValue, int current);
 } // namespace qelo

@@ -341,6 +341,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
             samplePreview.refreshSelectedRegion();
             repaint();
         });
+    signals.captureProgressed.connect ([this] { captureProgressShown = false; });
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 
@@ -358,7 +359,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     scope.setBufferSize (512);
     scope.setSamplesPerBlock (64);
     scope.setColours (theme::windowBackground, theme::accent);
-    engines.host.setScopeVisualiser (&scope);
+    // No layout shows the scope, and feeding it costs every block, which in a fast capture is the message
+    // thread's time: it is handed to the player only once a page places it.
     addChildComponent (scope);
 
     if (engines.host.getStatus().audioReady)
@@ -530,6 +532,11 @@ void QeloZevuravComponent::applyLanguage()
     captureForms.applyFormValueFormats();
     captureForms.updateCapturePlanSummary (engines.controller.getCapturePlan());
     languageCombo.setSelectedId (static_cast<int> (state.language) + 1, juce::dontSendNotification);
+
+    // The forms' value texts, layer names, toggles and plan summary are set once, not painted.
+    captureForms.updateCapturePlanSummary (engines.controller.getCapturePlan());
+    captureForms.applyFormValueFormats();
+    captureForms.refreshSourceForm();
 
     if (const auto saved = settings.setUiLanguage (state.language); saved.failed())
         juce::Logger::writeToLog ("[audio] the language could not be stored: " + saved.getErrorMessage());
@@ -974,6 +981,15 @@ void QeloZevuravComponent::dockAreaMouseDown (const juce::MouseEvent& event)
     if (dock[DockPanel::project].contains (point))
         return projectTree.treeMouseDown (event);
 
+    // The pencil at the end of the layers row opens and closes the velocity layers page.
+    if (const auto settingsPanel = dock[DockPanel::captureSettings]; settingsPanel.contains (point))
+    {
+        if (editLayersButtonBounds (settingsPanel).contains (point) && ! operations.captureRunning)
+            setView (static_cast<int> (state.view == View::velocityLayers ? View::workspace : View::velocityLayers));
+
+        return;
+    }
+
     if (state.view == View::workspace && dock[DockPanel::recordingMap].contains (point))
         recordingMap.recordingMapMouseDown (event);
 }
@@ -1046,7 +1062,13 @@ bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
     {
         static constexpr std::array views { View::workspace,  View::velocityLayers, View::zoneEditor,
                                             View::exportPage, View::library,        View::hardware };
-        setView (static_cast<int> (views[(size_t) (code - '1')]));
+        const auto view = views[(size_t) (code - '1')];
+
+        // As in the menus: a page that is not built yet does not open.
+        if (! menuCommands.hooks.hasPage (view))
+            return false;
+
+        setView (static_cast<int> (view));
         return true;
     }
 
@@ -1203,7 +1225,21 @@ void QeloZevuravComponent::timerCallback()
     if (engines.host.isPlayModeActive() && ! engines.host.getPlayer().deviceGivesStereo())
         state.setStatus ("PLAY MODE ERROR: audio driver is not providing both L + R outputs", theme::warning);
 
-    updateMeters();
+    // A fast capture renders between the timer's turns, and every picture costs it the time of a render: it
+    // is shown ten times a second instead of thirty.
+    const auto fastCapture = operations.captureRunning && ! engines.controller.hardwareMode
+                             && engines.controller.getCapturePlan().fastRender;
+    const auto animate = ! fastCapture || timerTicks % 3 == 0;
+
+    if (animate)
+        updateMeters();
+
+    if (animate && ! std::exchange (captureProgressShown, true))
+    {
+        const auto dock = computeDockLayout();
+        repaint (dock[DockPanel::project]);
+        repaint (getFrameLayout (getWidth(), getHeight()).footer);
+    }
 
     if (const auto running = engines.controller.isRunning(); running != operations.captureRunning)
     {
@@ -1212,7 +1248,9 @@ void QeloZevuravComponent::timerCallback()
         repaint();
     }
 
-    if (timerTicks % 6 == 0)
+    // Halfway between two refreshes, so that the status rows and the footer are never painted as one area
+    // that spans the whole window.
+    if (timerTicks % 6 == 3)
         repaint (statusRowsRepaintArea (getWidth()));
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
@@ -1221,7 +1259,7 @@ void QeloZevuravComponent::timerCallback()
     if (midiLogMoved (engines.host, seenMidiLogCount))
         repaint (computeDockLayout()[DockPanel::midiMonitor]);
 
-    if (state.view == View::workspace && operations.captureRunning)
+    if (animate && state.view == View::workspace && operations.captureRunning)
         repaint (computeDockLayout()[DockPanel::recordingMap]);
 }
 

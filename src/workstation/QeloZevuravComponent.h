@@ -84,6 +84,9 @@ public:
 
     WorkstationContext& getContext() { return context; }
 
+    /** The toolbar, whose items decide their enabled states partly by their own rules. */
+    const HeaderBar& getHeaderBar() const { return headerBar; }
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -176,6 +179,7 @@ private:
     ProjectStats projectStats; ///< Refreshed about once a second; painting never asks the disk.
     int timerTicks = 0;
     bool metersWereActive = false;
+    bool captureProgressShown = true; ///< The takes that a running capture saved are painted.
     bool windowDragActive = false;
     bool fileDragActive = false;
     juce::Point<int> windowDragStartMouse;

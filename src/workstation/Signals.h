@@ -51,5 +51,8 @@ struct Signals
     Signal selectionChanged;       ///< `WorkstationState::selectedRegion` changed.
     Signal regionsChanged;         ///< The controller's regions changed.
     CoalescedSignal refreshWanted; ///< Enabled states and captions should be recomputed.
+
+    /** A running capture saved takes: only its counters, the map and the project's list changed. */
+    CoalescedSignal captureProgressed;
 };
 } // namespace qelo

@@ -46,7 +46,7 @@ TEST (KeyboardWindow, MovesByOctavesInsideTheMidiRange)
 TEST (StartPage, IsALeadingNumberClampedToTheViews)
 {
     for (const auto& [value, expected] : std::vector<std::pair<const char*, int>> {
-             { nullptr, 3 }, { "", 3 }, { "9", 7 }, { "-3", 0 }, { "abc", 0 }, { "5x", 5 }, { "2", 2 } })
+             { nullptr, 3 }, { "", 3 }, { "9", 7 }, { "-3", 0 }, { "abc", 0 }, { "5x", 5 }, { "2", 3 } })
         EXPECT_EQ (startPageFrom (value, 3), expected) << (value == nullptr ? "unset" : value);
 }
 } // namespace

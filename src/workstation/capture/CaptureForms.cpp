@@ -16,7 +16,9 @@ constexpr const char* noSourceName = "No source selected";
 
 constexpr std::array orderCommands { allLayersOrder, byLayerOrder, selectedLayerOrder };
 
-const juce::Colour chosenOrderFill { 0xff4aa3ff };
+// The look tints a button only in one of its signal colours; any other fill would leave the chosen order
+// grey with a dark caption, as if it were disabled.
+const juce::Colour chosenOrderFill = theme::accent;
 
 struct ToggleText
 {

@@ -180,7 +180,7 @@ void CaptureSession::skipTake()
 //==============================================================================
 void CaptureSession::onCaptureSnapshot (Snapshot snapshot)
 {
-    operations.captureRunning = snapshot.running;
+    const auto wasRunning = std::exchange (operations.captureRunning, snapshot.running);
     state.completedTakes = snapshot.completedTakes;
     state.plannedTakes = snapshot.totalTakes;
 
@@ -189,7 +189,12 @@ void CaptureSession::onCaptureSnapshot (Snapshot snapshot)
     else if (std::exchange (followingCapture, false))
         captureEnded (snapshot);
 
-    signals.refreshWanted.request();
+    // While the capture goes on, nothing that a refresh decides changes; refreshing and repainting the
+    // whole workstation for every snapshot would cost a fast capture nearly as much as the recording.
+    if (snapshot.running && wasRunning)
+        signals.captureProgressed.request();
+    else
+        signals.refreshWanted.request();
 }
 
 void CaptureSession::captureEnded (const Snapshot& snapshot)

@@ -162,6 +162,9 @@ void paintToolbarItem (juce::Graphics& g, const ToolbarItem& item, const HeaderP
     const auto r = toolbarButtonBounds (i);
     const auto [x, w] = std::pair (r.getX(), r.getWidth());
 
+    if (! g.clipRegionIntersects (r.withLeft (x - 7)))
+        return;
+
     if (item.groupStart && i > 0)
     {
         g.setColour (separatorDark);
@@ -361,8 +364,12 @@ juce::String toolbarLabel (int action, Language language, bool paused)
 
 void paintHeader (juce::Graphics& g, juce::Rectangle<int> header, const HeaderPicture& picture)
 {
-    paintTitleStrip (g, header, picture);
-    paintMenuBar (g, picture.width, picture.language, picture.hoverItem, picture.openMenuIndex);
+    // The meters and the status rows repaint many times a second; what lies outside them is not drawn again.
+    if (g.clipRegionIntersects (header.withHeight (titleStripHeight)))
+        paintTitleStrip (g, header, picture);
+
+    if (g.clipRegionIntersects ({ header.getX(), titleStripHeight, header.getWidth(), bandTop - titleStripHeight }))
+        paintMenuBar (g, picture.width, picture.language, picture.hoverItem, picture.openMenuIndex);
 
     g.setGradientFill (
         { bandTopColour, 0.0f, (float) bandTop, bandBottomColour, 0.0f, (float) headerBandHeight, false });
@@ -400,9 +407,13 @@ ToolbarState HeaderBar::toolbarState() const
     return toolbar;
 }
 
-bool HeaderBar::hookReady (int action) const
+bool HeaderBar::hookReady (int action, const ToolbarState& toolbar) const
 {
     const auto page = [this] (View view) { return hooks.hasPage && hooks.hasPage (view); };
+
+    // An item whose own rule lets it click a command that nothing does yet would lose the click.
+    if (const auto command = toolbarCommand (action, toolbar); command.has_value() && ! commands.hasAction (*command))
+        return false;
 
     switch (action)
     {
@@ -419,14 +430,15 @@ bool HeaderBar::hookReady (int action) const
 
 bool HeaderBar::isToolbarActionEnabled (int action) const
 {
-    return hookReady (action) && toolbarActionEnabled (action, toolbarState(), commands);
+    const auto toolbar = toolbarState();
+    return hookReady (action, toolbar) && toolbarActionEnabled (action, toolbar, commands);
 }
 
 void HeaderBar::runToolbarAction (int action)
 {
     const auto toolbar = toolbarState();
 
-    if (! hookReady (action) || ! toolbarActionEnabled (action, toolbar, commands))
+    if (! hookReady (action, toolbar) || ! toolbarActionEnabled (action, toolbar, commands))
         return;
 
     const auto button = toolbarButtonBounds (action);
@@ -479,7 +491,7 @@ HeaderPicture HeaderBar::picture (int width, int openMenuIndex) const
 
     for (int i = 0; i < toolbarItemCount; ++i)
     {
-        result.enabled[(size_t) i] = hookReady (i) && toolbarActionEnabled (i, toolbar, commands);
+        result.enabled[(size_t) i] = hookReady (i, toolbar) && toolbarActionEnabled (i, toolbar, commands);
         result.lit[(size_t) i] = toolbarActionLit (i, toolbar);
     }
 

@@ -135,8 +135,9 @@ public:
     Hooks hooks;
 
 private:
-    /** An item that hands its work to a hook is off while nobody has filled that hook. */
-    bool hookReady (int action) const;
+    /** An item that hands its work to a hook is off while nobody has filled that hook, and one that clicks a
+        command while nothing does that command. */
+    bool hookReady (int action, const ToolbarState& toolbar) const;
 
     Engines& engines;
     const WorkstationState& state;

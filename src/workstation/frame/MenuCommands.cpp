@@ -13,6 +13,7 @@ using enum CommandId;
 constexpr int recordItem = 5;
 constexpr int retakeItem = 9;
 constexpr int normalizeItem = 12;
+constexpr int playModeItem = 14;
 
 /** The wave editor's tools that the Process menu selects, in its order. */
 constexpr std::array<int, 5> processTools { 2, 3, 4, 5, 6 };
@@ -317,8 +318,11 @@ void MenuCommands::buildMappingMenu (MenuTarget& target)
     addHookItem (target, pick (u8"Ověřit vrstvy nahraných samplů", u8"Verify layers of recorded samples"),
                  commands.isEnabled (analyzeInstrument), hooks.startVelocityAnalysis);
     target.menu.addSeparator();
-    addCommandItem (target, pick (u8"Play mode (hrát nahrané samply)", u8"Play mode (play captured samples)"), commands,
-                    playMode, playing);
+    // As the toolbar's item: it also leaves PLAY MODE while the button is off.
+    addMenuAction (
+        target, pick (u8"Play mode (hrát nahrané samply)", u8"Play mode (play captured samples)"),
+        headerBar.isToolbarActionEnabled (playModeItem), [this] { headerBar.runToolbarAction (playModeItem); },
+        playing);
 
     const auto soloed = hooks.soloedLayer ? hooks.soloedLayer().first >= 0 : false;
     addMenuAction (

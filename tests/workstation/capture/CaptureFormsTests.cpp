@@ -1,3 +1,4 @@
+#include "look/Theme.h"
 #include "workstation/capture/CaptureFormText.h"
 #include "workstation/capture/CaptureRig.h"
 
@@ -118,7 +119,7 @@ TEST_F (CaptureForms_, EveryChangePushesIntoThePlan)
     forms.selectedLayerCombo.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (plan().selectedVelocityLayer, 2);
     EXPECT_EQ (commands.button (CommandId::selectedLayerOrder).findColour (juce::TextButton::buttonColourId),
-               juce::Colour (0xff4aa3ff));
+               theme::accent);
 
     editBands (form, { { 1, 20, 0 }, { 21, 100, 90 }, { 101, 127, 0 } });
     EXPECT_EQ (plan().velocityBands[1], (VelocityBand { 21, 100, 90 }));

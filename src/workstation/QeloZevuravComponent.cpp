@@ -97,6 +97,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       sampleAudition (context, playModeControl),
       effectSlots (context, playModeControl),
       wavRemoval (context, playModeControl),
+      normaliseBatch (context, playModeControl),
       projectActions (context),
       headerBar (engines, state, operations, commands),
       menuBar (state, *prompts),
@@ -292,6 +293,13 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         [this] (juce::Graphics& g, juce::Rectangle<int> area) { samplePanels.paintPropertiesPanel (g, area); };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::tuner)] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     { samplePanels.paintTunerPanel (g, area); };
+    normaliseBatch.hooks.dialogParent = [this]() -> juce::Component* { return this; };
+    normaliseBatch.hooks.waveLabBaseFolder = [this] { return effectSlots.waveLabBaseFolder(); };
+    normaliseBatch.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
+    normaliseBatch.hooks.repaint = [this] { repaint(); };
+    headerBar.hooks.normalizeSamples = [this] { normaliseBatch.startNormalizeBatch (0, -1, -1); };
+    projectTree.hooks.startNormalizeBatch = [this] (int mode, int low, int high)
+    { normaliseBatch.startNormalizeBatch (mode, low, high); };
     effectSlots.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     effectSlots.hooks.effectTail = [this] { return sourceSelector.extraTailSeconds; };
     effectSlots.hooks.mayContinue = [this]

@@ -23,6 +23,7 @@
 #include "workstation/capture/ResumeCapture.h"
 #include "workstation/capture/SourceSelector.h"
 #include "workstation/editing/EffectSlots.h"
+#include "workstation/editing/NormaliseBatch.h"
 #include "workstation/editing/SampleAudition.h"
 #include "workstation/editing/SamplePanels.h"
 #include "workstation/editing/SamplePreview.h"
@@ -155,6 +156,7 @@ private:
     SampleAudition sampleAudition;
     EffectSlots effectSlots;
     WavRemoval wavRemoval;
+    NormaliseBatch normaliseBatch;
     ProjectActions projectActions;
     HeaderBar headerBar;
     MenuBar menuBar;

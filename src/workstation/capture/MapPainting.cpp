@@ -1,5 +1,7 @@
 #include "workstation/capture/MapPainting.h"
 
+#include "tools/NormalizePreview.h"
+
 #include "look/Fonts.h"
 #include "look/Theme.h"
 #include "model/NoteNames.h"
@@ -217,12 +219,18 @@ std::optional<LoudnessPoint> paintCell (juce::Graphics& g, const MapGeometry& ge
         g.drawText ("!", r.toNearestInt(), juce::Justification::centred, false);
     }
 
-    if (thumb == nullptr || thumb->peakDb <= noLoudnessDb || cell.state == MapCellState::recording)
+    const auto* region = state.regionAt (cell.regionIndex);
+
+    if (thumb == nullptr || region == nullptr || thumb->peakDb <= noLoudnessDb || cell.state == MapCellState::recording)
         return std::nullopt;
 
-    const float norm = std::clamp ((thumb->peakDb - loudnessFloorDb) / -loudnessFloorDb, 0.0f, 1.0f);
+    // How loud the take was played: a take levelled at capture carries the gain that undoes it, so the
+    // curves and their dips agree with the normalisation's layer-order check.
+    const auto playedDb = static_cast<float> (
+        naturalPeakDb (*region, juce::Decibels::decibelsToGain (static_cast<double> (thumb->peakDb), -300.0)));
+    const float norm = std::clamp ((playedDb - loudnessFloorDb) / -loudnessFloorDb, 0.0f, 1.0f);
     const float y = yT + 0.5f + h - 3.0f - std::max (0.0f, h - 6.0f) * norm;
-    return LoudnessPoint { geometry.mapNoteCentreX (cell.note), y, thumb->peakDb, index };
+    return LoudnessPoint { geometry.mapNoteCentreX (cell.note), y, playedDb, index };
 }
 
 void paintLoudnessCurves (juce::Graphics& g, const RecordingMapModel& model,
@@ -251,7 +259,7 @@ void paintLoudnessCurves (juce::Graphics& g, const RecordingMapModel& model,
             const auto& point = points[p];
             const int note = model.cells[(size_t) point.cell].note;
             const auto softer = j > 0 ? peakByCell.find (note * 100 + static_cast<int> (j) - 1) : peakByCell.end();
-            const bool inverted = softer != peakByCell.end() && softer->second - 1.0f > point.peakDb;
+            const bool inverted = softer != peakByCell.end() && isQuieterThanSofterLayer (point.peakDb, softer->second);
             bool dip = inverted;
 
             if (points.size() >= 3 && ! dip)

@@ -198,6 +198,13 @@ TEST (MapZones, ALouderLayerThatSoundsSofterIsMarkedAsADip)
     EXPECT_EQ (paint (-10.0f, -11.5f), std::pair (false, true));
     EXPECT_EQ (paint (-10.0f, -10.5f), std::pair (false, false)) << "within a decibel";
     EXPECT_EQ (paint (-95.0f, -40.0f), std::pair (false, false)) << "a silent take has no point to compare";
+
+    // Takes levelled when they were recorded are compared as they were played, as the normalisation's layer
+    // check compares them: a loud take that was turned down 6 dB is no dip.
+    regions.getReference (1).levelCompensationDb = 6.0f;
+    EXPECT_EQ (paint (-10.0f, -11.5f), std::pair (false, false));
+    regions.getReference (0).levelCompensationDb = 9.0f;
+    EXPECT_EQ (paint (-10.0f, -11.5f), std::pair (false, true));
 }
 
 //==============================================================================

@@ -53,6 +53,28 @@ inline void click (juce::Component& parent, const juce::String& caption)
     throw std::runtime_error ("No button to click: " + caption.toStdString());
 }
 
+/** A press of the left button at `point` of `component`, for its mouseDown. */
+inline juce::MouseEvent pressAt (juce::Component& component, juce::Point<int> point)
+{
+    const auto position = point.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             now,
+             position,
+             now,
+             1,
+             false };
+}
+
 /** The texts of all visible labels, each on a line. */
 inline std::string labelTexts (juce::Component& parent)
 {

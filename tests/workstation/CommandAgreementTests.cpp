@@ -1,5 +1,6 @@
 #include "support/MessageLoop.h"
 #include "support/Scratch.h"
+#include "support/Windows.h"
 #include "workstation/WorkstationRig.h"
 
 namespace qelo::test
@@ -97,27 +98,6 @@ const std::vector<PageRoute> pageRoutes {
     { View::hardware, noToolbarItem, menuIndex::capture, "Hardware connection...", '6' },
     { View::layerMix, 15, menuIndex::mapping, "Layer mix...", 0 },
 };
-
-juce::MouseEvent pressAt (juce::Component& component, juce::Point<int> point)
-{
-    const auto position = point.toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
 
 struct CommandAgreement : testing::Test, WorkstationRig
 {

@@ -1,10 +1,7 @@
-#include "support/LookFixture.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Signals.h"
-#include "support/Studio.h"
+#include "workstation/ContextRig.h"
 
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
+#include "support/LookFixture.h"
+
 #include "workstation/projects/ExportPage.h"
 
 namespace qelo::test
@@ -42,10 +39,10 @@ juce::Array<ZevuraVegion> writeSmallMap (const juce::File& folder)
     return regions;
 }
 
-class ExportRig : public LookFixture
+class ExportRig : public LookFixture, protected ContextRig
 {
 protected:
-    ExportRig() { engines.controller.replaceRegions (writeSmallMap (takes.root())); }
+    ExportRig() { engines.controller.replaceRegions (writeSmallMap (scratch.root())); }
 
     /** Runs the message loop until the export has reported. */
     void finishExport()
@@ -54,19 +51,6 @@ protected:
     }
 
     juce::File exports() const { return exportsFolder (engines.controller.getProjectFolder()); }
-
-    ScratchUserFolders userFolders;
-    ScratchFolder takes;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationSettings settings { takes / "test.settings" };
-    UiTexts texts { state };
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
 
     bool fill = true;
     int renderOffers = 0;
@@ -153,7 +137,7 @@ TEST_F (ExportRig, ExportsTheMapWhereTheUserSaysAndReportsItsLimitations)
 TEST_F (ExportRig, ASavedProjectExportsIntoItsOwnFolder)
 {
     juce::String message;
-    const auto project = takes / "Organ/Organ.qsproj";
+    const auto project = scratch / "Organ/Organ.qsproj";
     ASSERT_TRUE (engines.controller.saveProject (project, message)) << message;
 
     commands.invoke (CommandId::exportSfz);
@@ -209,7 +193,7 @@ TEST_F (ExportRig, ACancelIsNoErrorAndLeavesNothing)
 TEST_F (ExportRig, AFailureIsShownAsOne)
 {
     auto regions = engines.controller.getRegions();
-    regions.getReference (1).wav = takes / "gone.wav";
+    regions.getReference (1).wav = scratch / "gone.wav";
     engines.controller.replaceRegions (regions);
 
     commands.invoke (CommandId::exportSf2Korg);
@@ -333,7 +317,7 @@ TEST_F (ExportPicture, ShowsTheCountsCardsAndCheckInBothLanguages)
         const auto empty = paintPage (juce::String ("export-page-empty") + suffix);
         EXPECT_FALSE (shows (cardFill, empty, 0));
         EXPECT_TRUE (shows (theme::textDim, empty, 40)) << "the hint";
-        engines.controller.replaceRegions (writeSmallMap (takes.root()));
+        engines.controller.replaceRegions (writeSmallMap (scratch.root()));
     }
 
     // With too little room below the cards the check box goes.

@@ -1,12 +1,9 @@
+#include "workstation/ContextRig.h"
+
 #include "support/LookFixture.h"
-#include "support/Scratch.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Studio.h"
 
 #include "core/Files.h"
 #include "workstation/CommandTexts.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
 #include "workstation/capture/NkiPage.h"
 #include "workstation/frame/FrameLayout.h"
 
@@ -172,21 +169,9 @@ TEST (NkiPageLayout, BlocksShareTheHeightThatIsLeftAndTheButtonsTheRow)
 }
 
 //==============================================================================
-class NkiRig : public LookFixture
+class NkiRig : public LookFixture, protected ContextRig
 {
 protected:
-    ScratchUserFolders userFolders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationSettings settings { scratch / "test.settings" };
-    UiTexts texts { state };
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     NkiPage page { context };
     int repaints = 0;
 

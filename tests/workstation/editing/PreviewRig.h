@@ -1,14 +1,9 @@
 #pragma once
 
-#include "support/MessageLoop.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Signals.h"
-#include "support/Studio.h"
-#include "support/Test.h"
+#include "workstation/ContextRig.h"
 
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationContext.h"
-#include "workstation/WorkstationSettings.h"
+#include "support/MessageLoop.h"
+
 #include "workstation/capture/PlayModeControl.h"
 
 namespace qelo::test
@@ -29,22 +24,10 @@ inline ZevuraVegion takeOf (const juce::File& file, int key, double frequency, d
 }
 
 /** What the sample editing panels share, as the workstation builds it, on the test sound card. */
-struct PreviewRig
+struct PreviewRig : ContextRig
 {
     void setRegions (const juce::Array<ZevuraVegion>& regions) { engines.controller.replaceRegions (regions); }
 
-    ScratchUserFolders userFolders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings { scratch / "QeloZevurav.settings" };
-    UiTexts texts { state };
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     PlayModeControl playModeControl { engines.host, commands, state };
 };
 } // namespace qelo::test

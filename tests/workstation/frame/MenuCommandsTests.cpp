@@ -1,11 +1,6 @@
-#include "support/Scratch.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Studio.h"
-#include "support/Test.h"
+#include "workstation/ContextRig.h"
 
 #include "workstation/ControlRefresh.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
 #include "workstation/capture/SourceMenus.h"
 #include "workstation/frame/MenuCommands.h"
 
@@ -44,7 +39,7 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
 
 /** The menus of a workstation without windows: real engines and commands, scripted prompts, and every hook
     filled with a recorder. */
-class MenuCommandsTest : public testing::Test
+class MenuCommandsTest : public testing::Test, protected ContextRig
 {
 protected:
     MenuCommandsTest()
@@ -164,18 +159,6 @@ protected:
         FAIL() << "no item " << text;
     }
 
-    ScratchUserFolders folders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings { scratch / "QeloZevurav.settings" };
-    UiTexts texts { state };
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     juce::Component owner;
     MenuBar menuBar { state, prompts };
     HeaderBar header { engines, state, operations, commands };

@@ -2,6 +2,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/Studio.h"
 #include "support/Test.h"
+#include "support/Windows.h"
 
 #include "workstation/QeloZevuravComponent.h"
 #include "workstation/capture/CaptureFormText.h"
@@ -10,28 +11,6 @@ namespace qelo::test
 {
 namespace
 {
-/** A press of the left button at `point` of `component`. */
-juce::MouseEvent pressAt (juce::Component& component, juce::Point<int> point)
-{
-    const auto position = point.toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
-
 /** The texts of the workstation's children that are set once, not painted. */
 juce::StringArray childTexts (juce::Component& workstation)
 {

@@ -1,14 +1,10 @@
+#include "workstation/ContextRig.h"
+
 #include "support/MessageLoop.h"
 #include "support/PackBuilders.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Signals.h"
-#include "support/Studio.h"
-#include "support/Test.h"
 
 #include "core/Files.h"
 #include "look/Theme.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
 #include "workstation/projects/ImportActions.h"
 
 namespace qelo::test
@@ -72,7 +68,7 @@ std::string twoVoicePack()
 }
 
 /** The import actions in a workstation without windows: real engines and files, scripted prompts. */
-class ImportActionsTest : public testing::Test
+class ImportActionsTest : public testing::Test, protected ContextRig
 {
 protected:
     ImportActionsTest()
@@ -94,18 +90,6 @@ protected:
 
     juce::File projectFolder() const { return engines.controller.getProjectFolder(); }
 
-    ScratchUserFolders userFolders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings { scratch / "QeloZevurav.settings" };
-    UiTexts texts { state };
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     ImportActions imports { context };
 
     std::vector<int> shownLayerCounts;

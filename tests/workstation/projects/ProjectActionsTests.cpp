@@ -1,14 +1,10 @@
+#include "workstation/ContextRig.h"
+
 #include "support/FailingDisk.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Signals.h"
-#include "support/Studio.h"
-#include "support/Test.h"
 
 #include "core/Json.h"
 #include "look/Theme.h"
 #include "project/ProjectFile.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
 #include "workstation/projects/ProjectActions.h"
 
 namespace qelo::test
@@ -17,7 +13,7 @@ namespace
 {
 /** The project actions in a workstation without windows: real engines and files, scripted prompts, and
     hooks that count their calls. */
-class ProjectActionsTest : public testing::Test
+class ProjectActionsTest : public testing::Test, protected ContextRig
 {
 protected:
     ProjectActionsTest()
@@ -92,18 +88,6 @@ protected:
 
     juce::String status() const { return state.statusPill.getText(); }
 
-    ScratchUserFolders userFolders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings { scratch / "QeloZevurav.settings" };
-    UiTexts texts { state };
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     ProjectActions actions { context };
 
     std::vector<CapturePlan> formPlans;

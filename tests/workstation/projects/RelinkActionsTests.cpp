@@ -1,12 +1,8 @@
+#include "workstation/ContextRig.h"
+
 #include "support/MessageLoop.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Signals.h"
-#include "support/Studio.h"
-#include "support/Test.h"
 
 #include "look/Theme.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
 #include "workstation/projects/ProjectActions.h"
 #include "workstation/projects/RelinkActions.h"
 
@@ -71,7 +67,7 @@ juce::Array<ZevuraVegion> regionsAt (const juce::StringArray& paths)
 
 /** A workstation's project and relink actions without windows, connected as the workstation connects them:
     real engines and files, scripted prompts. */
-class RelinkActionsTest : public testing::Test
+class RelinkActionsTest : public testing::Test, protected ContextRig
 {
 protected:
     RelinkActionsTest()
@@ -112,18 +108,6 @@ protected:
         return pumpUntil ([this] { return ! operations.relinkRunning.load(); });
     }
 
-    ScratchUserFolders userFolders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings { scratch / "QeloZevurav.settings" };
-    UiTexts texts { state };
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     ProjectActions actions { context };
     std::unique_ptr<RelinkActions> relink = std::make_unique<RelinkActions> (context);
 };

@@ -1,15 +1,12 @@
+#include "workstation/ContextRig.h"
+
 #include "support/FailingDisk.h"
 #include "support/LookFixture.h"
-#include "support/ScriptedPrompts.h"
-#include "support/Signals.h"
-#include "support/Studio.h"
 
 #include "core/Files.h"
 #include "core/Json.h"
 #include "look/Theme.h"
 #include "project/ProjectFile.h"
-#include "workstation/UiTexts.h"
-#include "workstation/WorkstationSettings.h"
 #include "workstation/projects/StartFlow.h"
 
 namespace qelo::test
@@ -18,7 +15,7 @@ namespace
 {
 /** The start flow among the real panels that it drives, on the test sound card with its synth, with
     scripted prompts and user folders of its own. */
-class StartFlowTest : public LookFixture
+class StartFlowTest : public LookFixture, protected ContextRig
 {
 protected:
     StartFlowTest()
@@ -88,18 +85,6 @@ protected:
 
     juce::String status() const { return state.statusPill.getText(); }
 
-    ScratchUserFolders userFolders;
-    ScratchFolder scratch;
-    Studio studio;
-    Engines engines { studio.seams() };
-    WorkstationState state;
-    OperationState operations;
-    WorkstationSettings settings { scratch / "QeloZevurav.settings" };
-    UiTexts texts { state };
-    Commands commands;
-    ScriptedPrompts prompts;
-    Signals signals;
-    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
     juce::Component window;
     PlayModeControl playMode { engines.host, commands, state };
     CaptureForms forms { context, playMode };

@@ -3,6 +3,7 @@
 #include "core/LetterCase.h"
 #include "core/Utf8.h"
 #include "look/Fonts.h"
+#include "look/Language.h"
 #include "look/LayerColours.h"
 #include "look/Theme.h"
 #include "model/NoteNames.h"
@@ -72,7 +73,7 @@ juce::String layerPillText (int layers, bool czech)
     if (! czech)
         return count + (layers == 1 ? " layer" : " layers");
 
-    return count + (layers == 1 ? " vrstva" : layers <= 4 ? " vrstvy" : " vrstev");
+    return count + juce::String (czechPlural (layers, u8" vrstva", u8" vrstvy", u8" vrstev"));
 }
 
 juce::String tileDetail (const InstrumentPreset& preset, bool czech)

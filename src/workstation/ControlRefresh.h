@@ -15,7 +15,6 @@ struct ControlFacts
     bool loadingEffect = false;
     bool removingWavs = false;
     bool auditRunning = false;
-    bool relinkRunning = false;
     bool exporting = false; ///< An instrument export runs in the background.
 
     bool audioReady = false;
@@ -41,7 +40,6 @@ struct ControlFacts
     bool trimMode = false;
     int trimStartMarker = 0, trimEndMarker = 0;
     int waveTool = 0;
-    int captureOrder = 1;
     View view = View::workspace;
     Language language = Language::english;
 

@@ -149,21 +149,44 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     };
     connectCommands();
     setupMenus();
-    dockPainter.panelBodies[(size_t) indexOf (DockPanel::project)] =
-        [this] (juce::Graphics& g, juce::Rectangle<int> area) { projectTree.paintProjectTree (g, area); };
-    dockPainter.pages[(size_t) View::velocityLayers] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    { paintVelocityLayersPage (g, area, state); };
-    dockPainter.pages[(size_t) View::exportPage] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        DockPainter::paintPageFrame (g, area, state, exportPageIcon);
-        exportPage.paintExportPanel (g, area, getFrameLayout (getWidth(), getHeight()).centreContent);
-    };
-    dockPainter.pages[(size_t) View::kontakt] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    { nkiPage.paintNkiStudioPanel (g, area); };
-    nkiPage.hooks.repaint = [this] { repaint(); };
-    dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    { paintHardwarePage (g, area, state, hardwareRouting.hardwarePageFacts()); };
+    setUpLanguageCombo();
+    setUpTreeSearch();
+    setUpLibrary();
+    connectCollaborators();
+    registerPainters();
+    setUpKeyboardAndMeters();
 
+    if (engines.host.getStatus().audioReady)
+        state.setStatus ("AUDIO + MIDI READY", theme::success);
+    else
+        state.setStatus ("AUDIO SETUP NEEDED", theme::warning);
+
+    captureForms.carryCaptureFormValues (true);
+    captureForms.syncAutoProcessToggles();
+    captureForms.refreshSourceForm();
+    captureForms.applyFormValueFormats();
+    captureForms.applyCapturePlanControls();
+
+    state.view = View::workspace;
+    state.view = static_cast<View> (startPageFrom (std::getenv ("QELO_START_PAGE"), static_cast<int> (state.view)));
+    applyLanguage();
+    refreshControlState();
+
+    engines.host.getKeyboardState().addListener (this);
+    startTimer (timerIntervalMs);
+
+    // Crash protection: a session whose copy the next start finds if this one dies.
+    const auto started = engines.recovery.startSession ([this] (const juce::File& target)
+                                                        { return engines.controller.writeRecoveryCopy (target); });
+
+    if (started.failed())
+        juce::Logger::writeToLog ("[capture] crash protection could not start: " + started.getErrorMessage());
+
+    startFlow.startCrashProtection();
+}
+
+void QeloZevuravComponent::setUpLanguageCombo()
+{
     languageCombo.setName (QeloLookAndFeel::languageComboName);
     languageCombo.setTooltip ("Jazyk programu / Application language");
     languageCombo.addItem ("English", 1);
@@ -182,7 +205,10 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         repaint();
     };
     addChildComponent (languageCombo);
+}
 
+void QeloZevuravComponent::setUpTreeSearch()
+{
     treeSearchEditor.setMultiLine (false);
     treeSearchEditor.setColour (juce::TextEditor::backgroundColourId, theme::windowBackground);
     treeSearchEditor.setColour (juce::TextEditor::textColourId, theme::text);
@@ -214,7 +240,10 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         repaint();
     };
     addChildComponent (treeSearchEditor);
+}
 
+void QeloZevuravComponent::setUpLibrary()
+{
     libraryBrowser.onImportFiles = [this] (juce::StringArray files)
     {
         if (! files.isEmpty())
@@ -228,6 +257,11 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
                                      { return settings.storeLibraryRecent (folders); } };
     libraryBrowser.rebuildRoots();
     addChildComponent (libraryBrowser);
+}
+
+void QeloZevuravComponent::connectCollaborators()
+{
+    nkiPage.hooks.repaint = [this] { repaint(); };
     projectTree.hooks.searchFieldText = [this] { return treeSearchEditor.getText(); };
     projectTree.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     projectTree.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
@@ -247,13 +281,6 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     { captureForms.applyPlanToControls (plan, withAutoOptions); };
     projectActions.hooks.applyCapturePlanControls = [this] { captureForms.applyCapturePlanControls(); };
     projectActions.hooks.refreshSourceForm = [this] { captureForms.refreshSourceForm(); };
-    dockPainter.panelBodies[(size_t) indexOf (DockPanel::captureSettings)] =
-        [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        paintCaptureSettings (g, area,
-                              { state.language, state.dock.isCollapsed (indexOf (DockPanel::captureSettings)),
-                                state.captureSourceHardware, state.view == View::velocityLayers });
-    };
     recordingMap.hooks.keyAxis = [this] { return mapKeyAxisOf (keyboard); };
     recordingMap.hooks.recentNotes = [this] { return recentNotes.get(); };
     recordingMap.hooks.showSampleMenu = [this] (int region, juce::Rectangle<int> area)
@@ -263,16 +290,6 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     autoMap.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     autoMap.hooks.reloadPlayMode = [this] { playModeControl.reload (engines.controller.getRegions()); };
     autoMap.hooks.repaint = [this] { repaint(); };
-    dockPainter.panelBodies[(size_t) indexOf (DockPanel::recordingMap)] =
-        [this] (juce::Graphics& g, juce::Rectangle<int>) { recordingMap.paintRecordingMap (g); };
-    dockPainter.panelBodies[(size_t) indexOf (DockPanel::midiMonitor)] =
-        [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        paintMidiMonitorPanel (g, area, engines.host, state.isCzech(),
-                               state.dock.isCollapsed (indexOf (DockPanel::midiMonitor)));
-    };
-    dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
-    { recordingMap.paintKeysPanel (g, strip, true); };
     importActions.hooks.layOut = projectActions.hooks.layOut;
     resumeCapture.hooks.layOut = projectActions.hooks.layOut;
     resumeCapture.hooks.isHardwareInputPairReady = [this] { return hardwareRouting.isHardwareInputPairReady(); };
@@ -289,10 +306,6 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     effectSlots.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
     wavRemoval.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
     signals.selectionChanged.connect ([this] { samplePreview.refreshSelectedRegion(); });
-    dockPainter.panelBodies[(size_t) indexOf (DockPanel::properties)] =
-        [this] (juce::Graphics& g, juce::Rectangle<int> area) { samplePanels.paintPropertiesPanel (g, area); };
-    dockPainter.panelBodies[(size_t) indexOf (DockPanel::tuner)] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
-    { samplePanels.paintTunerPanel (g, area); };
     normaliseBatch.hooks.dialogParent = [this]() -> juce::Component* { return this; };
     normaliseBatch.hooks.waveLabBaseFolder = [this] { return effectSlots.waveLabBaseFolder(); };
     normaliseBatch.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
@@ -352,7 +365,48 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     signals.captureProgressed.connect ([this] { captureProgressShown = false; });
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
+}
 
+void QeloZevuravComponent::registerPainters()
+{
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::project)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area) { projectTree.paintProjectTree (g, area); };
+    dockPainter.pages[(size_t) View::velocityLayers] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { paintVelocityLayersPage (g, area, state); };
+    dockPainter.pages[(size_t) View::exportPage] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        DockPainter::paintPageFrame (g, area, state, exportPageIcon);
+        exportPage.paintExportPanel (g, area, getFrameLayout (getWidth(), getHeight()).centreContent);
+    };
+    dockPainter.pages[(size_t) View::kontakt] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { nkiPage.paintNkiStudioPanel (g, area); };
+    dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { paintHardwarePage (g, area, state, hardwareRouting.hardwarePageFacts()); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::captureSettings)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        paintCaptureSettings (g, area,
+                              { state.language, state.dock.isCollapsed (indexOf (DockPanel::captureSettings)),
+                                state.captureSourceHardware, state.view == View::velocityLayers });
+    };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::recordingMap)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int>) { recordingMap.paintRecordingMap (g); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::midiMonitor)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        paintMidiMonitorPanel (g, area, engines.host, state.isCzech(),
+                               state.dock.isCollapsed (indexOf (DockPanel::midiMonitor)));
+    };
+    dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
+    { recordingMap.paintKeysPanel (g, strip, true); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::properties)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area) { samplePanels.paintPropertiesPanel (g, area); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::tuner)] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { samplePanels.paintTunerPanel (g, area); };
+}
+
+void QeloZevuravComponent::setUpKeyboardAndMeters()
+{
     keyboard.setAvailableRange (keyboardWindow.keyboardLowKey, keyboardWindow.keyboardHighKey);
     keyboard.setKeyWidth (24.0f);
     keyboard.setMidiChannel (1);
@@ -370,34 +424,6 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     // No layout shows the scope, and feeding it costs every block, which in a fast capture is the message
     // thread's time: it is handed to the player only once a page places it.
     addChildComponent (scope);
-
-    if (engines.host.getStatus().audioReady)
-        state.setStatus ("AUDIO + MIDI READY", theme::success);
-    else
-        state.setStatus ("AUDIO SETUP NEEDED", theme::warning);
-
-    captureForms.carryCaptureFormValues (true);
-    captureForms.syncAutoProcessToggles();
-    captureForms.refreshSourceForm();
-    captureForms.applyFormValueFormats();
-    captureForms.applyCapturePlanControls();
-
-    state.view = View::workspace;
-    state.view = static_cast<View> (startPageFrom (std::getenv ("QELO_START_PAGE"), static_cast<int> (state.view)));
-    applyLanguage();
-    refreshControlState();
-
-    engines.host.getKeyboardState().addListener (this);
-    startTimer (timerIntervalMs);
-
-    // Crash protection: a session whose copy the next start finds if this one dies.
-    const auto started = engines.recovery.startSession ([this] (const juce::File& target)
-                                                        { return engines.controller.writeRecoveryCopy (target); });
-
-    if (started.failed())
-        juce::Logger::writeToLog ("[capture] crash protection could not start: " + started.getErrorMessage());
-
-    startFlow.startCrashProtection();
 }
 
 QeloZevuravComponent::~QeloZevuravComponent()
@@ -473,7 +499,6 @@ ControlFacts QeloZevuravComponent::controlFacts() const
     facts.loadingEffect = operations.loadingEffect;
     facts.removingWavs = operations.removingWavs;
     facts.auditRunning = operations.auditRunning.load();
-    facts.relinkRunning = operations.relinkRunning.load();
     facts.audioReady = status.audioReady;
     facts.instrumentLoaded = status.instrumentLoaded;
     facts.instrumentLoading = status.loading;
@@ -501,7 +526,6 @@ ControlFacts QeloZevuravComponent::controlFacts() const
     facts.hardwareMidiOut = engines.host.hasHardwareMidiOut();
     facts.hardwareInputPairReady = hardwareRouting.isHardwareInputPairReady();
     facts.exporting = exportPage.isExporting();
-    facts.captureOrder = state.captureOrder;
     facts.view = state.view;
     facts.language = state.language;
     return facts;
@@ -621,7 +645,10 @@ void QeloZevuravComponent::layoutWorkstation()
     if (state.dock.treeSearchVisible && state.dock.isVisible (0) && ! state.dock.isCollapsed (0) && ! project.isEmpty())
         place (treeSearchEditor, { project.getX() + 5, project.getY() + 26, project.getWidth() - 10, 22 });
 
-    if (state.view == View::exportPage && engines.controller.getRegions().size() > 0)
+    const auto shared = engines.controller.shareRegions();
+    const auto hasRegions = shared != nullptr && ! shared->isEmpty();
+
+    if (state.view == View::exportPage && hasRegions)
         for (int card = 0; card < 3; ++card)
             place (commands.button (packCardCommand (card)),
                    packCardButtonBounds (

@@ -117,6 +117,14 @@ private:
     bool dockAreaMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
     void showTreeSearch();
     void setLanguageFromFooter (Language language);
+    // The steps of construction, in the order in which they run.
+    void setUpLanguageCombo();
+    void setUpTreeSearch();
+    void setUpLibrary();
+    void connectCollaborators();
+    void registerPainters();
+    void setUpKeyboardAndMeters();
+
     void connectCommands();
     void setupMenus();
     void updateMeters();

@@ -34,8 +34,7 @@ int contentWidth (juce::Rectangle<int> panel)
 /** Czech plurals: one, up to four, five and more. */
 juce::String czechCount (int n, const char8_t* one, const char8_t* few, const char8_t* many)
 {
-    const auto* word = n == 1 ? one : (n > 4 ? many : few);
-    return juce::String (n) + " " + juce::String (word);
+    return juce::String (n) + " " + juce::String (czechPlural (n, one, few, many));
 }
 
 void paintWell (juce::Graphics& g, juce::Rectangle<float> box)

@@ -66,7 +66,8 @@ CapturePlan makeHardwareCapturePlan (const HardwareFormChoice& choice, const Cap
 
 juce::String hardwareWavCountText (Language language, juce::int64 n)
 {
-    const auto* key = n == 1 ? "HW_WAV_ONE" : (isCzech (language) && n <= 4 ? "HW_WAV_FEW" : "HW_WAV_MANY");
+    const auto* key = isCzech (language) ? czechPlural (n, "HW_WAV_ONE", "HW_WAV_FEW", "HW_WAV_MANY")
+                                         : (n == 1 ? "HW_WAV_ONE" : "HW_WAV_MANY");
     return juce::String (n) + " " + text (language, key);
 }
 

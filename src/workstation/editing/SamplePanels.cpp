@@ -189,13 +189,14 @@ SamplePanels::SamplePanels (WorkstationContext& shared, const SamplePreview& sel
 
 std::optional<ZevuraVegion> SamplePanels::selectedRegion() const
 {
-    const auto regions = context.engines.controller.getRegions();
+    // The shared snapshot: painting copies no region list.
+    const auto regions = context.engines.controller.shareRegions();
     const auto selected = context.state.selectedRegion;
 
-    if (! juce::isPositiveAndBelow (selected, regions.size()))
+    if (regions == nullptr || ! juce::isPositiveAndBelow (selected, regions->size()))
         return std::nullopt;
 
-    return regions.getReference (selected);
+    return regions->getReference (selected);
 }
 
 void SamplePanels::paintPropertiesPanel (juce::Graphics& g, juce::Rectangle<int> panel) const

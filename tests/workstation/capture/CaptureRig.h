@@ -65,7 +65,6 @@ struct CaptureRig
         facts.instrumentLoading = status.loading;
         facts.playModeActive = engines.host.isPlayModeActive();
         facts.regionCount = controller.getRegions().size();
-        facts.captureOrder = state.captureOrder;
 
         applyCommandStates (commands, facts);
         forms.refreshEnabledStates (facts.idle());

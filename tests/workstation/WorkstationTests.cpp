@@ -78,3 +78,24 @@ TEST_F (Closing, ARunningOperationRefusesWithItsReason)
 }
 } // namespace
 } // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+struct Restart : testing::Test, WorkstationRig
+{
+};
+
+TEST_F (Restart, TheLanguageChosenLastIsTheOneTheNextStartShows)
+{
+    // A first start with no settings is Czech; the rig has switched this one to English.
+    ASSERT_EQ (context().state.language, Language::english);
+    workstation.reset();
+
+    workstation = std::make_unique<QeloZevuravComponent> (seams(), std::make_unique<ScriptedPrompts>());
+    EXPECT_EQ (workstation->getContext().state.language, Language::english);
+    EXPECT_EQ (workstation->getContext().commands.getCaption (CommandId::saveProject), "SAVE PROJECT");
+}
+} // namespace
+} // namespace qelo::test

@@ -116,6 +116,29 @@ TEST_F (CaptureSession_, WithRegionsTheQuestionComesFirstUnlessOneLayerIsRecorde
     EXPECT_FALSE (session.newSessionConfirmed);
 }
 
+TEST_F (CaptureSession_, RecordingOneLayerOfTheDefaultPlanAgainReplacesOnlyItsSeventeenTakes)
+{
+    loadInstrument();
+    record();
+    const auto before = engines.controller.getRegions();
+    ASSERT_EQ (before.size(), 68);
+
+    commands.trigger (CommandId::selectedLayerOrder);
+    forms.selectedLayerCombo.setSelectedId (2, juce::sendNotificationSync);
+    const auto layer = forms.vst3Form.getBands()[1];
+    record();
+
+    const auto after = engines.controller.getRegions();
+    ASSERT_EQ (after.size(), 68);
+    EXPECT_EQ (std::ranges::count_if (before, [&] (const auto& region) { return after.contains (region); }), 51);
+
+    const auto replaced = std::ranges::count_if (
+        after, [&] (const auto& region)
+        { return ! before.contains (region) && region.velocityLow == layer.low && region.velocityHigh == layer.high; });
+    EXPECT_EQ (replaced, 17);
+    EXPECT_TRUE (prompts.boxes.empty()) << "a layer recorded into its own project asks nothing";
+}
+
 TEST_F (CaptureSession_, MovingABandLimitTakesTheRecordedLayerAlongAsOneStep)
 {
     loadInstrument();

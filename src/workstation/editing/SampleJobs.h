@@ -40,12 +40,12 @@ public:
     /** What the wave editor provides. Each may be empty. */
     struct Hooks
     {
-        std::function<WaveControls()> controls;                ///< The panel's values now.
-        std::function<void (int tool)> setWaveTool;            ///< Sets the tool directly, without a refresh.
+        std::function<WaveControls()> controls;                       ///< The panel's values now.
+        std::function<void (int tool)> setWaveTool;                   ///< Sets the tool directly, without a refresh.
         std::function<void (int trimIn, int trimOut)> armTrimMarkers; ///< Shows the trim markers at these frames.
-        std::function<void()> trimRangeApplied;                ///< Trim markers off, back to the select tool.
-        std::function<void (const juce::String& text)> showBadge; ///< The confirmation over the waveform.
-        std::function<void()> refreshControls;                 ///< Every command's enabled state again.
+        std::function<void()> trimRangeApplied;                       ///< Trim markers off, back to the select tool.
+        std::function<void (const juce::String& text)> showBadge;     ///< The confirmation over the waveform.
+        std::function<void()> refreshControls;                        ///< Every command's enabled state again.
         std::function<void()> repaint;
     };
 

@@ -92,6 +92,11 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
     return states;
 }
 
+bool zoneSlidersEnabled (const ControlFacts& facts)
+{
+    return facts.idle() && facts.hasSelection();
+}
+
 void applyCommandStates (Commands& commands, const ControlFacts& facts)
 {
     using enum CommandId;

@@ -67,6 +67,9 @@ struct CommandState
     refresh decides. Commands that are absent keep what they have. Any thread. */
 std::vector<CommandState> commandStates (const ControlFacts& facts);
 
+/** The zone editor's five sliders edit the selected region when nothing else runs. */
+bool zoneSlidersEnabled (const ControlFacts& facts);
+
 /** Applies `commandStates`, toggles without notification. Message thread only. */
 void applyCommandStates (Commands& commands, const ControlFacts& facts);
 } // namespace qelo

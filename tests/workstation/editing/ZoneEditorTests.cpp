@@ -419,6 +419,33 @@ TEST_F (ZoneEditorPictures, ThePageInBothLanguagesAndThePressLandsOnWhatIsDrawn)
         ASSERT_EQ (zoneAt (keys, regions, { right - 1, middle.y }), i);
     }
 
+    // While a zone is dragged the page shows the copy where the mouse has it; the project is untouched. The
+    // last zone is drawn over all others, so its outline shows whole.
+    state.selectedRegion = regions.size() - 1;
+    const auto centreOf = [&] (int key, int velocity)
+    { return juce::Point<int> ((keys.keyX (key) + keys.keyX (key + 1)) / 2, keys.velocityY (velocity)); };
+    const auto before =
+        extentOf (juce::Colour (0xffffffff), picture ("zone_editor_before_drag").getClippedImage (grid), 4);
+    ASSERT_TRUE (editor.zoneEditorMouseDown (centreOf (72, 114), page));
+    editor.zoneEditorMouseDrag (centreOf (66, 114));
+    EXPECT_EQ (editor.loKeySlider.getValue(), 63.0);
+    const auto during =
+        extentOf (juce::Colour (0xffffffff), picture ("zone_editor_dragging").getClippedImage (grid), 4);
+    EXPECT_EQ (during.getX() - before.getX(), keys.keyX (63) - keys.keyX (69));
+    EXPECT_EQ (engines.controller.getRegions(), regions);
+    editor.zoneEditorMouseUp();
+    juce::String message;
+    ASSERT_TRUE (engines.controller.undo (message));
+
+    // A narrow page: the strip loses the hint and the file name first, and the zones that reach past the
+    // visible keys are cut at the grid's edges.
+    const auto narrow = takePicture ("zone_editor_narrow", 520, 420,
+                                     [this] (juce::Graphics& g) {
+                                         editor.paintZoneEditorPanel (g, { 0, 0, 520, 420 });
+                                     });
+    const auto narrowGrid = ZoneEditor::zoneEditorBounds ({ 0, 0, 520, 420 });
+    EXPECT_TRUE (shows (juce::Colour (0xffffffff), narrow.getClippedImage (narrowGrid), 4));
+
     state.selectedRegion = -1;
     const auto unselected = picture ("zone_editor_nothing_selected");
     EXPECT_FALSE (shows (juce::Colour (0xffffffff), unselected.getClippedImage (grid), 4));

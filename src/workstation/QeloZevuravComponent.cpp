@@ -95,6 +95,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       samplePreview (context, playModeControl),
       samplePanels (context, samplePreview),
       sampleAudition (context, playModeControl),
+      zoneEditor (context, samplePreview, playModeControl),
       effectSlots (context, playModeControl),
       wavRemoval (context, playModeControl),
       normaliseBatch (context, playModeControl),
@@ -302,6 +303,12 @@ void QeloZevuravComponent::connectCollaborators()
     projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
     projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
     samplePreview.hooks.repaint = [this] { repaint(); };
+    samplePreview.hooks.selectionShown = [this] (const SelectionShown& shown)
+    { zoneEditor.showZoneSliders (shown.region); };
+    zoneEditor.hooks.repaint = [this] { repaint(); };
+
+    for (auto* control : zoneEditor.controls())
+        addChildComponent (control);
     sampleAudition.repaint = [this] { repaint(); };
     effectSlots.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
     wavRemoval.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
@@ -378,6 +385,8 @@ void QeloZevuravComponent::registerPainters()
         DockPainter::paintPageFrame (g, area, state, exportPageIcon);
         exportPage.paintExportPanel (g, area, getFrameLayout (getWidth(), getHeight()).centreContent);
     };
+    dockPainter.pages[(size_t) View::zoneEditor] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { zoneEditor.paintZoneEditorPanel (g, area); };
     dockPainter.pages[(size_t) View::kontakt] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     { nkiPage.paintNkiStudioPanel (g, area); };
     dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
@@ -538,6 +547,7 @@ void QeloZevuravComponent::refreshControlState()
     sourceSelector.refreshSourceCommands();
     captureForms.refreshEnabledStates (facts.idle());
     hardwareRouting.refreshControlState (facts.idle());
+    zoneEditor.refreshEnabledStates (facts);
     layoutWorkstation();
 }
 
@@ -614,6 +624,9 @@ void QeloZevuravComponent::layoutWorkstation()
 
     if (state.view == View::hardware)
         hardwareRouting.placeHardwarePage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
+
+    if (state.view == View::zoneEditor)
+        zoneEditor.placeZoneEditorPage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
 
     if (state.view == View::kontakt)
     {
@@ -900,6 +913,9 @@ void QeloZevuravComponent::mouseDown (const juce::MouseEvent& event)
 
 void QeloZevuravComponent::mouseDrag (const juce::MouseEvent& event)
 {
+    if (zoneEditor.zoneDragActive)
+        return zoneEditor.zoneEditorMouseDrag (event.getPosition());
+
     if (windowDragActive)
     {
         if (auto* top = window())
@@ -918,6 +934,7 @@ void QeloZevuravComponent::mouseUp (const juce::MouseEvent& event)
     }
 
     windowDragActive = false;
+    zoneEditor.zoneEditorMouseUp();
 }
 
 void QeloZevuravComponent::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -1027,6 +1044,9 @@ void QeloZevuravComponent::dockAreaMouseDown (const juce::MouseEvent& event)
 
     if (state.view == View::workspace && dock[DockPanel::recordingMap].contains (point))
         recordingMap.recordingMapMouseDown (event);
+
+    if (state.view == View::zoneEditor)
+        zoneEditor.zoneEditorMouseDown (point, page);
 }
 
 bool QeloZevuravComponent::dockAreaMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -1345,7 +1365,7 @@ void QeloZevuravComponent::setupMenus()
     hooks.hasPage = [] (View view)
     {
         return view == View::workspace || view == View::velocityLayers || view == View::exportPage
-               || view == View::library || view == View::kontakt || view == View::hardware;
+               || view == View::library || view == View::kontakt || view == View::hardware || view == View::zoneEditor;
     };
     headerBar.hooks.hasPage = hooks.hasPage;
 

@@ -28,6 +28,7 @@
 #include "workstation/editing/SamplePanels.h"
 #include "workstation/editing/SamplePreview.h"
 #include "workstation/editing/WavRemoval.h"
+#include "workstation/editing/ZoneEditor.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/FrameLayout.h"
@@ -162,6 +163,7 @@ private:
     SamplePreview samplePreview;
     SamplePanels samplePanels;
     SampleAudition sampleAudition;
+    ZoneEditor zoneEditor;
     EffectSlots effectSlots;
     WavRemoval wavRemoval;
     NormaliseBatch normaliseBatch;

@@ -39,6 +39,12 @@ double finiteOr (double value, double fallback)
     return std::isfinite (value) ? value : fallback;
 }
 
+bool sameEnvelope (const ZevuraVegion& a, const ZevuraVegion& b)
+{
+    return std::tie (a.ampEnvelopeEnabled, a.ampAttackMs, a.ampDecayMs, a.ampSustainPercent, a.ampReleaseMs)
+           == std::tie (b.ampEnvelopeEnabled, b.ampAttackMs, b.ampDecayMs, b.ampSustainPercent, b.ampReleaseMs);
+}
+
 juce::Rectangle<int> nonNegative (int x, int y, int w, int h)
 {
     return { x, y, std::max (0, w), std::max (0, h) };
@@ -258,22 +264,24 @@ void AdsrPage::commitAdsr (bool final)
 
     if (final)
     {
-        if (merged.matched == 0)
+        const auto refused = [&]
         {
             context.state.setStatus ("ADSR NOT SAVED - PROJECT CHANGED", theme::warning);
             loadAdsrControls();
-        }
+
+            // What plays is what the project holds, not the preview that was not saved.
+            if (host.isPlayModeActive())
+                host.getSamplePlayer().updateRegionParameters (controller.getRegions());
+        };
+
+        if (! merged.canCommit())
+            refused();
         else if (merged.regions != current)
         {
             if (controller.replaceRegionsIfUnchanged (current, merged.regions, undoLabel))
-            {
                 context.state.setStatus ("ADSR UPDATED", theme::success);
-            }
             else
-            {
-                context.state.setStatus ("ADSR NOT SAVED - PROJECT CHANGED", theme::warning);
-                loadAdsrControls();
-            }
+                refused();
         }
 
         context.signals.refreshWanted.request();
@@ -571,8 +579,13 @@ EnvelopeMerge AdsrPage::mergeEnvelope (const juce::Array<ZevuraVegion>& current,
         if (found < 0)
             continue;
 
-        values.writeTo (merge.regions.getReference (found));
+        auto& region = merge.regions.getReference (found);
         ++merge.matched;
+
+        if (! sameEnvelope (region, wanted))
+            ++merge.conflicts;
+
+        values.writeTo (region);
     }
 
     return merge;

@@ -48,7 +48,11 @@ struct AdsrControlBounds
 struct EnvelopeMerge
 {
     juce::Array<ZevuraVegion> regions;
-    int matched = 0; ///< Regions of the scope that the project still holds.
+    int matched = 0;   ///< Regions of the scope that the project still holds.
+    int conflicts = 0; ///< Of those, regions whose envelope was changed by someone else meanwhile.
+
+    /** Something to write, and nothing that it would overwrite. */
+    bool canCommit() const { return matched > 0 && conflicts == 0; }
 };
 
 /** The envelope page (centre view 8): the ON switch, the graph with its three handles, four knobs, the edit
@@ -58,7 +62,8 @@ struct EnvelopeMerge
     A drag (a knob or a graph handle) is computed from the project as it was when the drag started, is
     heard at once through the PLAY MODE sample player and is written once, as one undo step, when it ends.
     The write merges the envelope into the project as it is by then, by region id, so that an edit made
-    meanwhile (a wave edit, a background result) is kept.
+    meanwhile (a wave edit, a background result) is kept; when the envelope of a region in the scope was
+    itself changed meanwhile (an undo), nothing is written and the controls show the project again.
 
     The root adds `controls()` as children, places them with `placeAdsrControls`, registers the two
     painters and forwards the page's mouse presses, drags and releases. Message thread only. */
@@ -170,7 +175,8 @@ public:
     static juce::Array<int> adsrScopeIndices (const juce::Array<ZevuraVegion>& regions, int selected, int scopeId);
 
     /** `current` with the envelope written into the regions of `scope` (indices into `base`), found again by
-        id, or by index and file when they have none. Regions that are gone are skipped. */
+        id, or by index and file when they have none. Regions that are gone are skipped; a region whose
+        envelope differs from the one in `base` counts as a conflict. */
     static EnvelopeMerge mergeEnvelope (const juce::Array<ZevuraVegion>& current, const juce::Array<ZevuraVegion>& base,
                                         const juce::Array<int>& scope, const AdsrValues& values);
 

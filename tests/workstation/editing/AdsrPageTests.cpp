@@ -380,6 +380,20 @@ TEST_F (AdsrPageTest, WhatChangedDuringADragSurvivesItsCommit)
             EXPECT_FLOAT_EQ (region.ampReleaseMs, 700.0f);
     }
 
+    // An undo of an earlier envelope edit during the drag: writing the controls would overwrite it.
+    setProject (2);
+    page.adsrAttackKnob.setValue (50.0, juce::sendNotificationSync);
+    page.adsrDecayKnob.onDragStart();
+    page.adsrDecayKnob.setValue (800.0, juce::sendNotificationSync);
+    juce::String message;
+    ASSERT_TRUE (engines.controller.undo (message));
+    const auto undone = regions();
+    page.adsrDecayKnob.onDragEnd();
+    EXPECT_EQ (status(), "ADSR NOT SAVED - PROJECT CHANGED");
+    EXPECT_EQ (regions(), undone);
+    EXPECT_DOUBLE_EQ (page.adsrAttackKnob.getValue(), 2.0) << "the controls show the project again";
+    EXPECT_DOUBLE_EQ (page.adsrDecayKnob.getValue(), 300.0);
+
     // The selected zone itself gone: nothing to write, and the controls show the project again.
     setProject (2);
     page.adsrScopeBox.setSelectedId (AdsrPage::selectedZone, juce::dontSendNotification);
@@ -503,11 +517,8 @@ TEST_F (AdsrPageTest, SustainAtHalfRendersSixDecibelsDown)
     ASSERT_TRUE (playModeControl.enter (regions(), [&] (bool ok) { loaded = ok; }));
     ASSERT_TRUE (pumpUntil ([&] { return loaded; }, 20'000));
 
-    const auto heldLevel = [this] (double sustain, const juce::String& name)
+    const auto heldLevel = [this] (const juce::String& name)
     {
-        page.adsrSustainKnob.setValue (sustain, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ (regions()[0].ampSustainPercent, (float) sustain);
-
         auto& keys = engines.host.getKeyboardState();
         keys.noteOn (1, 60, 1.0f);
         const auto played = studio.card.pump (1.6);
@@ -518,12 +529,34 @@ TEST_F (AdsrPageTest, SustainAtHalfRendersSixDecibelsDown)
         return rmsOf (soxAudio (file, { "trim", "1.0", "0.5" }));
     };
 
-    const auto full = heldLevel (100.0, "sustain_full");
-    const auto half = heldLevel (50.0, "sustain_half");
+    const auto full = heldLevel ("sustain_full");
     ASSERT_GT (full, 0.01);
-    const auto decibels = 20.0 * std::log10 (half / full);
-    EXPECT_EQ (juce::String (decibels, 1), "-6.0") << decibels;
+
+    // Heard while the knob is still held, before the project has it.
+    page.adsrSustainKnob.onDragStart();
+    page.adsrSustainKnob.setValue (50.0, juce::sendNotificationSync);
+    const auto dragged = heldLevel ("sustain_half_dragged");
+    EXPECT_FLOAT_EQ (regions()[0].ampSustainPercent, 100.0f);
+    page.adsrSustainKnob.onDragEnd();
+    EXPECT_FLOAT_EQ (regions()[0].ampSustainPercent, 50.0f);
+    const auto committed = heldLevel ("sustain_half");
+
+    for (const auto level : { dragged, committed })
+    {
+        const auto decibels = 20.0 * std::log10 (level / full);
+        EXPECT_EQ (juce::String (decibels, 1), "-6.0") << decibels;
+    }
+
     EXPECT_EQ (AdsrPage::adsrLevelText (50.0, true, false), "-6.0 dB");
+
+    // A drag that is refused leaves the player with what the project holds, not with its preview.
+    page.adsrSustainKnob.onDragStart();
+    page.adsrSustainKnob.setValue (25.0, juce::sendNotificationSync);
+    juce::String message;
+    ASSERT_TRUE (engines.controller.undo (message));
+    page.adsrSustainKnob.onDragEnd();
+    ASSERT_EQ (state.statusPill.getText(), "ADSR NOT SAVED - PROJECT CHANGED");
+    EXPECT_NEAR (20.0 * std::log10 (heldLevel ("sustain_refused") / full), 0.0, 0.05);
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@ namespace
 {
 using enum CommandId;
 
+constexpr int designWidth = 1672, designHeight = 941; ///< The workstation's size, until it says otherwise.
 constexpr double knobTravelPixels = 220.0;
 constexpr float handleGrabRadius = 14.0f;
 constexpr double minimumSpanMs = 1500.0, spanMarginMs = 600.0;
@@ -232,24 +233,26 @@ void AdsrPage::commitAdsr (bool final)
     // A final commit ends the drag whatever follows, so that the controls follow the selection again and the
     // next drag takes a fresh picture of the project.
     const auto wasDragging = adsrDragging;
-    auto base = wasDragging ? adsrDragStartRegions : juce::Array<ZevuraVegion> {};
+    juce::Array<ZevuraVegion> endedDrag;
 
     if (final)
     {
+        endedDrag = std::exchange (adsrDragStartRegions, {});
         adsrDragging = false;
         adsrDragSpanMs = 0.0;
-        adsrDragStartRegions.clear();
     }
 
     if (context.operations.captureRunning)
         return;
 
     auto& controller = context.engines.controller;
-    const auto current = controller.getRegions();
+    const auto shared = controller.shareRegions();
 
-    if (! wasDragging)
-        base = current;
+    if (shared == nullptr)
+        return;
 
+    const auto& current = *shared;
+    const auto& base = ! wasDragging ? current : final ? endedDrag : adsrDragStartRegions;
     const auto selected = context.state.selectedRegion;
 
     if (! juce::isPositiveAndBelow (selected, base.size()))
@@ -358,7 +361,7 @@ FrameLayout AdsrPage::frame() const
     if (hooks.frameLayout)
         return hooks.frameLayout();
 
-    return getFrameLayout (1672, 941);
+    return getFrameLayout (designWidth, designHeight);
 }
 
 juce::Rectangle<int> AdsrPage::centreArea() const

@@ -475,6 +475,27 @@ TEST_F (AdsrPageTest, TheSwitchAndTheHandlesByMouse)
 TEST_F (AdsrPageTest, ControlsAreTextedAndPlacedOnlyWithASelection)
 {
     setProject (1);
+
+    struct Knob
+    {
+        juce::Slider& knob;
+        double minimum, maximum, midPoint, defaultValue;
+    };
+
+    for (const auto& [knob, minimum, maximum, midPoint, defaultValue] :
+         { Knob { page.adsrAttackKnob, 0.0, 10000.0, 100.0, 2.0 },
+           Knob { page.adsrDecayKnob, 0.0, 10000.0, 400.0, 300.0 },
+           Knob { page.adsrSustainKnob, 0.0, 100.0, 50.0, 100.0 },
+           Knob { page.adsrReleaseKnob, 1.0, 10000.0, 500.0, 250.0 } })
+    {
+        EXPECT_EQ (knob.getMinimum(), minimum) << knob.getName();
+        EXPECT_EQ (knob.getMaximum(), maximum) << knob.getName();
+        EXPECT_NEAR (knob.proportionOfLengthToValue (0.5), midPoint, 1.0e-6) << knob.getName();
+        EXPECT_EQ (knob.getValue(), defaultValue) << knob.getName();
+        EXPECT_EQ (knob.getDoubleClickReturnValue(), defaultValue) << knob.getName();
+        EXPECT_EQ (knob.getInterval(), 0.0) << knob.getName();
+    }
+
     state.language = Language::czech;
     page.applyAdsrLanguage();
     EXPECT_EQ (page.adsrScopeBox.getText(), juce::String (u8"Všechny zóny"));

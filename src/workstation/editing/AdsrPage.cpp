@@ -20,14 +20,14 @@ constexpr int knobWidth = 96, knobHeight = 76, knobTop = 34;
 constexpr int labelRow = 18, controlRow = 26, scopeGap = 10, buttonGap = 6;
 const juce::String undoLabel { "ADSR" };
 
-struct KnobSpec
+struct KnobRange
 {
     double minimum, maximum, midPoint, defaultValue;
     const char* name;
 };
 
 // clang-format off
-constexpr std::array<KnobSpec, 4> knobSpecs { {
+constexpr std::array<KnobRange, 4> knobRanges { {
     { 0.0, AdsrValues::maximumMs, 100.0, AdsrValues::defaultAttackMs, "ADSR attack" },
     { 0.0, AdsrValues::maximumMs, 400.0, AdsrValues::defaultDecayMs, "ADSR decay" },
     { 0.0, 100.0, 50.0, AdsrValues::defaultSustainPercent, "ADSR sustain" },
@@ -110,15 +110,15 @@ void AdsrPage::setupAdsrControls()
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         auto& knob = *knobs[i];
-        const auto& spec = knobSpecs[i];
+        const auto& range = knobRanges[i];
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        knob.setRange (spec.minimum, spec.maximum, 0.0);
-        knob.setSkewFactorFromMidPoint (spec.midPoint);
-        knob.setValue (spec.defaultValue, juce::dontSendNotification);
-        knob.setDoubleClickReturnValue (true, spec.defaultValue);
+        knob.setRange (range.minimum, range.maximum, 0.0);
+        knob.setSkewFactorFromMidPoint (range.midPoint);
+        knob.setValue (range.defaultValue, juce::dontSendNotification);
+        knob.setDoubleClickReturnValue (true, range.defaultValue);
         knob.setMouseDragSensitivity ((int) knobTravelPixels);
-        knob.setName (spec.name);
+        knob.setName (range.name);
         knob.onDragStart = [this] { beginAdsrDrag(); };
         knob.onValueChange = [this] { commitAdsr (! adsrDragging); };
         knob.onDragEnd = [this] { commitAdsr (true); };

@@ -115,6 +115,11 @@ constexpr std::array<CommandLook, static_cast<size_t> (CommandId::count)> looks 
 
     { analyzeInstrument, u8"ANALYZE INSTRUMENT", 5 },
     { detectRange, u8"DETECT" },
+
+    { adsrToLayer, u8"To the layer" },
+    { adsrToAll, u8"To all zones" },
+    { adsrDefault, u8"Default" },
+    { adsrTryNote, u8"Try note", 0, true },
 } };
 // clang-format on
 

@@ -98,6 +98,12 @@ enum class CommandId
     analyzeInstrument,
     detectRange,
 
+    // The envelope page
+    adsrToLayer,
+    adsrToAll,
+    adsrDefault,
+    adsrTryNote,
+
     count
 };
 

@@ -87,6 +87,11 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
         { normalizeLayer, idle && sel },
         { autoMapping, idle && n > 0 },
         { retakeProblems, idle && n > 0 && ! facts.auditRunning },
+        // While a capture runs it alone writes the project.
+        { adsrToLayer, sel && ! facts.captureRunning },
+        { adsrToAll, sel && ! facts.captureRunning },
+        { adsrDefault, sel && ! facts.captureRunning },
+        { adsrTryNote, idle && sel && facts.audioReady },
     };
 
     return states;

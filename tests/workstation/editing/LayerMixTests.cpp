@@ -579,6 +579,7 @@ TEST_F (LayerMixPageTest, PicturesInBothLanguages)
         }
 
     setRegions ({});
+    state.language = Language::english;
     PageHost empty { page };
     const auto picture = takePicture ("layer-mix-en-empty", empty);
     EXPECT_FALSE (page.autoBalanceButton.isVisible());

@@ -78,7 +78,10 @@ juce::Rectangle<float> drawButtonIcon (juce::Graphics& g, const juce::Button& bu
 
     if (iconId < 1 || iconId > lastButtonIconId || button.getWidth() < narrowestIconButtonPx
         || button.getHeight() <= tallestCompactPx)
-        return bounds.reduced (8.0f, 0.0f);
+    {
+        // A narrow button keeps at least 12 px for its caption, so that a single letter still shows.
+        return bounds.reduced (std::clamp ((bounds.getWidth() - 12.0f) / 2.0f, 1.0f, 8.0f), 0.0f);
+    }
 
     const auto size = std::clamp (bounds.getHeight() * 0.4f, 13.0f, 17.0f);
     drawIcon (g, static_cast<Icon> (iconId), { 9.0f, bounds.getCentreY() - size / 2.0f, size, size },

@@ -4,6 +4,14 @@
 
 namespace qelo
 {
+juce::String soloLayerCaption (std::pair<int, int> soloVelocityRange)
+{
+    if (soloVelocityRange.first < 0)
+        return "SOLO LAYER";
+
+    return "SOLO " + juce::String (soloVelocityRange.first) + "-" + juce::String (soloVelocityRange.second);
+}
+
 std::vector<CommandState> commandStates (const ControlFacts& facts)
 {
     using enum CommandId;
@@ -83,7 +91,9 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
         { normalize, idle && sel, {}, sel && facts.waveTool == 4 },
         { fade, idle && sel, {}, sel && facts.waveTool == 3 },
         { timePitch, idle && sel, {}, sel && facts.waveTool == 5 },
-        { soloLayer, sel && facts.playModeActive },
+        // The button shows the solo that the player has, whichever way it was switched.
+        { soloLayer, sel && facts.playModeActive, soloLayerCaption (facts.soloVelocityRange),
+          facts.soloVelocityRange.first >= 0 },
         { normalizeLayer, idle && sel },
         { autoMapping, idle && n > 0 },
         { retakeProblems, idle && n > 0 && ! facts.auditRunning },

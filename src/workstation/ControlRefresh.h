@@ -40,6 +40,7 @@ struct ControlFacts
     bool trimMode = false;
     int trimStartMarker = 0, trimEndMarker = 0;
     int waveTool = 0;
+    std::pair<int, int> soloVelocityRange { -1, -1 }; ///< The velocity range that SOLO LAYER plays alone.
     View view = View::workspace;
     Language language = Language::english;
 
@@ -53,6 +54,9 @@ struct ControlFacts
     bool loopMarkersUsable() const { return loopOutMarker > loopInMarker + 32; }
     bool activeEffect() const { return slotEffectActive[0] || slotEffectActive[1]; }
 };
+
+/** SOLO LAYER's caption for the soloed velocity range, (-1, -1) for none: "SOLO 41-75" or "SOLO LAYER". */
+juce::String soloLayerCaption (std::pair<int, int> soloVelocityRange);
 
 /** One command's state after a refresh. */
 struct CommandState

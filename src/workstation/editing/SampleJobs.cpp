@@ -66,6 +66,25 @@ void postAutoLoopProgress (const std::function<void()>& repaint)
 {
     juce::MessageManager::callAsync (repaint);
 }
+
+struct AllLoopsOutcome
+{
+    AutoLoopAllResult result;
+    juce::File report;
+    juce::Result reportWritten = juce::Result::ok();
+};
+
+/** Every region's loop, and the report of those that were skipped. */
+AllLoopsOutcome autoLoopAllJob (const juce::Array<ZevuraVegion>& regions, const juce::File& folder, double crossfadeMs,
+                                const std::function<void()>& repaint, const std::atomic<bool>& stop)
+{
+    AllLoopsOutcome outcome;
+    outcome.result = SampleProcessor::autoLoopAll (
+        regions, folder, crossfadeMs, [&] (int, int) { postAutoLoopProgress (repaint); }, &stop);
+    outcome.report = autoLoopReportFile (folder);
+    outcome.reportWritten = writeStore (outcome.report, autoLoopReportText (outcome.result));
+    return outcome;
+}
 } // namespace
 
 //==============================================================================
@@ -629,14 +648,10 @@ void SampleJobs::autoLoopAll()
            [regions, folder, crossfadeMs, stop = stopping, deliver = std::move (deliver),
             progressed = std::function<void()> (std::move (progressed))]
            {
-               auto result = SampleProcessor::autoLoopAll (
-                   regions, folder, crossfadeMs, [&] (int, int) { postAutoLoopProgress (progressed); }, stop.get());
-
-               const auto report = autoLoopReportFile (folder);
-               const auto written = writeStore (report, autoLoopReportText (result));
-
-               juce::MessageManager::callAsync ([deliver, regions, result, report, written]() mutable
-                                                { deliver (regions, result, report, written); });
+               auto outcome = autoLoopAllJob (regions, folder, crossfadeMs, progressed, *stop);
+               juce::MessageManager::callAsync (
+                   [deliver, regions, outcome]() mutable
+                   { deliver (regions, outcome.result, outcome.report, outcome.reportWritten); });
            });
 }
 

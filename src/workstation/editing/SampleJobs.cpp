@@ -551,6 +551,7 @@ void SampleJobs::applyLoopMarkers()
         state.setStatus ("LOOP ERROR", theme::warning);
     }
 
+    refreshControls();
     repaint();
 }
 

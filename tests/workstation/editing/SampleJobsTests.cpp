@@ -264,6 +264,14 @@ TEST_F (SampleJobsTest, AChangeMadeWhileAJobRunsSurvivesAndTheRefusalIsSaid)
     const std::vector<Case> cases {
         { "an edit over a newer envelope", CommandId::gain, edit (0, [] (ZevuraVegion& r) { r.ampAttackMs = 40.0f; }),
           "RARO DIV: NOT APPLIED" },
+        { "an edit of a removed region", CommandId::fade,
+          [] (CaptureController& controller)
+          {
+              auto fewer = controller.getRegions();
+              fewer.remove (0);
+              controller.replaceRegions (fewer);
+          },
+          "RARO DIV: NOT APPLIED" },
         { "auto start of all over a moved pan", CommandId::allAutoStart,
           edit (2, [] (ZevuraVegion& r) { r.pan = 0.5f; }), "ALL AUTO START NOT SAVED - PROJECT CHANGED" },
         { "a found loop over a retuned sample", CommandId::autoLoop,
@@ -367,6 +375,39 @@ TEST_F (SampleJobsTest, AllAutoStartIsOneUndoStep)
     juce::String message;
     ASSERT_TRUE (engines.controller.undo (message));
     EXPECT_EQ (regions(), late);
+}
+
+TEST_F (SampleJobsTest, ApplyLoopWritesALoopAtTheMarkersOrSaysThatItCouldNot)
+{
+    const auto before = regions();
+    const auto undoSteps = engines.controller.getUndoCount();
+    panel.loopMarkerStart = 12000;
+    panel.loopMarkerEnd = 36000;
+    panel.crossfadeMs = 20.0;
+    panel.snapToZero = false;
+
+    press (CommandId::applyLoop);
+
+    const auto looped = regions()[0];
+    EXPECT_EQ (status(), "PRECISION LOOP SAVED");
+    EXPECT_EQ (badge, "LOOP APPLIED");
+    EXPECT_EQ (panel.waveTool, 1);
+    EXPECT_TRUE (looped.hasLoop);
+    EXPECT_EQ (looped.loopStart, 12000);
+    EXPECT_EQ (looped.loopEnd, 36000);
+    EXPECT_TRUE (looped.wav.isAChildOf (baseFolder().getChildFile ("processed")));
+    EXPECT_EQ (engines.controller.getUndoCount(), undoSteps + 1);
+
+    juce::String message;
+    ASSERT_TRUE (engines.controller.undo (message));
+    badge.clear();
+    panel.loopMarkerEnd = panel.loopMarkerStart + 4;
+
+    press (CommandId::applyLoop);
+
+    EXPECT_EQ (status(), "LOOP ERROR");
+    EXPECT_TRUE (badge.isEmpty());
+    EXPECT_EQ (regions(), before);
 }
 
 //==============================================================================

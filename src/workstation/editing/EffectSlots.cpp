@@ -1,7 +1,7 @@
 #include "workstation/editing/EffectSlots.h"
 
-#include "core/Files.h"
 #include "look/Theme.h"
+#include "workstation/editing/SampleJobs.h"
 
 #include <cmath>
 
@@ -150,11 +150,6 @@ void EffectSlots::finishSampleEffect (const EffectRenderResult& result, const ju
 
 juce::File EffectSlots::waveLabBaseFolder() const
 {
-    const auto projectFolder = context.engines.controller.getProjectFolder();
-
-    if (projectFolder != juce::File())
-        return projectFolder;
-
-    return productDocumentsFolder().getChildFile ("WaveLab");
+    return qelo::waveLabBaseFolder (context);
 }
 } // namespace qelo

@@ -413,10 +413,11 @@ void WaveEditor::paintWaveform (juce::Graphics& g, juce::Rectangle<int> bounds)
     }
 
     g.setColour (theme::success);
-    const auto startX = xOf (region.startOffset);
+    // Thin lines sit on whole pixels, so that they stay sharp.
+    const auto startX = juce::roundToInt (xOf (region.startOffset));
 
     for (auto y = lanes.getY(); y < lanes.getBottom(); y += 6)
-        g.fillRect (startX, (float) y, 1.0f, (float) std::min (3, lanes.getBottom() - y));
+        g.fillRect (startX, y, 1, std::min (3, lanes.getBottom() - y));
 
     if (trimMarkersActive)
     {
@@ -441,7 +442,7 @@ void WaveEditor::paintWaveform (juce::Graphics& g, juce::Rectangle<int> bounds)
         && player.lastPlayedZone.load() == context.state.selectedRegion && player.lastPlayedFrame.load() >= 0)
     {
         g.setColour (juce::Colours::white.withAlpha (0.9f));
-        g.fillRect (xOf (player.lastPlayedFrame.load()), (float) lanes.getY(), 1.0f, (float) lanes.getHeight());
+        g.fillRect (juce::roundToInt (xOf (player.lastPlayedFrame.load())), lanes.getY(), 1, lanes.getHeight());
     }
 
     if (waveBadgeTicks > 0 && waveBadgeText.isNotEmpty())

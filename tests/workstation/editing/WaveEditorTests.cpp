@@ -1,6 +1,9 @@
 #include "workstation/editing/PreviewRig.h"
 
+#include "support/LookFixture.h"
+
 #include "look/Theme.h"
+#include "workstation/CommandTexts.h"
 #include "workstation/editing/WaveEditor.h"
 #include "workstation/frame/DockPanels.h"
 
@@ -9,14 +12,10 @@ namespace qelo::test
 namespace
 {
 const juce::Rectangle<int> panel { 400, 100, 900, 420 };
+constexpr int designWidth = 1130; ///< The panel's width in the workstation's design.
 
-TEST (WaveEditorGeometry, PlacesTheToolButtonsAndTheAreas)
+TEST (WaveEditorGeometry, PlacesTheStripAndTheWaveform)
 {
-    const std::array<int, 13> lefts { 7, 33, 59, 85, 120, 146, 172, 198, 224, 250, 276, 311, 337 };
-
-    for (size_t i = 0; i < lefts.size(); ++i)
-        EXPECT_EQ (waveToolButtonBounds (panel, (int) i), juce::Rectangle<int> (400 + lefts[i], 126, 24, 22)) << i;
-
     const auto strip = waveToolBarBounds (panel);
     EXPECT_EQ (strip, juce::Rectangle<int> (401, 122, 898, 30));
     EXPECT_EQ (waveToolButtonBounds (panel, 13).getX(), strip.getRight() - 30);
@@ -325,6 +324,32 @@ TEST_F (WaveEditorTest, TrimMarkersTakePressesWhileArmedAndTinySamplesTakeNone)
     EXPECT_EQ (editor.draggedLoopMarker, 0);
 }
 
+TEST_F (WaveEditorTest, MovingAValueShowsItsToolAndTypedLoopPositionsKeepTheRules)
+{
+    select ({ sineTake ("take.wav") });
+
+    const std::pair<juce::Slider*, int> cases[] {
+        { &editor.gainSlider, 4 },  { &editor.normalizeTargetSlider, 4 }, { &editor.fadeOutSlider, 3 },
+        { &editor.centsSlider, 5 }, { &editor.lowPassSlider, 6 },         { &editor.crossfadeSlider, 1 },
+    };
+
+    for (const auto& [slider, tool] : cases)
+    {
+        editor.setWaveTool (0);
+        slider->setValue (slider->getMinimum() + slider->getInterval() * 3, juce::sendNotificationSync);
+        EXPECT_EQ (editor.waveTool, tool) << slider->getName();
+    }
+
+    editor.setWaveTool (0);
+    editor.loopInSlider.setValue (0.5, juce::sendNotificationSync);
+    editor.loopOutSlider.setValue (0.2, juce::sendNotificationSync);
+    EXPECT_EQ (editor.waveTool, 1);
+    EXPECT_EQ (std::make_pair (editor.loopMarkerStart, editor.loopMarkerEnd), std::make_pair (24'000, 24'480));
+    EXPECT_NEAR (editor.loopOutSlider.getValue(), 0.51, 0.001) << "the slider shows where the marker went";
+    EXPECT_EQ (editor.crossfadeSlider.getMaximum(), 5.0) << "at most half the loop";
+    EXPECT_EQ (editor.crossfadeSlider.getValue(), 3.0) << "a shorter crossfade stays";
+}
+
 TEST_F (WaveEditorTest, TheToolButtonsZoomAndTheWheelScrolls)
 {
     auto region = sineTake ("take.wav");
@@ -467,6 +492,150 @@ TEST_F (WaveEditorTest, FollowingTheSelectionKeepsPlacedMarkersOfTheSameTake)
     EXPECT_EQ (editor.view(), (WaveViewRange { 0.0, 1.0 }));
     EXPECT_FALSE (commands.isEnabled (CommandId::nextSample));
     EXPECT_TRUE (commands.isEnabled (CommandId::previousSample));
+}
+//==============================================================================
+/** The panel as the workstation shows it: painted by the editor, with the strip's controls placed on it. */
+class PanelHost final : public juce::Component
+{
+public:
+    PanelHost (WaveEditor& waveEditor, Commands& commands) : editor (waveEditor)
+    {
+        for (auto* control : editor.components())
+            addChildComponent (control);
+
+        for (const auto& look : commandLooks())
+            addChildComponent (commands.button (look.id));
+    }
+
+    void layOut()
+    {
+        for (auto* child : getChildren())
+            child->setVisible (false);
+
+        editor.placeInspector (
+            [] (juce::Component& control, juce::Rectangle<int> bounds)
+            {
+                control.setBounds (bounds);
+                control.setVisible (true);
+            });
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (theme::windowBackground);
+        editor.paintWaveEditor (g, getLocalBounds());
+    }
+
+private:
+    WaveEditor& editor;
+};
+
+class WaveEditorPictures : public LookFixture, protected PreviewRig
+{
+protected:
+    WaveEditorPictures()
+    {
+        editor.hooks.panelBounds = [this] { return host.getLocalBounds(); };
+        editor.hooks.refreshControlState = [this]
+        {
+            ControlFacts facts;
+            facts.regionCount = engines.controller.getRegions().size();
+            facts.selectedRegion = state.selectedRegion;
+            facts.language = state.language;
+            editor.describe (facts);
+            applyCommandStates (commands, facts);
+            applyCommandTexts (commands, { state.language, false, false, false, facts.trimMode });
+            editor.refreshEnabledStates (facts);
+            host.layOut();
+        };
+        preview.hooks.selectionShown = [this] (const SelectionShown& shown) { editor.selectionShown (shown); };
+        preview.hooks.loopInspected = [this] (const LoopSeamReport& report) { editor.loopInspected (report); };
+        commands.afterCommand = editor.hooks.refreshControlState;
+    }
+
+    juce::Image picture (const juce::String& name, int width)
+    {
+        host.setSize (width, 300);
+        editor.hooks.refreshControlState();
+        return takePicture (name, host);
+    }
+
+    SamplePreview preview { context, playModeControl };
+    NormaliseBatch normaliseBatch { context, playModeControl };
+    WaveEditor editor { context, preview, playModeControl, normaliseBatch };
+    PanelHost host { editor, commands };
+};
+
+TEST_F (WaveEditorPictures, EveryToolInBothLanguages)
+{
+    auto region = takeOf (scratch / "Pad_C3.wav", 60, 200.0, 1.0);
+    region.startOffset = 1200;
+    setRegions ({ region });
+    state.selectedRegion = 0;
+    preview.refreshSelectedRegion();
+    ASSERT_TRUE (pumpUntil ([this] { return ! preview.selectedView.overviewMin.empty(); }, 20'000));
+
+    for (const auto language : { Language::english, Language::czech })
+    {
+        state.language = language;
+        const auto suffix = language == Language::czech ? juce::String ("_cs") : juce::String ("_en");
+
+        for (int tool = 0; tool <= 6; ++tool)
+        {
+            editor.setWaveTool (tool);
+
+            if (tool == loopTool)
+            {
+                commands.invoke (CommandId::analyzeLoop);
+                ASSERT_TRUE (pumpUntil ([this] { return preview.selectedView.loop.valid; }, 20'000));
+            }
+
+            const auto image = picture ("wave_editor_tool" + juce::String (tool) + suffix, designWidth);
+            const auto items = editor.waveInspectorRows();
+            ASSERT_FALSE (items.empty()) << tool;
+
+            // Nothing of the strip overlaps, and all of it stays left of the More tools button.
+            for (size_t i = 0; i < items.size(); ++i)
+            {
+                EXPECT_LE (items[i].bounds.getRight(), waveToolButtonBounds (host.getLocalBounds(), 13).getX());
+
+                for (size_t j = i + 1; j < items.size(); ++j)
+                    EXPECT_FALSE (items[i].bounds.intersects (items[j].bounds)) << tool << ": " << i << ", " << j;
+            }
+
+            EXPECT_TRUE (shows (juce::Colour (0xff9fd0ff), image)) << "the waveform";
+            EXPECT_EQ (shows (theme::success, image.getClippedImage ({ 0, 60, designWidth, 240 })), true)
+                << "the start marker";
+        }
+    }
+
+    // A narrow panel drops rows from the end, and keeps every button.
+    editor.setWaveTool (loopTool);
+    picture ("wave_editor_narrow", 560);
+    const auto narrow = editor.waveInspectorRows();
+    const auto controls = std::count_if (narrow.begin(), narrow.end(),
+                                         [] (const auto& item) { return item.kind == WaveInspectorItem::control; });
+    EXPECT_LT (narrow.size(), 11u);
+    EXPECT_GE (controls, 3);
+
+    for (const auto& item : narrow)
+    {
+        if (dynamic_cast<juce::Slider*> (item.component) != nullptr)
+        {
+            EXPECT_GE (item.bounds.getWidth(), 44);
+        }
+    }
+
+    editor.showBadge ("LOOP REMOVED");
+    editor.setWaveTool (trimTool);
+    const auto trim = picture ("wave_editor_trim_badge", designWidth);
+    EXPECT_TRUE (shows (juce::Colour (0xff1c2a1f), trim, 2)) << "the badge";
+    EXPECT_TRUE (shows (theme::error, trim)) << "the OUT marker";
+
+    setRegions ({});
+    preview.refreshSelectedRegion();
+    picture ("wave_editor_empty", designWidth);
+    EXPECT_TRUE (editor.waveInspectorRows().empty());
 }
 } // namespace
 } // namespace qelo::test

@@ -408,7 +408,11 @@ void WaveEditor::repaintPanel() const
 void WaveEditor::refreshAndRepaint()
 {
     juce::NullCheckedInvocation::invoke (hooks.refreshControlState);
-    repaintPanel();
+
+    if (hooks.repaint)
+        hooks.repaint();
+    else
+        repaintPanel();
 }
 
 //==============================================================================
@@ -741,7 +745,7 @@ void WaveEditor::runWaveToolButton (int button)
         default: setWaveTool (toolOfWaveButton (button)); break;
     }
 
-    repaintPanel();
+    juce::NullCheckedInvocation::invoke (hooks.repaint);
 }
 
 void WaveEditor::showWaveMoreMenu()

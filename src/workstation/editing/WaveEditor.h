@@ -164,6 +164,7 @@ public:
         std::function<bool()> panelCollapsed;
         std::function<void()> refreshControlState; ///< Enabled states, then the layout.
         std::function<void (juce::Rectangle<int>)> repaintArea;
+        std::function<void()> repaint; ///< The whole workstation: a tool shows in the toolbar and the menus too.
         std::function<juce::Rectangle<int> (juce::Rectangle<int>)> toScreen;
         std::function<bool()> auditionSounding; ///< An audition note of the selected sample sounds.
         std::function<bool()> canRetakeSelectedSample;

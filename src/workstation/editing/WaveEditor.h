@@ -246,7 +246,7 @@ public:
 
     //==============================================================================
     // Painting
-    void paintWaveEditor (juce::Graphics& g, juce::Rectangle<int> panel);
+    void paintWaveEditorPanel (juce::Graphics& g, juce::Rectangle<int> panel);
 
     /** The strip of the current tool, placed; empty without a selected sample or room. */
     std::vector<WaveInspectorItem> waveInspectorRows();

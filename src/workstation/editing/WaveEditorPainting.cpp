@@ -234,7 +234,7 @@ void WaveEditor::placeInspector (const std::function<void (juce::Component&, juc
 }
 
 //==============================================================================
-void WaveEditor::paintWaveEditor (juce::Graphics& g, juce::Rectangle<int> bounds)
+void WaveEditor::paintWaveEditorPanel (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
     if (bounds.isEmpty() || (hooks.panelCollapsed && hooks.panelCollapsed()))
         return;

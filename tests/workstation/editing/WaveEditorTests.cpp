@@ -523,7 +523,7 @@ public:
     void paint (juce::Graphics& g) override
     {
         g.fillAll (theme::windowBackground);
-        editor.paintWaveEditor (g, getLocalBounds());
+        editor.paintWaveEditorPanel (g, getLocalBounds());
     }
 
 private:

@@ -278,6 +278,8 @@ private:
     void paintToolBar (juce::Graphics& g, juce::Rectangle<int> panel);
     void paintWaveform (juce::Graphics& g, juce::Rectangle<int> panel);
     void renderWaveformImage (juce::Graphics& g, juce::Rectangle<int> lanes) const;
+    void requestZoomPeaks (const ZevuraVegion& region, const juce::String& key, juce::int64 from, juce::int64 to,
+                           int points);
     void paintLoopMarker (juce::Graphics& g, juce::Rectangle<int> lanes, float x, bool isStart, bool hasLoop) const;
     void paintTrimMarker (juce::Graphics& g, juce::Rectangle<int> lanes, float x, const juce::String& label,
                           juce::Colour colour) const;
@@ -295,7 +297,13 @@ private:
     juce::String waveImageKey;
     bool zoomPeaksValid = false;
     std::vector<float> zoomMinL, zoomMaxL, zoomMinR, zoomMaxR;
+    juce::String zoomPeaksKey;    ///< The view that the zoomed arrays hold.
+    juce::String zoomPeaksWanted; ///< The view last asked for; a result for another is dropped.
 
     CallGuard guard;
+
+    /** Reads the zoomed peaks from the file, so that painting never waits for the disk. Last, so that it
+        stops first. */
+    BackgroundJob zoomPeaksJob { "QELO zoom peaks" };
 };
 } // namespace qelo

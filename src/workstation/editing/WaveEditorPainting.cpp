@@ -377,11 +377,17 @@ void WaveEditor::paintWaveform (juce::Graphics& g, juce::Rectangle<int> bounds)
         zoomPeaksValid = false;
         const auto points = (int) overview.minL.size();
 
+        // Zoomed in further than the overview can show, the view's own peaks are read in the background; the
+        // overview stands in until they arrive.
         if (points >= 2 && overview.minR.size() >= 2 && lanes.getWidth() > 1
             && shown.span() * frames / lanes.getWidth() < 0.5 * frames / points)
-            zoomPeaksValid = SampleProcessor::rangePeaks (region, (juce::int64) std::floor (shown.start * frames),
-                                                          (juce::int64) std::ceil (shown.end * frames),
-                                                          lanes.getWidth(), zoomMinL, zoomMaxL, zoomMinR, zoomMaxR);
+        {
+            zoomPeaksValid = zoomPeaksKey == key;
+
+            if (! zoomPeaksValid && zoomPeaksWanted != key)
+                requestZoomPeaks (region, key, (juce::int64) std::floor (shown.start * frames),
+                                  (juce::int64) std::ceil (shown.end * frames), lanes.getWidth());
+        }
 
         waveImage =
             juce::Image (juce::Image::ARGB, std::max (1, lanes.getWidth()), std::max (1, lanes.getHeight()), true);
@@ -459,6 +465,42 @@ void WaveEditor::paintWaveform (juce::Graphics& g, juce::Rectangle<int> bounds)
         g.setFont (font);
         g.drawText (text, badge, juce::Justification::centred, false);
     }
+}
+
+void WaveEditor::requestZoomPeaks (const ZevuraVegion& region, const juce::String& key, juce::int64 from,
+                                   juce::int64 to, int points)
+{
+    struct Peaks
+    {
+        bool read = false;
+        std::vector<float> minL, maxL, minR, maxR;
+    };
+
+    zoomPeaksWanted = key;
+    zoomPeaksJob.start (
+        [region, from, to, points] (const StopFlag&)
+        {
+            Peaks peaks;
+            peaks.read =
+                SampleProcessor::rangePeaks (region, from, to, points, peaks.minL, peaks.maxL, peaks.minR, peaks.maxR);
+            return peaks;
+        },
+        [this, key] (Peaks peaks)
+        {
+            if (key != zoomPeaksWanted)
+                return;
+
+            // A file that cannot be read keeps the overview; the wish stays, so it is not asked again.
+            zoomPeaksKey = peaks.read ? key : juce::String();
+            zoomMinL = std::move (peaks.minL);
+            zoomMaxL = std::move (peaks.maxL);
+            zoomMinR = std::move (peaks.minR);
+            zoomMaxR = std::move (peaks.maxR);
+            waveImageKey.clear();
+
+            if (hooks.repaintArea)
+                hooks.repaintArea (waveAreaBounds (panel()));
+        });
 }
 
 void WaveEditor::renderWaveformImage (juce::Graphics& g, juce::Rectangle<int> lanes) const

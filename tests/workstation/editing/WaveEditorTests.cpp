@@ -609,6 +609,14 @@ TEST_F (WaveEditorPictures, EveryToolInBothLanguages)
         }
     }
 
+    // Zoomed in past the overview, the view's own peaks arrive from the file a moment later.
+    editor.setWaveTool (selectTool);
+    editor.setWaveView (0.5, 0.52);
+    const auto fromOverview = picture ("wave_editor_zoomed_overview", designWidth);
+    ASSERT_TRUE (pumpUntil ([&] { return ! looksTheSame (render (host), fromOverview); }, 20'000));
+    picture ("wave_editor_zoomed", designWidth);
+    editor.setWaveView (0.0, 1.0);
+
     // A narrow panel drops rows from the end, and keeps every button.
     editor.setWaveTool (loopTool);
     picture ("wave_editor_narrow", 560);

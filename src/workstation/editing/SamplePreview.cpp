@@ -414,6 +414,10 @@ void SamplePreview::applyLoopInspection (const LoopSeamReport& report, std::vect
     selectedView.loop = report;
     selectedView.seamBeforeEnd = std::move (beforeEnd);
     selectedView.seamFromStart = std::move (fromStart);
+
+    if (hooks.loopInspected)
+        hooks.loopInspected (report);
+
     requestRepaint();
 }
 

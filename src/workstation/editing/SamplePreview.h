@@ -67,6 +67,9 @@ public:
     {
         std::function<void (const SelectionShown&)> selectionShown; ///< Markers, sliders, envelope, tree.
         std::function<void()> repaint;
+
+        /** A loop inspection's report, as it is shown; a stale one is dropped before this. */
+        std::function<void (const LoopSeamReport&)> loopInspected;
     };
 
     Hooks hooks;

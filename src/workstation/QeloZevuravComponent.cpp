@@ -96,9 +96,13 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       samplePanels (context, samplePreview),
       sampleAudition (context, playModeControl),
       zoneEditor (context, samplePreview, playModeControl),
+      adsrPage (context),
+      layerMixPage (context, playModeControl, samplePreview),
+      sampleJobs (context, samplePreview, playModeControl),
       effectSlots (context, playModeControl),
       wavRemoval (context, playModeControl),
       normaliseBatch (context, playModeControl),
+      waveEditor (context, samplePreview, playModeControl, normaliseBatch),
       projectActions (context),
       headerBar (engines, state, operations, commands),
       menuBar (state, *prompts),
@@ -140,6 +144,9 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
         addChildComponent (control);
 
     for (auto* control : hardwareRouting.controls())
+        addChildComponent (control);
+
+    for (auto* control : waveEditor.components())
         addChildComponent (control);
 
     commands.isBlocked = [this] { return operations.removingWavs; };
@@ -304,17 +311,62 @@ void QeloZevuravComponent::connectCollaborators()
     projectActions.hooks.chooseRelinkFolder = [this] { relinkActions.chooseRelinkFolder(); };
     samplePreview.hooks.repaint = [this] { repaint(); };
     samplePreview.hooks.selectionShown = [this] (const SelectionShown& shown)
-    { zoneEditor.showZoneSliders (shown.region); };
+    {
+        zoneEditor.showZoneSliders (shown.region);
+        waveEditor.selectionShown (shown);
+        adsrPage.loadAdsrControls();
+    };
+    samplePreview.hooks.loopInspected = [this] (const LoopSeamReport& report) { waveEditor.loopInspected (report); };
+    waveEditor.hooks.panelBounds = [this]
+    { return state.view == View::workspace ? computeDockLayout()[DockPanel::waveEditor] : juce::Rectangle<int>(); };
+    waveEditor.hooks.panelCollapsed = [this] { return state.dock.isCollapsed (indexOf (DockPanel::waveEditor)); };
+    waveEditor.hooks.refreshControlState = [this] { refreshControlState(); };
+    waveEditor.hooks.repaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
+    waveEditor.hooks.repaint = [this] { repaint(); };
+    waveEditor.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
+    waveEditor.hooks.auditionSounding = [this] { return sampleAudition.auditionNote >= 0; };
+    waveEditor.hooks.canRetakeSelectedSample = [this] { return projectTree.canRetakeSelectedSample(); };
     zoneEditor.hooks.repaint = [this] { repaint(); };
+    adsrPage.hooks.frameLayout = [this] { return getFrameLayout (getWidth(), getHeight()); };
+    adsrPage.hooks.repaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
+    layerMixPage.hooks.selectEffectSlot = [this] (int slot) { sourceSelector.selectedFxSlot = slot; };
+    layerMixPage.hooks.effectTail = [this] { return sourceSelector.extraTailSeconds; };
+    layerMixPage.hooks.setEffectTail = [this] (double seconds) { sourceSelector.extraTailSeconds = seconds; };
+    layerMixPage.hooks.startNormalizeBatch = [this] (int mode, int low, int high)
+    { normaliseBatch.startNormalizeBatch (mode, low, high); };
+    layerMixPage.hooks.repaint = [this] { repaint(); };
+    wavRemoval.hooks.releaseLayerSolo = [this] { layerMixPage.releaseLayerSolo(); };
+    menuCommands.hooks.soloedLayer = [this] { return layerMixPage.soloVelocityRange; };
+    menuCommands.hooks.toggleVelocityLayerSolo = [this] (int low, int high)
+    { layerMixPage.toggleVelocityLayerSolo (low, high); };
+    projectTree.hooks.soloedLayer = menuCommands.hooks.soloedLayer;
+    projectTree.hooks.toggleVelocityLayerSolo = menuCommands.hooks.toggleVelocityLayerSolo;
+    sampleJobs.hooks.controls = [this] { return waveEditor.controls(); };
+    sampleJobs.hooks.setWaveTool = [this] (int tool) { waveEditor.waveTool = juce::jlimit (0, 6, tool); };
+    sampleJobs.hooks.armTrimMarkers = [this] (int in, int out) { waveEditor.armTrimMarkers (in, out); };
+    sampleJobs.hooks.trimRangeApplied = [this] { waveEditor.trimRangeApplied(); };
+    sampleJobs.hooks.showBadge = [this] (const juce::String& text) { waveEditor.showBadge (text); };
+    sampleJobs.hooks.refreshControls = [this] { refreshControlState(); };
+    sampleJobs.hooks.repaint = [this] { repaint(); };
+    sampleJobs.hooks.questionOwner = [this]() -> juce::Component* { return this; };
+    captureSession.autoLoopAll = [this] { sampleJobs.autoLoopAll(); };
+    hardwareCapture.autoLoopAll = [this] { sampleJobs.autoLoopAll(); };
+    resumeCapture.hooks.autoLoopAll = [this] { sampleJobs.autoLoopAll(); };
 
     for (auto* control : zoneEditor.controls())
+        addChildComponent (control);
+
+    for (auto* control : adsrPage.controls())
+        addChildComponent (control);
+
+    for (auto* control : layerMixPage.controls())
         addChildComponent (control);
     sampleAudition.repaint = [this] { repaint(); };
     effectSlots.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
     wavRemoval.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
     signals.selectionChanged.connect ([this] { samplePreview.refreshSelectedRegion(); });
     normaliseBatch.hooks.dialogParent = [this]() -> juce::Component* { return this; };
-    normaliseBatch.hooks.waveLabBaseFolder = [this] { return effectSlots.waveLabBaseFolder(); };
+    normaliseBatch.hooks.waveLabBaseFolder = [this] { return waveLabBaseFolder (context); };
     normaliseBatch.hooks.refreshSelectedRegion = [this] { samplePreview.refreshSelectedRegion(); };
     normaliseBatch.hooks.repaint = [this] { repaint(); };
     headerBar.hooks.normalizeSamples = [this] { normaliseBatch.startNormalizeBatch (0, -1, -1); };
@@ -387,6 +439,12 @@ void QeloZevuravComponent::registerPainters()
     };
     dockPainter.pages[(size_t) View::zoneEditor] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     { zoneEditor.paintZoneEditorPanel (g, area); };
+    dockPainter.pages[(size_t) View::envelope] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { adsrPage.paintAdsrPage (g, area); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::adsrEnvelope)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area) { adsrPage.paintAdsrDockPanel (g, area); };
+    dockPainter.pages[(size_t) View::layerMix] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { layerMixPage.paintLayerMixPanel (g, area); };
     dockPainter.pages[(size_t) View::kontakt] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
     { nkiPage.paintNkiStudioPanel (g, area); };
     dockPainter.pages[(size_t) View::hardware] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
@@ -408,6 +466,8 @@ void QeloZevuravComponent::registerPainters()
     };
     dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
     { recordingMap.paintKeysPanel (g, strip, true); };
+    dockPainter.panelBodies[(size_t) indexOf (DockPanel::waveEditor)] =
+        [this] (juce::Graphics& g, juce::Rectangle<int> area) { waveEditor.paintWaveEditorPanel (g, area); };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::properties)] =
         [this] (juce::Graphics& g, juce::Rectangle<int> area) { samplePanels.paintPropertiesPanel (g, area); };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::tuner)] = [this] (juce::Graphics& g, juce::Rectangle<int> area)
@@ -479,6 +539,10 @@ void QeloZevuravComponent::setView (int requested)
 
     const auto old = state.view;
     state.view = *resolved;
+    layerMixPage.viewChanged (old, state.view);
+
+    if (state.view == View::envelope)
+        adsrPage.loadAdsrControls();
 
     if (state.view != old && (state.view == View::workspace || state.view == View::zoneEditor))
         signals.selectionChanged.emit();
@@ -537,6 +601,8 @@ ControlFacts QeloZevuravComponent::controlFacts() const
     facts.exporting = exportPage.isExporting();
     facts.view = state.view;
     facts.language = state.language;
+    facts.soloVelocityRange = layerMixPage.soloVelocityRange;
+    waveEditor.describe (facts);
     return facts;
 }
 
@@ -544,10 +610,15 @@ void QeloZevuravComponent::refreshControlState()
 {
     const auto facts = controlFacts();
     applyCommandStates (commands, facts);
+    waveEditor.refreshEnabledStates (facts);
     sourceSelector.refreshSourceCommands();
     captureForms.refreshEnabledStates (facts.idle());
     hardwareRouting.refreshControlState (facts.idle());
     zoneEditor.refreshEnabledStates (facts);
+
+    if (state.view == View::layerMix)
+        layerMixPage.refreshMixPageState (facts.idle());
+
     layoutWorkstation();
 }
 
@@ -557,6 +628,8 @@ void QeloZevuravComponent::applyLanguage()
                        { state.language, engines.host.isPlayModeActive(),
                          engines.controller.isRunning() && engines.controller.isPaused(), libraryVisible, false });
     hardwareRouting.applyLanguage();
+    adsrPage.applyAdsrLanguage();
+    layerMixPage.applyMixLanguage();
     treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
     captureForms.sourceCombo.setTooltip (state.pick (
         u8"Kam posílat noty při nahrávání: do načteného VST3 nástroje, nebo kabelem MIDI OUT do externího "
@@ -628,6 +701,12 @@ void QeloZevuravComponent::layoutWorkstation()
     if (state.view == View::zoneEditor)
         zoneEditor.placeZoneEditorPage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
 
+    if (state.view == View::envelope)
+        adsrPage.placeAdsrControls (getFrameLayout (getWidth(), getHeight()).centreContent, place);
+
+    if (state.view == View::layerMix)
+        layerMixPage.layoutLayerMix (getFrameLayout (getWidth(), getHeight()).centreContent, place);
+
     if (state.view == View::kontakt)
     {
         const auto regions = engines.controller.shareRegions();
@@ -652,6 +731,10 @@ void QeloZevuravComponent::layoutWorkstation()
         for (size_t i = 0; i < std::min (bounds.size(), buttons.size()); ++i)
             place (commands.button (buttons[i]), bounds[i]);
     }
+
+    if (state.view == View::workspace && ! dock[DockPanel::waveEditor].isEmpty()
+        && ! state.dock.isCollapsed (indexOf (DockPanel::waveEditor)))
+        waveEditor.placeInspector (place);
 
     const auto project = dock[DockPanel::project];
 
@@ -827,10 +910,15 @@ void QeloZevuravComponent::mouseMove (const juce::MouseEvent& event)
 
     if (statusStrip.updateHover (lastMousePosition, getWidth()))
         repaint (sourceCardRepaintArea (getWidth()));
+
+    if (state.view == View::workspace)
+        waveEditor.mouseMove (lastMousePosition);
 }
 
 void QeloZevuravComponent::mouseExit (const juce::MouseEvent&)
 {
+    waveEditor.mouseExit();
+
     const auto hovered = headerBar.headerHoverItem != headerCode::none || statusStrip.sourceCardHover
                          || statusStrip.sourceCardEditorHover;
 
@@ -916,6 +1004,12 @@ void QeloZevuravComponent::mouseDrag (const juce::MouseEvent& event)
     if (zoneEditor.zoneDragActive)
         return zoneEditor.zoneEditorMouseDrag (event.getPosition());
 
+    if (state.view == View::envelope && adsrPage.adsrMouseDrag (event.position))
+        return;
+
+    if (state.view == View::workspace && waveEditor.mouseDrag (event.getPosition()))
+        return;
+
     if (windowDragActive)
     {
         if (auto* top = window())
@@ -933,8 +1027,10 @@ void QeloZevuravComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
+    waveEditor.mouseUp();
     windowDragActive = false;
     zoneEditor.zoneEditorMouseUp();
+    adsrPage.adsrMouseUp();
 }
 
 void QeloZevuravComponent::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -1033,6 +1129,9 @@ void QeloZevuravComponent::dockAreaMouseDown (const juce::MouseEvent& event)
     if (dock[DockPanel::project].contains (point))
         return projectTree.treeMouseDown (event);
 
+    if (state.view == View::workspace && waveEditor.mouseDown (point))
+        return;
+
     // The pencil at the end of the layers row opens and closes the velocity layers page.
     if (const auto settingsPanel = dock[DockPanel::captureSettings]; settingsPanel.contains (point))
     {
@@ -1041,6 +1140,21 @@ void QeloZevuravComponent::dockAreaMouseDown (const juce::MouseEvent& event)
 
         return;
     }
+
+    // A press on the envelope panel opens and closes the envelope page.
+    if (dock[DockPanel::adsrEnvelope].contains (point))
+    {
+        if (! operations.captureRunning)
+            setView (static_cast<int> (state.view == View::envelope ? View::workspace : View::envelope));
+
+        return;
+    }
+
+    if (state.view == View::envelope)
+        adsrPage.adsrMouseDown (event.position);
+
+    if (state.view == View::layerMix)
+        layerMixPage.layerMixMouseDown (event, page);
 
     if (state.view == View::workspace && dock[DockPanel::recordingMap].contains (point))
         recordingMap.recordingMapMouseDown (event);
@@ -1053,6 +1167,10 @@ bool QeloZevuravComponent::dockAreaMouseWheel (const juce::MouseEvent& event, co
 {
     const auto dock = computeDockLayout();
     const auto project = dock[DockPanel::project];
+    const auto ctrl = event.mods.isCtrlDown() || event.mods.isCommandDown();
+
+    if (state.view == View::workspace && waveEditor.mouseWheel (event.getPosition(), wheel, ctrl))
+        return true;
 
     if (state.view == View::workspace && recordingMap.mapListWheel (event.getPosition(), wheelSteps (wheel)))
         return true;
@@ -1173,6 +1291,7 @@ juce::String QeloZevuravComponent::getTooltip()
     query.captureSourceHardware = state.captureSourceHardware;
     query.instrumentLoaded = engines.host.getStatus().instrumentLoaded;
     query.dock = computeDockLayout();
+    query.waveToolTooltip = [this] (int button) { return waveEditor.waveToolTooltip (button); };
     return tooltipAt (query);
 }
 
@@ -1310,6 +1429,8 @@ void QeloZevuravComponent::timerCallback()
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);
     sampleAudition.releaseDueAudition();
+    layerMixPage.stepLayerAudition();
+    waveEditor.timerTick();
 
     if (midiLogMoved (engines.host, seenMidiLogCount))
         repaint (computeDockLayout()[DockPanel::midiMonitor]);
@@ -1365,7 +1486,8 @@ void QeloZevuravComponent::setupMenus()
     hooks.hasPage = [] (View view)
     {
         return view == View::workspace || view == View::velocityLayers || view == View::exportPage
-               || view == View::library || view == View::kontakt || view == View::hardware || view == View::zoneEditor;
+               || view == View::library || view == View::kontakt || view == View::hardware || view == View::zoneEditor
+               || view == View::envelope || view == View::layerMix;
     };
     headerBar.hooks.hasPage = hooks.hasPage;
 
@@ -1374,6 +1496,10 @@ void QeloZevuravComponent::setupMenus()
     hooks.addMixMenuItems = [this] (juce::PopupMenu& menu, std::map<int, std::function<void()>>& actions, int& nextId)
     { sourceSelector.addMixMenuItems (menu, actions, nextId); };
     hooks.canRetakeSelectedSample = [this] { return projectTree.canRetakeSelectedSample(); };
+    hooks.waveTool = [this] { return waveEditor.waveTool; };
+    hooks.setWaveTool = [this] (int tool) { waveEditor.setWaveTool (tool); };
+    headerBar.hooks.waveTool = hooks.waveTool;
+    headerBar.hooks.setWaveTool = hooks.setWaveTool;
     hooks.mapListView = [this] { return recordingMap.mapListView; };
     hooks.setMapListView = [this] (bool list)
     {

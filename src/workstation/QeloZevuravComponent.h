@@ -22,12 +22,16 @@
 #include "workstation/capture/RecordingMapPanel.h"
 #include "workstation/capture/ResumeCapture.h"
 #include "workstation/capture/SourceSelector.h"
+#include "workstation/editing/AdsrPage.h"
 #include "workstation/editing/EffectSlots.h"
+#include "workstation/editing/LayerMixPage.h"
 #include "workstation/editing/NormaliseBatch.h"
 #include "workstation/editing/SampleAudition.h"
+#include "workstation/editing/SampleJobs.h"
 #include "workstation/editing/SamplePanels.h"
 #include "workstation/editing/SamplePreview.h"
 #include "workstation/editing/WavRemoval.h"
+#include "workstation/editing/WaveEditor.h"
 #include "workstation/editing/ZoneEditor.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
@@ -164,9 +168,13 @@ private:
     SamplePanels samplePanels;
     SampleAudition sampleAudition;
     ZoneEditor zoneEditor;
+    AdsrPage adsrPage;
+    LayerMixPage layerMixPage;
+    SampleJobs sampleJobs;
     EffectSlots effectSlots;
     WavRemoval wavRemoval;
     NormaliseBatch normaliseBatch;
+    WaveEditor waveEditor;
     ProjectActions projectActions;
     HeaderBar headerBar;
     MenuBar menuBar;

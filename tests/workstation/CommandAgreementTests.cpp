@@ -96,7 +96,8 @@ const std::vector<PageRoute> pageRoutes {
     { View::exportPage, 16, menuIndex::exportMenu, "Export and checks...", '4' },
     { View::library, noToolbarItem, menuIndex::file, "File library (imported)", '5' },
     { View::hardware, noToolbarItem, menuIndex::capture, "Hardware connection...", '6' },
-    { View::layerMix, 15, menuIndex::mapping, "Layer mix...", 0 },
+    // The toolbar's Mix also waits for a loading instrument; the menu's item only for a capture.
+    { View::layerMix, noToolbarItem, menuIndex::mapping, "Layer mix...", 0 },
 };
 
 struct CommandAgreement : testing::Test, WorkstationRig

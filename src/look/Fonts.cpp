@@ -58,6 +58,11 @@ juce::Font uiFont (float height, int styleFlags)
     return makeFont (FontFamily::text, readableFontHeight (height), styleFlags);
 }
 
+juce::Font uiFontLarge (float height, int styleFlags)
+{
+    return uiFont (height * 1.25f, styleFlags);
+}
+
 juce::Font monoFont (float height)
 {
     return makeFont (FontFamily::fixed, readableFontHeight (height));

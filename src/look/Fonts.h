@@ -28,6 +28,9 @@ juce::Font makeFont (FontFamily family, float height, int styleFlags = juce::Fon
 /** The user-interface font at the readable form of this height. */
 juce::Font uiFont (float height, int styleFlags = juce::Font::plain);
 
+/** The user-interface font for the larger captions of the editing pages: a quarter taller than `uiFont`. */
+juce::Font uiFontLarge (float height, int styleFlags = juce::Font::plain);
+
 /** The fixed-width font for numbers and values, plain, at the readable form of this height. */
 juce::Font monoFont (float height);
 } // namespace qelo

@@ -22,6 +22,10 @@ TEST_F (Fonts, OnlyHeightsBelowFourteenAreLifted)
 {
     for (const auto& [asked, given] : { std::pair (9.0f, 12.5f), { 12.0f, 13.5f }, { 13.9f, 15.4f }, { 14.0f, 14.0f } })
         EXPECT_FLOAT_EQ (uiFont (asked).getHeight(), given) << asked;
+
+    // The larger captions are scaled before they are lifted.
+    for (const auto& [asked, given] : { std::pair (12.0f, 15.0f), { 10.0f, 14.0f } })
+        EXPECT_FLOAT_EQ (uiFontLarge (asked).getHeight(), given) << asked;
 }
 
 TEST_F (Fonts, EveryCharacterThatTheProgramShowsHasAGlyph)

@@ -222,7 +222,7 @@ void ZoneEditor::paintZoneEditorPanel (juce::Graphics& g, juce::Rectangle<int> a
                                                                    u8"Low velocity", u8"High velocity" };
     const auto layout = zonePageLayout (area);
     g.setColour (theme::textDim);
-    g.setFont (uiFont (10.5f * 1.25f));
+    g.setFont (uiFontLarge (10.5f));
 
     for (size_t i = 0; i < layout.sliders.size(); ++i)
     {

@@ -466,6 +466,18 @@ void QeloZevuravComponent::registerPainters()
     };
     dockPainter.keysStrip = [this] (juce::Graphics& g, juce::Rectangle<int> strip)
     { recordingMap.paintKeysPanel (g, strip, true); };
+    dockPainter.waveEditorTitle = [this]
+    {
+        const auto title = dockPanelTitle (indexOf (DockPanel::waveEditor), state.language);
+        const auto regions = engines.controller.shareRegions();
+
+        if (regions == nullptr || ! juce::isPositiveAndBelow (state.selectedRegion, regions->size()))
+            return title;
+
+        const auto path = regions->getReference (state.selectedRegion).wav.getFullPathName();
+        return title + u8" — "
+               + path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+    };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::waveEditor)] =
         [this] (juce::Graphics& g, juce::Rectangle<int> area) { waveEditor.paintWaveEditorPanel (g, area); };
     dockPainter.panelBodies[(size_t) indexOf (DockPanel::properties)] =

@@ -110,11 +110,11 @@ juce::String qualityAuditMessage (const QualityAuditResult& result)
     return text;
 }
 
-juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const juce::StringArray& identities)
+juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const std::set<juce::String>& identities)
 {
     juce::Array<int> indices;
 
-    if (identities.isEmpty())
+    if (identities.empty())
         return indices;
 
     for (int i = 0; i < regions.size(); ++i)
@@ -388,11 +388,11 @@ ProblemSamples QualityAudit::problemSamples() const
 
 void QualityAudit::setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)
 {
-    problemTakes.clearQuick();
+    problemTakes.clear();
 
     for (const auto index : flagged)
         if (juce::isPositiveAndBelow (index, checked.size()))
-            problemTakes.addIfNotAlreadyThere (regionIdentity (checked.getReference (index)));
+            problemTakes.insert (regionIdentity (checked.getReference (index)));
 }
 
 void QualityAudit::regionsCommitted (bool reloadPlayer)

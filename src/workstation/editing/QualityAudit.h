@@ -7,6 +7,8 @@
 #include "workstation/editing/SamplePreview.h"
 #include "workstation/frame/ProblemSamples.h"
 
+#include <set>
+
 namespace qelo
 {
 /** What the quality check says of one sample: "clipping", "silent" and "low level", in that order, joined
@@ -41,7 +43,7 @@ juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regi
 juce::String qualityAuditMessage (const QualityAuditResult& result);
 
 /** The indices in `regions` of the takes named by `identities` (`regionIdentity`), ascending. */
-juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const juce::StringArray& identities);
+juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const std::set<juce::String>& identities);
 
 /** The quality check of every mapped sample and the recapture of the takes that fail it: CHECK WAVS,
     RETAKE and "Retake problems". The checks run on the wave lab pool over a copy of the regions, one at a
@@ -107,7 +109,7 @@ private:
     PlayModeControl& playMode;
     ResumeCapture& resume;
 
-    juce::StringArray problemTakes; ///< The `regionIdentity` of every flagged take.
+    std::set<juce::String> problemTakes; ///< The `regionIdentity` of every flagged take.
     std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>> (false);
     CallGuard guard;
 };

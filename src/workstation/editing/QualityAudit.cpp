@@ -1,0 +1,420 @@
+#include "workstation/editing/QualityAudit.h"
+
+#include "core/Utf8.h"
+#include "look/Theme.h"
+
+namespace qelo
+{
+namespace
+{
+bool stopped (const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load();
+}
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName() == b.getFullPathName();
+}
+
+/** Where the take that was checked as `checked` is now: the region with its identity and its file. */
+std::optional<int> findCheckedTake (const juce::Array<ZevuraVegion>& regions, const ZevuraVegion& checked)
+{
+    const auto identity = regionIdentity (checked);
+
+    for (int i = 0; i < regions.size(); ++i)
+        if (regionIdentity (regions.getReference (i)) == identity
+            && sameFile (regions.getReference (i).wav, checked.wav))
+            return i;
+
+    return std::nullopt;
+}
+
+juce::String changedTakesMessage (int count, const WorkstationState& state)
+{
+    return state.pick (juce::String (count)
+                           + u8" označených záběrů se během kontroly změnilo nebo zmizelo a nebyly zařazeny "
+                             u8"k novému nahrání. Pro novou kontrolu stiskněte NAHRÁT ZNOVU ještě jednou.",
+                       juce::String (count)
+                           + " flagged take(s) changed or went away while the samples were checked and were not "
+                             "queued. Press RETAKE again to check them anew.");
+}
+} // namespace
+
+juce::String auditProblemText (const SampleHealth& health)
+{
+    if (! health.analysed)
+        return health.status.isNotEmpty() ? health.status : juce::String ("could not be analyzed");
+
+    juce::StringArray problems;
+
+    if (health.clipped)
+        problems.add ("clipping");
+
+    if (health.silent)
+        problems.add ("silent");
+
+    if (health.lowLevel)
+        problems.add ("low level");
+
+    return problems.joinIntoString (", ");
+}
+
+bool needsRecapture (const SampleHealth& health)
+{
+    return ! health.analysed || health.clipped || health.silent || health.lowLevel;
+}
+
+QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop)
+{
+    QualityAuditResult result;
+    result.analysed = regions.size();
+
+    for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
+    {
+        const auto& region = regions.getReference (i);
+        const auto problem = auditProblemText (SampleProcessor::checkHealth (region));
+
+        if (problem.isEmpty())
+            continue;
+
+        result.flagged.add (i);
+        ++result.needReview;
+
+        if (result.reportLines.size() < maximumAuditReportLines)
+            result.reportLines.add (region.wav.getFileName() + ": " + problem);
+    }
+
+    return result;
+}
+
+juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop)
+{
+    juce::Array<int> flagged;
+
+    for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
+        if (needsRecapture (SampleProcessor::checkHealth (regions.getReference (i))))
+            flagged.add (i);
+
+    return flagged;
+}
+
+juce::String qualityAuditMessage (const QualityAuditResult& result)
+{
+    auto text = "Analyzed " + juce::String (result.analysed) + " mapped sample(s). " + juce::String (result.needReview)
+                + " need review.";
+
+    if (! result.reportLines.isEmpty())
+        text << "\n\n" << result.reportLines.joinIntoString ("\n");
+
+    return text;
+}
+
+juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const std::set<juce::String>& identities)
+{
+    juce::Array<int> indices;
+
+    if (identities.empty())
+        return indices;
+
+    for (int i = 0; i < regions.size(); ++i)
+        if (identities.contains (regionIdentity (regions.getReference (i))))
+            indices.add (i);
+
+    return indices;
+}
+
+//==============================================================================
+struct QualityAudit::Job final : juce::ThreadPoolJob
+{
+    Job (const juce::String& name, const QualityAudit& jobOwner, std::function<void()> toRun)
+        : juce::ThreadPoolJob (name), owner (&jobOwner), work (std::move (toRun))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        work();
+        return jobHasFinished;
+    }
+
+    const QualityAudit* owner;
+    std::function<void()> work;
+};
+
+QualityAudit::QualityAudit (WorkstationContext& workstationContext, SamplePreview& samplePreview,
+                            PlayModeControl& playModeControl, ResumeCapture& resumeCapture)
+    : context (workstationContext), preview (samplePreview), playMode (playModeControl), resume (resumeCapture)
+{
+    auto& commands = context.commands;
+    commands.setAction (CommandId::checkAll, [this] { runProjectQualityAudit(); });
+    commands.setAction (CommandId::retakeProblems, [this] { recaptureProblemSamples(); });
+    commands.setAction (CommandId::retake,
+                        [this]
+                        {
+                            if (context.state.view == View::velocityLayers)
+                                recaptureProblemSamples();
+                            else
+                                recaptureSelectedSample();
+                        });
+}
+
+QualityAudit::~QualityAudit()
+{
+    stopping->store (true);
+
+    struct OwnJobs final : juce::ThreadPool::JobSelector
+    {
+        explicit OwnJobs (const QualityAudit& jobsOwner) : owner (&jobsOwner) {}
+
+        bool isJobSuitable (juce::ThreadPoolJob* job) override
+        {
+            const auto* own = dynamic_cast<Job*> (job);
+            return own != nullptr && own->owner == owner;
+        }
+
+        const QualityAudit* owner;
+    };
+
+    OwnJobs own (*this);
+    preview.waveLabPool.removeAllJobs (true, 4000, &own);
+}
+
+//==============================================================================
+bool QualityAudit::mayStartCheck() const
+{
+    if (context.operations.captureRunning || context.engines.controller.isRunning())
+        return false;
+
+    // One check at a time: the flag is taken here and given back by its result.
+    return ! context.operations.auditRunning.exchange (true);
+}
+
+void QualityAudit::queue (const juce::String& name, std::function<void()> work)
+{
+    preview.waveLabPool.addJob (new Job (name, *this, std::move (work)), true);
+}
+
+void QualityAudit::runProjectQualityAudit()
+{
+    if (! mayStartCheck())
+        return;
+
+    const auto regions = context.engines.controller.getRegions();
+
+    if (regions.isEmpty())
+    {
+        context.operations.auditRunning = false;
+        context.prompts.warn ("Sample quality check", "There are no mapped samples to inspect.");
+        return;
+    }
+
+    context.commands.setEnabled (CommandId::checkAll, false);
+    context.state.setStatus ("CHECKING ALL SAMPLES...", theme::accent);
+    refreshControlState();
+
+    auto deliver = guard.wrap ([this] (const juce::Array<ZevuraVegion>& checked, const QualityAuditResult& result)
+                               { showQualityAuditResult (checked, result); });
+
+    queue ("QELO quality audit",
+           [regions, deliver, stop = stopping]
+           {
+               auto result = qualityAuditJob (regions, stop.get());
+               juce::MessageManager::callAsync ([deliver, regions, result = std::move (result)]() mutable
+                                                { deliver (regions, result); });
+           });
+}
+
+void QualityAudit::showQualityAuditResult (const juce::Array<ZevuraVegion>& checked, const QualityAuditResult& result)
+{
+    context.operations.auditRunning = false;
+    setProblemTakes (checked, result.flagged);
+
+    const auto problems = result.needReview > 0;
+    context.state.setStatus (problems ? "SAMPLES NEED REVIEW" : "SAMPLE CHECK PASSED",
+                             problems ? theme::warning : theme::success);
+    refreshControlState();
+    repaint();
+
+    context.prompts.showBox ({ problems ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon,
+                               "Full-set sample quality check", qualityAuditMessage (result) },
+                             {});
+}
+
+//==============================================================================
+void QualityAudit::recaptureProblemSamples()
+{
+    if (! mayStartCheck())
+        return;
+
+    const auto regions = context.engines.controller.getRegions();
+
+    if (regions.isEmpty())
+    {
+        context.operations.auditRunning = false;
+        context.state.setStatus ("NOTHING TO RECAPTURE", theme::warning);
+        return;
+    }
+
+    context.state.setStatus ("ANALYZING SAMPLES FOR RECAPTURE...", theme::accent);
+    refreshControlState();
+
+    auto deliver = guard.wrap ([this] (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)
+                               { queueProblemRetakes (checked, flagged); });
+
+    queue ("QELO recapture analysis",
+           [regions, deliver, stop = stopping]
+           {
+               auto flagged = findRecaptureProblemsJob (regions, stop.get());
+               juce::MessageManager::callAsync ([deliver, regions, flagged = std::move (flagged)]() mutable
+                                                { deliver (regions, flagged); });
+           });
+}
+
+void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)
+{
+    context.operations.auditRunning = false;
+    setProblemTakes (checked, flagged);
+
+    auto& controller = context.engines.controller;
+    auto& state = context.state;
+
+    if (flagged.isEmpty())
+    {
+        if (controller.hasResumableCapture())
+        {
+            const auto before = state.statusPill.getText();
+
+            if (resume.resumeCapture())
+                state.setStatus (state.pick (u8"NAHRÁVÁM CHYBĚJÍCÍ NOTY", u8"RECORDING THE MISSING NOTES"),
+                                 theme::accent);
+            else if (state.statusPill.getText() == before) // the resume said why in a box of its own
+                state.setStatus ("RECAPTURE FAILED", theme::error);
+        }
+        else
+        {
+            state.setStatus ("ALL SAMPLES HEALTHY", theme::success);
+        }
+
+        repaint();
+        return;
+    }
+
+    int queued = 0, changed = 0;
+    juce::String firstFailure;
+
+    // Each take is found again where it is now: the project may have changed while it was measured.
+    for (int i = flagged.size(); --i >= 0;)
+    {
+        if (! juce::isPositiveAndBelow (flagged[i], checked.size()))
+            continue;
+
+        const auto index = findCheckedTake (controller.getRegions(), checked.getReference (flagged[i]));
+
+        if (! index.has_value())
+        {
+            ++changed;
+            continue;
+        }
+
+        juce::String message;
+
+        if (controller.queueRetake (*index, message))
+            ++queued;
+        else if (firstFailure.isEmpty())
+            firstFailure = message;
+    }
+
+    if (firstFailure.isEmpty() && changed > 0)
+        firstFailure = changedTakesMessage (changed, state);
+
+    if (queued > 0)
+        regionsCommitted (true);
+
+    if (queued > 0)
+        state.setStatus (juce::String (queued) + " PROBLEM TAKE(S) QUEUED FOR RETAKE", theme::warning);
+    else
+        state.setStatus ("RECAPTURE FAILED", theme::error);
+
+    if (firstFailure.isNotEmpty())
+        context.prompts.warn ("Recapture problems", firstFailure);
+
+    refreshControlState();
+    repaint();
+}
+
+//==============================================================================
+void QualityAudit::recaptureSelectedSample()
+{
+    auto& state = context.state;
+    juce::String message;
+
+    if (! context.engines.controller.queueRetake (state.selectedRegion, message))
+    {
+        context.prompts.warn ("Recapture selected sample", message);
+        return;
+    }
+
+    // The region that followed the removed one now has its index.
+    state.selectedRegion = std::max (0, state.selectedRegion);
+    regionsCommitted (false);
+    state.setStatus ("SELECTED TAKE QUEUED FOR RETAKE", theme::warning);
+    refreshControlState();
+
+    // A resume that cannot start has said why; the player then keeps the map without the queued take.
+    if (! resume.resumeCapture())
+        playMode.reload (context.engines.controller.getRegions());
+
+    repaint();
+}
+
+//==============================================================================
+juce::Array<int> QualityAudit::problemRegions() const
+{
+    const auto regions = context.engines.controller.shareRegions();
+    return regions != nullptr ? indicesOfTakes (*regions, problemTakes) : juce::Array<int>();
+}
+
+ProblemSamples QualityAudit::problemSamples() const
+{
+    const auto& health = preview.selectedView.health;
+
+    ProblemSamples problems;
+    problems.auditProblemRegions = problemRegions();
+    problems.selectedRegion = context.state.selectedRegion;
+    problems.selectedUnhealthy = health.analysed && (health.clipped || health.silent);
+    return problems;
+}
+
+void QualityAudit::setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)
+{
+    problemTakes.clear();
+
+    for (const auto index : flagged)
+        if (juce::isPositiveAndBelow (index, checked.size()))
+            problemTakes.insert (regionIdentity (checked.getReference (index)));
+}
+
+void QualityAudit::regionsCommitted (bool reloadPlayer)
+{
+    preview.refreshSelectedRegion();
+
+    if (reloadPlayer)
+        playMode.reload (context.engines.controller.getRegions());
+
+    context.signals.regionsChanged.emit();
+}
+
+void QualityAudit::refreshControlState()
+{
+    if (hooks.refreshControlState)
+        hooks.refreshControlState();
+    else
+        context.signals.refreshWanted.request();
+}
+
+void QualityAudit::repaint()
+{
+    juce::NullCheckedInvocation::invoke (hooks.repaint);
+}
+} // namespace qelo

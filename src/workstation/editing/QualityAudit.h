@@ -1,0 +1,116 @@
+#pragma once
+
+#include "samples/SampleHealth.h"
+#include "workstation/WorkstationContext.h"
+#include "workstation/capture/PlayModeControl.h"
+#include "workstation/capture/ResumeCapture.h"
+#include "workstation/editing/SamplePreview.h"
+#include "workstation/frame/ProblemSamples.h"
+
+#include <set>
+
+namespace qelo
+{
+/** What the quality check says of one sample: "clipping", "silent" and "low level", in that order, joined
+    by ", "; for a sample that could not be measured the reason, or "could not be analyzed". Empty when
+    the sample is fine. */
+juce::String auditProblemText (const SampleHealth& health);
+
+/** A take is recorded again when it could not be measured, or is clipped, silent or low in level. */
+bool needsRecapture (const SampleHealth& health);
+
+/** What the quality check found over a copy of the regions. */
+struct QualityAuditResult
+{
+    int analysed = 0;
+    int needReview = 0;
+    juce::StringArray reportLines; ///< "file.wav: problem", for the first sixteen flagged samples.
+    juce::Array<int> flagged;      ///< Indices into the copy that was checked.
+};
+
+/** At most this many report lines; the samples beyond them are still counted and flagged. */
+inline constexpr int maximumAuditReportLines = 16;
+
+/** Measures every region of the copy, in order. Reads only the regions' files: any thread but the audio
+    thread. Stops early, with what it has, once `stop` is set. */
+QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop = nullptr);
+
+/** The indices, ascending, of the regions of the copy whose takes should be recorded again. */
+juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions,
+                                           const std::atomic<bool>* stop = nullptr);
+
+/** The text of the quality check's report: the counts, then the report lines after a blank line. */
+juce::String qualityAuditMessage (const QualityAuditResult& result);
+
+/** The indices in `regions` of the takes named by `identities` (`regionIdentity`), ascending. */
+juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const std::set<juce::String>& identities);
+
+/** The quality check of every mapped sample and the recapture of the takes that fail it: CHECK WAVS,
+    RETAKE and "Retake problems". The checks run on the wave lab pool over a copy of the regions, one at a
+    time (`OperationState::auditRunning`); their marks name takes, not positions, so that they stay on
+    their takes whatever the project does meanwhile, and a retake is queued only for a take that is still
+    the one that was checked.
+
+    Takes over the actions of those three commands. Message thread only. */
+class QualityAudit
+{
+public:
+    QualityAudit (WorkstationContext& context, SamplePreview& preview, PlayModeControl& playMode,
+                  ResumeCapture& resume);
+
+    /** Waits for its own check; a result that arrives after this does nothing. */
+    ~QualityAudit();
+
+    /** What the workstation fills in. Each may be empty. */
+    struct Hooks
+    {
+        std::function<void()> refreshControlState; ///< Enabled states, then the layout.
+        std::function<void()> repaint;             ///< The whole workstation.
+    };
+
+    Hooks hooks;
+
+    /** CHECK WAVS; also run after a normalisation has been committed. Nothing while a capture or another
+        check runs. */
+    void runProjectQualityAudit();
+    void showQualityAuditResult (const juce::Array<ZevuraVegion>& checked, const QualityAuditResult& result);
+
+    /** RETAKE on the capture plan page, "Retake problems" and the toolbar's Retake: checks every sample and
+        queues the failing takes; with nothing to fix it resumes the missing takes of the plan. Nothing
+        while a capture or another check runs. */
+    void recaptureProblemSamples();
+
+    /** Queues the takes flagged among `checked`, each only where it is still in the project with the file
+        that was checked; the others are named as changed. */
+    void queueProblemRetakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged);
+
+    /** RETAKE elsewhere, and the retake items of the menus and the project tree: queues the selected take
+        and records it at once. */
+    void recaptureSelectedSample();
+
+    /** The indices of the regions that the last check flagged, as the project stands now. */
+    juce::Array<int> problemRegions() const;
+
+    /** What the project tree and the recording map mark red. */
+    ProblemSamples problemSamples() const;
+
+private:
+    struct Job;
+
+    bool mayStartCheck() const;
+    void queue (const juce::String& name, std::function<void()> work);
+    void setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged);
+    void regionsCommitted (bool reloadPlayer);
+    void refreshControlState();
+    void repaint();
+
+    WorkstationContext& context;
+    SamplePreview& preview;
+    PlayModeControl& playMode;
+    ResumeCapture& resume;
+
+    std::set<juce::String> problemTakes; ///< The `regionIdentity` of every flagged take.
+    std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>> (false);
+    CallGuard guard;
+};
+} // namespace qelo

@@ -1,0 +1,367 @@
+#include "workstation/capture/CaptureDesk.h"
+
+#include "support/MessageLoop.h"
+#include "support/Scratch.h"
+#include "support/Signals.h"
+#include "support/Tools.h"
+
+#include "look/Theme.h"
+
+#include "workstation/UiTexts.h"
+#include "workstation/editing/QualityAudit.h"
+
+namespace qelo::test
+{
+namespace
+{
+using testing::ElementsAre;
+using Icon = juce::MessageBoxIconType;
+
+constexpr int frames = 24000; // half a second at 48 kHz
+
+Audio healthy()
+{
+    return sine ({ .frequency = 220.0, .amplitude = 0.5, .seconds = 0.5 });
+}
+
+/** A sine driven far past full scale and cut off there, as an overloaded input records it. */
+Audio clipped()
+{
+    auto audio = sine ({ .frequency = 220.0, .amplitude = 1.6, .seconds = 0.5 });
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clip (audio.getWritePointer (channel), audio.getReadPointer (channel), -1.0f, 1.0f,
+                                           audio.getNumSamples());
+
+    return audio;
+}
+
+std::vector<int> listOf (const juce::Array<int>& indices)
+{
+    return { indices.begin(), indices.end() };
+}
+
+Audio silent()
+{
+    return constant (2, frames, 0.0f);
+}
+
+/** The capture desk, with the quality check of the workstation on its engines. */
+struct QualityAuditTest : testing::Test, CaptureDesk
+{
+    QualityAuditTest()
+    {
+        audit.hooks.refreshControlState = [this] { refresh(); };
+    }
+
+    /** Six keys, C3 to G#3 and on, one layer: the four-key plan two keys longer. */
+    static CapturePlan sixKeyPlan()
+    {
+        auto plan = fourKeyPlan();
+        plan.lastMidiNote = 80;
+        return plan;
+    }
+
+    /** A saved capture project of the plan whose takes are the given generated recordings, key by key. */
+    void useGeneratedProject (const std::vector<Audio>& recordings)
+    {
+        auto& controller = engines.controller;
+        controller.setCapturePlan (fourKeyPlan());
+        juce::Array<ZevuraVegion> regions;
+
+        for (size_t i = 0; i < recordings.size(); ++i)
+        {
+            const auto key = 60 + 4 * (int) i;
+            ZevuraVegion region;
+            region.id = newRegionId();
+            region.rootKey = region.keyLow = region.keyHigh = key;
+            region.velocityLow = 1;
+            region.velocityHigh = 127;
+            region.zevuraVate = 48000;
+            region.channels = 2;
+            region.frameCount = recordings[i].getNumSamples();
+            region.wav = writeTestWav (scratch / ("Samples/Take_" + juce::String (key) + ".wav"), recordings[i]);
+            region.originalWav = region.wav;
+            regions.add (region);
+        }
+
+        controller.replaceRegions (regions);
+        juce::String message;
+        ASSERT_TRUE (controller.saveProject (scratch / "Generated.qsproj", message)) << message;
+    }
+
+    void press (CommandId command)
+    {
+        commands.invoke (command);
+        ASSERT_TRUE (pumpUntil ([this] { return ! operations.auditRunning; }));
+    }
+
+    juce::Array<ZevuraVegion> regions() const { return engines.controller.getRegions(); }
+
+    UiTexts texts { state };
+    WorkstationContext context { engines, state, operations, settings, texts, commands, prompts, signals };
+    SamplePreview preview { context, playMode };
+    QualityAudit audit { context, preview, playMode, resume };
+};
+
+//==============================================================================
+TEST (QualityAuditReport, NamesEveryProblemInItsOrderAndKeepsSixteenLines)
+{
+    struct Case
+    {
+        SampleHealth health;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { { .analysed = true }, "" },
+        { { .analysed = true, .clipped = true, .lowLevel = true }, "clipping, low level" },
+        { { .analysed = true, .clipped = true, .silent = true }, "clipping, silent" },
+        { { .analysed = true, .lowLevel = true }, "low level" },
+        { { .analysed = false, .status = "Sample file is missing." }, "Sample file is missing." },
+        { { .analysed = false }, "could not be analyzed" },
+    };
+
+    for (const auto& [health, text] : cases)
+    {
+        EXPECT_EQ (auditProblemText (health), text);
+        EXPECT_EQ (needsRecapture (health), juce::String (text).isNotEmpty()) << text;
+    }
+
+    // Twenty clipped takes: all are counted and flagged, and sixteen are named.
+    ScratchFolder folder;
+    juce::Array<ZevuraVegion> takes;
+
+    for (int i = 0; i < 20; ++i)
+        takes.add (
+            { .id = newRegionId(), .wav = writeTestWav (folder / ("Hot_" + juce::String (i) + ".wav"), clipped()) });
+
+    const auto loud = qualityAuditJob (takes);
+    EXPECT_EQ (loud.analysed, 20);
+    EXPECT_EQ (loud.needReview, 20);
+    EXPECT_EQ (loud.flagged.size(), 20);
+    const auto lines = juce::StringArray::fromLines (qualityAuditMessage (loud));
+    EXPECT_EQ (lines[0], "Analyzed 20 mapped sample(s). 20 need review.");
+    EXPECT_EQ (lines[1], "");
+    EXPECT_EQ (lines.size(), 2 + 16);
+    EXPECT_EQ (lines[2], "Hot_0.wav: clipping");
+    EXPECT_EQ (lines[17], "Hot_15.wav: clipping");
+
+    // One full-scale click in a quiet second is clipped and low in level at once, as the real measure finds it.
+    auto click = constant (2, 48000, 0.0f);
+    click.setSample (0, 100, 1.0f);
+    const ZevuraVegion clicked { .wav = writeTestWav (folder / "Click.wav", click) };
+    const ZevuraVegion fine { .wav = writeTestWav (folder / "Fine.wav", healthy()) };
+    const ZevuraVegion gone { .wav = folder / "Gone.wav" };
+
+    const auto mixed = qualityAuditJob ({ fine, clicked, gone });
+    EXPECT_EQ (qualityAuditMessage (mixed), "Analyzed 3 mapped sample(s). 2 need review.\n\n"
+                                            "Click.wav: clipping, low level\nGone.wav: Sample file is missing.");
+    EXPECT_THAT (listOf (findRecaptureProblemsJob ({ fine, clicked, gone })), ElementsAre (1, 2));
+    EXPECT_EQ (qualityAuditMessage (qualityAuditJob ({ fine })), "Analyzed 1 mapped sample(s). 0 need review.");
+}
+
+//==============================================================================
+TEST_F (QualityAuditTest, FlagsExactlyTheBadTakesAndRecordsExactlyThoseAgainWithTheOrgan)
+{
+    loadInstrument();
+    auto& controller = engines.controller;
+    ASSERT_TRUE (controller.start (sixKeyPlan(), scratch / "Capture", [] (auto) {}));
+    finishCapture();
+    ASSERT_EQ (regions().size(), 6);
+
+    // Two takes overloaded and one that recorded nothing, each written over what the organ left.
+    const auto recorded = regions();
+    writeTestWav (recorded[1].wav, clipped());
+    writeTestWav (recorded[2].wav, silent());
+    writeTestWav (recorded[4].wav, clipped());
+    std::map<int, std::pair<juce::File, juce::MemoryBlock>> before;
+
+    for (const auto& region : recorded)
+        before[region.rootKey] = { region.wav, readBytes (region.wav) };
+
+    press (CommandId::checkAll);
+    EXPECT_THAT (listOf (audit.problemRegions()), ElementsAre (1, 2, 4));
+    EXPECT_EQ (status(), "SAMPLES NEED REVIEW");
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes.back().icon, Icon::WarningIcon);
+    EXPECT_EQ (prompts.boxes.back().title, "Full-set sample quality check");
+    EXPECT_EQ (prompts.boxes.back().message,
+               "Analyzed 6 mapped sample(s). 3 need review.\n\n" + recorded[1].wav.getFileName() + ": clipping\n"
+                   + recorded[2].wav.getFileName() + ": silent\n" + recorded[4].wav.getFileName() + ": clipping");
+    EXPECT_TRUE (audit.problemSamples().isProblemRegion (2));
+    EXPECT_FALSE (audit.problemSamples().isProblemRegion (3));
+
+    // On the capture plan page RETAKE queues the three, and a second press records them.
+    state.view = View::velocityLayers;
+    press (CommandId::retake);
+    EXPECT_EQ (status(), "3 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (regions().size(), 3);
+    EXPECT_EQ (prompts.boxes.size(), 1u) << "nothing was refused";
+
+    juce::StringArray shown;
+    state.statusPill.onChange = [this, &shown] { shown.add (status()); };
+    press (CommandId::retake);
+    state.statusPill.onChange = nullptr;
+    EXPECT_TRUE (shown.contains ("RECORDING THE MISSING NOTES")) << shown.joinIntoString (" | ");
+    finishCapture();
+    EXPECT_EQ (status(), "RECOVERY COMPLETE");
+    EXPECT_FALSE (operations.captureRunning);
+    ASSERT_EQ (regions().size(), 6);
+
+    for (const auto& region : regions())
+    {
+        const auto& [oldFile, oldBytes] = before.at (region.rootKey);
+        const auto retaken = region.rootKey == 64 || region.rootKey == 68 || region.rootKey == 76;
+
+        if (retaken)
+        {
+            EXPECT_NE (region.wav, oldFile) << region.rootKey << " has a new recording";
+            EXPECT_TRUE (oldFile.existsAsFile()) << "the old take stays on disk";
+
+            // As an outside reader hears the new take: neither cut off nor empty.
+            const auto peak = peakOf (soxAudio (region.wav));
+            EXPECT_LT (peak, 0.99f) << region.rootKey;
+            EXPECT_GT (peak, 0.01f) << region.rootKey;
+        }
+        else
+        {
+            EXPECT_EQ (region.wav, oldFile) << region.rootKey;
+            EXPECT_EQ (readBytes (region.wav), oldBytes) << region.rootKey << " is kept byte for byte";
+        }
+    }
+
+    press (CommandId::checkAll);
+    EXPECT_EQ (status(), "SAMPLE CHECK PASSED");
+    EXPECT_EQ (prompts.boxes.back().icon, Icon::InfoIcon);
+    EXPECT_EQ (prompts.boxes.back().message, "Analyzed 6 mapped sample(s). 0 need review.");
+    EXPECT_TRUE (audit.problemRegions().isEmpty());
+}
+
+TEST_F (QualityAuditTest, MarksStayOnTheirTakesWhateverTheProjectDoes)
+{
+    useGeneratedProject ({ healthy(), clipped(), healthy(), silent() });
+    const auto checked = regions();
+    press (CommandId::checkAll);
+    ASSERT_THAT (listOf (audit.problemRegions()), ElementsAre (1, 3));
+
+    auto& controller = engines.controller;
+    auto fewer = checked;
+    fewer.remove (0);
+    controller.replaceRegions (fewer);
+    EXPECT_THAT (listOf (audit.problemRegions()), ElementsAre (0, 2)) << "the same two takes, one place earlier";
+    EXPECT_TRUE (audit.problemSamples().isProblemRegion (0));
+    EXPECT_FALSE (audit.problemSamples().isProblemRegion (1));
+
+    juce::String message;
+    ASSERT_TRUE (controller.undo (message)) << message;
+    EXPECT_THAT (listOf (audit.problemRegions()), ElementsAre (1, 3));
+
+    ASSERT_TRUE (controller.importWavFiles ({ writeTestWav (scratch / "More_C5.wav", healthy()).getFullPathName() },
+                                            scratch / "Imports", message))
+        << message;
+    EXPECT_EQ (regions().size(), 5);
+    EXPECT_THAT (listOf (audit.problemRegions()), ElementsAre (1, 3)) << "the imported take is not marked";
+}
+
+TEST_F (QualityAuditTest, QueuesOnlyTakesThatAreStillTheOnesThatWereCheckedAndSaysSo)
+{
+    useGeneratedProject ({ healthy(), clipped(), silent(), healthy() });
+    const auto checked = regions();
+    const juce::Array<int> flagged { 1, 2 };
+
+    // While the takes were measured: the first take went, and the silent one was replaced by an edit.
+    auto& controller = engines.controller;
+    auto changed = checked;
+    changed.remove (0);
+    changed.getReference (1).wav = writeTestWav (scratch / "Samples/Take_68_edit.wav", healthy());
+    controller.replaceRegions (changed);
+
+    audit.queueProblemRetakes (checked, flagged);
+
+    std::vector<int> keys;
+
+    for (const auto& region : regions())
+        keys.push_back (region.rootKey);
+
+    EXPECT_THAT (keys, ElementsAre (68, 72)) << "the clipped take went; the edited one and the healthy one stay";
+    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes.back().title, "Recapture problems");
+    EXPECT_EQ (prompts.boxes.back().message, "1 flagged take(s) changed or went away while the samples were checked "
+                                             "and were not queued. Press RETAKE again to check them anew.");
+
+    // Nothing left of the result: nothing is queued, and the status says it failed.
+    audit.queueProblemRetakes (checked, { 1 });
+    EXPECT_EQ (regions().size(), 2);
+    EXPECT_EQ (status(), "RECAPTURE FAILED");
+}
+
+TEST_F (QualityAuditTest, ARetakeThatCannotGoOnKeepsItsReason)
+{
+    useGeneratedProject ({ healthy(), healthy(), healthy(), healthy() });
+    state.view = View::velocityLayers;
+    press (CommandId::retake);
+    EXPECT_EQ (status(), "ALL SAMPLES HEALTHY") << "healthy and complete";
+
+    // An imported sample is not a take of the plan.
+    auto withImport = regions();
+    withImport.getReference (0).imported = true;
+    engines.controller.replaceRegions (withImport);
+    state.selectedRegion = 0;
+    audit.recaptureSelectedSample();
+    EXPECT_EQ (prompts.boxes.back().title, "Recapture selected sample");
+    EXPECT_EQ (prompts.boxes.back().message, "Only samples created by the current capture plan can be recaptured.");
+    EXPECT_EQ (regions().size(), 4);
+
+    // Without the organ the queued take cannot be recorded: the status says what is missing, not that all is well.
+    state.selectedRegion = 2;
+    audit.recaptureSelectedSample();
+    EXPECT_EQ (regions().size(), 3);
+    EXPECT_EQ (prompts.boxes.back().title, "Capture recovery - setup required");
+    const auto boxes = prompts.boxes.size();
+
+    press (CommandId::retake);
+    EXPECT_EQ (status(), "RECOVERY WAITING FOR SETUP");
+    EXPECT_EQ (prompts.boxes.size(), boxes + 1);
+    EXPECT_FALSE (engines.controller.isRunning());
+}
+
+TEST_F (QualityAuditTest, DoesNothingWhileACaptureOrAnotherCheckRuns)
+{
+    useGeneratedProject ({ healthy(), clipped() });
+    state.view = View::velocityLayers;
+    state.setStatus ("IDLE", theme::success);
+
+    for (const auto busy : { &operations.captureRunning, static_cast<bool*> (nullptr) })
+    {
+        if (busy != nullptr)
+            *busy = true;
+        else
+            operations.auditRunning = true;
+
+        for (const auto command : { CommandId::checkAll, CommandId::retakeProblems, CommandId::retake })
+        {
+            commands.invoke (command);
+            pumpFor (50);
+        }
+
+        EXPECT_EQ (status(), "IDLE");
+        EXPECT_TRUE (prompts.boxes.empty());
+        EXPECT_EQ (regions().size(), 2);
+        EXPECT_TRUE (audit.problemRegions().isEmpty());
+        EXPECT_EQ (operations.auditRunning.load(), busy == nullptr) << "a refused press takes no flag";
+
+        operations.captureRunning = false;
+        operations.auditRunning = false;
+    }
+
+    // Two quick presses make one check.
+    commands.invoke (CommandId::checkAll);
+    commands.invoke (CommandId::checkAll);
+    ASSERT_TRUE (pumpUntil ([this] { return ! operations.auditRunning; }));
+    pumpFor (100);
+    EXPECT_EQ (prompts.boxes.size(), 1u);
+}
+} // namespace
+} // namespace qelo::test

@@ -99,6 +99,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       adsrPage (context),
       layerMixPage (context, playModeControl, samplePreview),
       sampleJobs (context, samplePreview, playModeControl),
+      qualityAudit (context, samplePreview, playModeControl, resumeCapture),
       effectSlots (context, playModeControl),
       wavRemoval (context, playModeControl),
       normaliseBatch (context, playModeControl),
@@ -347,6 +348,15 @@ void QeloZevuravComponent::connectCollaborators()
     sampleJobs.hooks.trimRangeApplied = [this] { waveEditor.trimRangeApplied(); };
     sampleJobs.hooks.showBadge = [this] (const juce::String& text) { waveEditor.showBadge (text); };
     sampleJobs.hooks.refreshControls = [this] { refreshControlState(); };
+    qualityAudit.hooks.refreshControlState = [this] { refreshControlState(); };
+    qualityAudit.hooks.repaint = [this] { repaint(); };
+    headerBar.hooks.retakeProblemSamples = [this] { qualityAudit.recaptureProblemSamples(); };
+    menuCommands.hooks.recaptureSelectedSample = [this] { qualityAudit.recaptureSelectedSample(); };
+    waveEditor.hooks.recaptureSelectedSample = menuCommands.hooks.recaptureSelectedSample;
+    projectTree.hooks.recaptureSelectedSample = menuCommands.hooks.recaptureSelectedSample;
+    projectTree.hooks.problemSamples = [this] { return qualityAudit.problemSamples(); };
+    recordingMap.hooks.problemSamples = projectTree.hooks.problemSamples;
+    normaliseBatch.hooks.runProjectQualityAudit = [this] { qualityAudit.runProjectQualityAudit(); };
     sampleJobs.hooks.repaint = [this] { repaint(); };
     sampleJobs.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     captureSession.autoLoopAll = [this] { sampleJobs.autoLoopAll(); };

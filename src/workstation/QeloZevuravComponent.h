@@ -26,6 +26,7 @@
 #include "workstation/editing/EffectSlots.h"
 #include "workstation/editing/LayerMixPage.h"
 #include "workstation/editing/NormaliseBatch.h"
+#include "workstation/editing/QualityAudit.h"
 #include "workstation/editing/SampleAudition.h"
 #include "workstation/editing/SampleJobs.h"
 #include "workstation/editing/SamplePanels.h"
@@ -171,6 +172,7 @@ private:
     AdsrPage adsrPage;
     LayerMixPage layerMixPage;
     SampleJobs sampleJobs;
+    QualityAudit qualityAudit;
     EffectSlots effectSlots;
     WavRemoval wavRemoval;
     NormaliseBatch normaliseBatch;

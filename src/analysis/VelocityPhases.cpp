@@ -470,9 +470,12 @@ juce::String VelocityPhases::resultText() const
 //==============================================================================
 juce::File makeVelocityProbeFolder (const juce::File& programFolder, const juce::File& documentsFolder)
 {
-    const auto parent = programFolder.hasWriteAccess() ? programFolder : documentsFolder;
-    return parent.getChildFile ("VelocityDiagnostics")
-        .getChildFile ("Probe-" + juce::Uuid().toString().toLowerCase().removeCharacters ("-"));
+    auto diagnostics = programFolder.getChildFile ("VelocityDiagnostics");
+
+    if (! diagnostics.createDirectory().wasOk() || ! diagnostics.hasWriteAccess())
+        diagnostics = documentsFolder.getChildFile ("VelocityDiagnostics");
+
+    return diagnostics.getChildFile ("Probe-" + juce::Uuid().toString().toLowerCase().removeCharacters ("-"));
 }
 
 bool appendCaptureManifest (const juce::File& manifest, const juce::Array<ZevuraVegion>& regions, bool independentSeed,

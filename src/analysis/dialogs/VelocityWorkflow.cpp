@@ -94,7 +94,7 @@ VelocityWorkflow::VelocityWorkflow (Vst3AudioHost& audioHost, CapturePlan givenP
     budgetSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     budgetSlider.setRange (30.0, 300.0, 10.0);
     budgetSlider.setValue (180.0, juce::dontSendNotification);
-    budgetSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 100, 24);
+    budgetSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0); // The look paints the value on the bar.
     budgetSlider.setTextValueSuffix (pickText (u8" s limit", " s budget"));
 
     nextPlanToggle.setButtonText (
@@ -197,7 +197,7 @@ bool VelocityWorkflow::startCapture (const CapturePlan& probePlan, const juce::A
 {
     stopCapture();
     capture.reset();
-    capture = std::make_unique<CaptureController> (host);
+    capture = std::make_unique<CaptureController> (host, now);
     capture->hardwareMode = probePlan.hardwareCapture;
 
     if (! capture->start (probePlan, probeFolder, {}, takes))

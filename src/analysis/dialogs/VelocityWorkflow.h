@@ -23,7 +23,8 @@ public:
     using ApplyHook = std::function<void (const VelocityProposal&, bool nextCapturePlan)>;
     using Clock = std::function<double()>;
 
-    /** `probeFolder` empty: a new one beside the program, or under Documents. */
+    /** `probeFolder` empty: a new one beside the program, or under Documents. `clock` also times the
+        captures that are not rendered offline. */
     VelocityWorkflow (Vst3AudioHost& host, CapturePlan plan, ApplyHook onApply, std::function<void()> onClose,
                       bool czech, juce::File probeFolder = {}, Clock clock = hiResClock());
 

@@ -143,6 +143,32 @@ TEST_F (VelocityDialog, FindsTheSwitchesOfAThreeLayerSourceFastAndDeep)
     }
 }
 
+TEST_F (VelocityDialog, ListeningPlaysOneStrikeOfEachProposedLayer)
+{
+    open (threeLayers());
+    measure (1);
+    finish();
+
+    dialog->listenButton.triggerClick();
+
+    for (int step = 0; step < 5; ++step)
+    {
+        pumpFor (250);
+        clockOffsetMs += 900.0;
+    }
+
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialog->isAuditioning(); }, 5000));
+
+    juce::StringArray played;
+
+    for (const auto& entry : studio.host.getMidiLog())
+        if (const juce::MidiMessage midi (entry.bytes.data(), entry.numBytes); midi.getNoteNumber() == 60)
+            played.add ((midi.isNoteOn() ? "on " : "off ") + juce::String (midi.getVelocity()));
+
+    played.removeRange (0, played.size() - 6);
+    EXPECT_EQ (played.joinIntoString (", "), "on 20, off 0, on 65, off 0, on 109, off 0");
+}
+
 TEST_F (VelocityDialog, TheSeededProfileVerifiesTheSwitchesWithAnIndependentSeedFastToo)
 {
     for (const auto mode : { 1, 2 })

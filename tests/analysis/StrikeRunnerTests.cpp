@@ -1,0 +1,192 @@
+#include "analysis/StrikeRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qelo
+{
+namespace
+{
+/** A source that sounds at `level` while a key is held and is silent otherwise; offline it renders
+    blocks of 480 frames (10 ms at 48 kHz) into the runner. It writes down what it is sent. */
+struct ToySource final : StrikeSource
+{
+    void noteOn (int note, int velocity) override
+    {
+        events.push_back ("on " + std::to_string (note) + " " + std::to_string (velocity) + " @" + at());
+        held = true;
+    }
+
+    void noteOff (int note) override
+    {
+        events.push_back ("off " + std::to_string (note) + " @" + at());
+        held = false;
+    }
+
+    void silence() override
+    {
+        events.push_back ("silence");
+        held = false;
+    }
+
+    bool renderBlock() override
+    {
+        ++blocksRendered;
+
+        if (failAfterBlocks >= 0 && blocksRendered > failAfterBlocks)
+            return false;
+
+        runner->hear (block());
+        return true;
+    }
+
+    juce::AudioBuffer<float> block() const
+    {
+        juce::AudioBuffer<float> audio (2, 480);
+        audio.clear();
+
+        if (held || noise > 0.0f)
+            for (int channel = 0; channel < 2; ++channel)
+                juce::FloatVectorOperations::fill (audio.getWritePointer (channel), held ? level : noise, 480);
+
+        return audio;
+    }
+
+    std::string at() const { return std::to_string ((int) std::lround (runner->nowMs())); }
+
+    StrikeRunner* runner = nullptr;
+    std::vector<std::string> events;
+    bool held = false;
+    float level = 0.5f, noise = 0.0f;
+    int blocksRendered = 0, failAfterBlocks = -1;
+};
+
+struct ToyOwner final : StrikeRunner::Owner
+{
+    Strike nextStrike() override { return strikes.at (readings.size()); }
+
+    void strikeFinished (StrikeReading reading) override
+    {
+        readings.push_back (std::move (reading));
+
+        if (readings.size() == strikes.size())
+            runner->stop();
+    }
+
+    void renderFailed() override { ++failures; }
+
+    StrikeRunner* runner = nullptr;
+    std::vector<Strike> strikes;
+    std::vector<StrikeReading> readings;
+    int failures = 0;
+};
+
+struct StrikeRunnerTest : testing::Test
+{
+    StrikeRunnerTest()
+    {
+        source.runner = &runner;
+        owner.runner = &runner;
+    }
+
+    /** A live run on a clock that moves 10 ms per tick, with the tap hearing one block per tick. */
+    void runLive (const StrikeTiming& timing, int maxTicks = 1000)
+    {
+        runner.startLive (timing, 48000.0);
+
+        for (int i = 0; i < maxTicks && runner.isRunning(); ++i)
+        {
+            clockMs += 10.0;
+            runner.hear (source.block());
+            runner.tick();
+        }
+    }
+
+    double clockMs = 1000.0;
+    ToySource source;
+    ToyOwner owner;
+    StrikeRunner runner { source, owner, [this] { return clockMs; }, [this] { return wallMs += 1.0; } };
+    double wallMs = 0.0;
+};
+} // namespace
+
+TEST_F (StrikeRunnerTest, LiveStrikesFollowTheTimingAndMeasureLevelAndNoise)
+{
+    source.noise = 0.001f; // -60 dB: never quiet enough for -70, so each strike waits the whole timeout
+    owner.strikes = { { .note = 21, .velocity = 100 },
+                      { .note = 108, .velocity = 300, .holdMs = 100.0, .tailMs = 50.0 } };
+
+    runLive (strikeTimings::rangeDetection);
+
+    // Timeout 2500 and noise 60 before each note: 1000 + 2560, then after the tail 3960 + 2560.
+    EXPECT_THAT (source.events, testing::ElementsAre ("silence", "on 21 100 @3560", "off 21 @3810", "silence",
+                                                      "on 108 127 @6520", "off 108 @6620", "silence", "silence"));
+    ASSERT_EQ (owner.readings.size(), 2u);
+    EXPECT_NEAR (owner.readings[0].levelDb, -6.02, 0.01);
+    EXPECT_NEAR (owner.readings[0].noiseDb, -60.0, 0.01);
+    EXPECT_EQ (owner.readings[0].take.getNumSamples(), 0) << "nothing recorded unless asked";
+    EXPECT_FALSE (runner.isRunning());
+    EXPECT_EQ (runner.getPhase(), StrikeRunner::Phase::idle);
+}
+
+TEST_F (StrikeRunnerTest, ASilentSourceIsStruckOnceTheQuietHasLasted)
+{
+    owner.strikes = { { .note = 60 } };
+    runLive (strikeTimings::analysisLive);
+
+    // The first quiet tick starts the 50 ms of quiet, then 40 ms of noise: 1010 + 50 + 40.
+    EXPECT_THAT (source.events, testing::Contains ("on 60 100 @1100"));
+    EXPECT_EQ (owner.readings.at (0).noiseDb, -200.0);
+}
+
+TEST_F (StrikeRunnerTest, OfflineRunsOnTheAudioClockAndRecordsTheStrike)
+{
+    owner.strikes = {
+        { .note = 64, .velocity = 80, .holdMs = 100.0, .tailMs = 50.0, .noteOnDelayMs = 20.0, .record = true }
+    };
+    runner.startOffline (strikeTimings::analysisOffline, 48000.0, 480);
+
+    for (int i = 0; i < 100 && runner.isRunning(); ++i)
+        runner.tick();
+
+    // A second of quiet from the first block (10 ms), 40 ms of noise and the 20 ms delay.
+    EXPECT_THAT (source.events,
+                 testing::ElementsAre ("silence", "on 64 80 @1070", "off 64 @1170", "silence", "silence"));
+    ASSERT_EQ (owner.readings.size(), 1u);
+
+    const auto& take = owner.readings[0].take;
+    ASSERT_EQ (take.getNumChannels(), 2);
+    EXPECT_EQ (take.getNumSamples(), 480 * 17) << "from the end of the noise window to the end of the tail";
+    EXPECT_EQ (owner.readings[0].noteOffFrame, 480 * 12);
+    EXPECT_EQ (take.getSample (1, 480 * 2 - 1), 0.0f) << "the delay before the note";
+    EXPECT_EQ (take.getSample (1, 480 * 2), 0.5f);
+    EXPECT_EQ (take.getSample (0, 480 * 12), 0.0f);
+    EXPECT_NEAR (owner.readings[0].levelDb, -6.02, 0.01);
+
+    const auto rendered = source.blocksRendered;
+    runner.stop();
+    EXPECT_EQ (source.blocksRendered, rendered) << "the run's own stop already flushed the note-off";
+}
+
+TEST_F (StrikeRunnerTest, AStopMidStrikeSilencesOnceAndAFailedBlockEndsTheRun)
+{
+    owner.strikes = { { .note = 60 }, { .note = 61 } };
+    runner.startOffline (strikeTimings::analysisOffline, 48000.0, 480);
+
+    while (runner.getPhase() != StrikeRunner::Phase::hold)
+        runner.tick();
+
+    runner.stop();
+    runner.stop();
+    EXPECT_EQ (std::count (source.events.begin(), source.events.end(), "silence"), 2);
+    EXPECT_FALSE (source.held);
+    EXPECT_FALSE (runner.isRunning());
+
+    source.failAfterBlocks = source.blocksRendered + 3;
+    runner.startOffline (strikeTimings::analysisOffline, 48000.0, 480);
+    runner.tick();
+    EXPECT_FALSE (runner.isRunning());
+    EXPECT_EQ (owner.failures, 1);
+    EXPECT_EQ (source.events.back(), "silence");
+}
+} // namespace qelo

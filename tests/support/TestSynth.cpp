@@ -55,7 +55,7 @@ void TestSynth::receive (const juce::MidiMessage& message)
     received.push_back (message);
     const auto channel = message.getChannel();
 
-    if (message.isNoteOn())
+    if (message.isNoteOn() && message.getNoteNumber() >= lowestKey && message.getNoteNumber() <= highestKey)
         voices.push_back ({ channel, message.getNoteNumber(), fullLevel * message.getFloatVelocity() });
 
     if (message.isAllSoundOff())

@@ -19,7 +19,9 @@ public:
     double releaseSeconds = 0.1; ///< A straight fall to silence.
     int firstInput = 0;          ///< The card's input that has the left cable.
     bool silent = false;         ///< It takes MIDI, but the audio cables are out.
-    bool unplugged = false;      ///< Its port is not listed and cannot be opened; an open one leads nowhere.
+    int lowestKey = 0;           ///< Keys outside these two make no sound.
+    int highestKey = 127;
+    bool unplugged = false; ///< Its port is not listed and cannot be opened; an open one leads nowhere.
 
     std::vector<juce::MidiMessage> received;
 

@@ -1,0 +1,203 @@
+#include "analysis/dialogs/RangeWorkflow.h"
+
+#include "project/CaptureController.h"
+#include "support/LookFixture.h"
+#include "support/Scratch.h"
+#include "support/Signals.h"
+#include "support/Studio.h"
+
+#include <gmock/gmock.h>
+
+namespace qelo::test
+{
+namespace
+{
+/** The dialog on the test studio's host, its strikes timed by the sound card. The controller stands for
+    the workstation's: it has the tap until the dialog takes it, and takes it back when the dialog closes. */
+struct RangeDetection : LookFixture, HostedStudio
+{
+    std::unique_ptr<RangeWorkflow> open (const CapturePlan& plan = {}, bool czech = false)
+    {
+        return std::make_unique<RangeWorkflow> (
+            host, plan, czech, [this] (const NoteRangeScan::Result& result) { applied.push_back (result); },
+            [this] { controller.takeTap(); }, [this] { return card.getElapsedMs(); });
+    }
+
+    /** Pumps the card block by block, stepping the dialog after each, until `isDone`. */
+    void runUntil (RangeWorkflow& dialog, const std::function<bool()>& isDone)
+    {
+        for (const auto giveUpMs = card.getElapsedMs() + 120'000.0; ! isDone();)
+        {
+            if (card.getElapsedMs() > giveUpMs || ! card.pumpBlock())
+                throw std::runtime_error ("The detection is stuck at: " + dialog.getInfoText().toStdString());
+
+            dialog.stepDetection();
+        }
+    }
+
+    void detect (RangeWorkflow& dialog)
+    {
+        dialog.startDetection();
+        runUntil (dialog, [&] { return ! dialog.isRunning(); });
+    }
+
+    juce::MemoryBlock organState()
+    {
+        juce::MemoryBlock state;
+        host.getInstrument()->getStateInformation (state);
+        return state;
+    }
+
+    ScratchFolder scratch;
+    CaptureController controller { host, [this] { return card.getElapsedMs(); } };
+    std::vector<NoteRangeScan::Result> applied;
+};
+} // namespace
+
+TEST_F (RangeDetection, FindsTheOrgansEightyEightKeysExactlyAndListsItsStrayKey)
+{
+    loadTestInstrument (host, { .lowestKey = 21, .highestKey = 108, .strayKey = 4 });
+    const auto stateBefore = organState();
+    auto dialog = open();
+    takePicture ("range-detection-idle-en", *dialog);
+
+    dialog->startDetection();
+    EXPECT_FALSE (dialog->canDetect());
+    runUntil (*dialog, [&] { return dialog->getScan().result.keysTested >= 5; });
+    EXPECT_THAT (dialog->getInfoText().toStdString(), testing::StartsWith ("Measuring the range...\n\nTesting key "));
+    takePicture ("range-detection-running-en", *dialog);
+
+    dialog->startDetection();
+    runUntil (*dialog, [&] { return ! dialog->isRunning(); });
+    takePicture ("range-detection-finished-en", *dialog);
+
+    const auto& result = dialog->getScan().result;
+    EXPECT_EQ (std::pair (result.lowestNote, result.highestNote), std::pair (21, 108));
+    EXPECT_THAT (result.alsoSoundingOutside, testing::ElementsAre (4));
+    EXPECT_EQ (dialog->getInfoText(),
+               "INSTRUMENT RANGE\n\nThe instrument sounds from A-1 to C7 (MIDI 21-108, 88 keys).\n"
+               "Also sounds outside the range: E-2 (probably keyswitches or effect notes; not added to the plan).\n"
+               "\nCapture plan with this range: 120 WAVs (step 3 semitones, 4 layers)\n"
+               "Current plan C1-C5: 68 WAV\n\nKeys tested: "
+                   + juce::String (result.keysTested));
+    EXPECT_EQ (organState(), stateBefore);
+    EXPECT_EQ (host.getPlayer().getTapListener(), dialog.get()) << "until the dialog closes";
+
+    ASSERT_TRUE (dialog->canApply());
+    dialog->applyRange();
+    ASSERT_EQ (applied.size(), 1u);
+    EXPECT_EQ (applied[0].highestNote, 108);
+    dialog.reset();
+
+    auto inCzech = open ({}, true);
+    detect (*inCzech);
+    EXPECT_THAT (inCzech->getInfoText().toStdString(),
+                 testing::StartsWith (juce::String (u8"ROZSAH NÁSTROJE\n\nNástroj zní od A-1 do C7 (MIDI 21-108, 88 "
+                                                    u8"kláves).\nMimo rozsah zní ještě: E-2 (nejspíš")
+                                          .toStdString()));
+    takePicture ("range-detection-finished-cs", *inCzech);
+}
+
+TEST_F (RangeDetection, ASilentSourceLeavesApplyDisabledAndThePlanAlone)
+{
+    loadTestInstrument (host, { .peak = 0.0f });
+    auto dialog = open ({ .firstMidiNote = 0, .lastMidiNote = 127 }, true);
+    detect (*dialog);
+
+    EXPECT_FALSE (dialog->getScan().result.found);
+    EXPECT_THAT (
+        dialog->getInfoText().toStdString(),
+        testing::StartsWith (juce::String (u8"NÁSTROJ NEZNÍ\n\nNa žádné klávese nebyl slyšet zvuk (").toStdString()));
+    EXPECT_FALSE (dialog->canApply());
+    EXPECT_FALSE (dialog->canDetect()) << "one run per dialog";
+    takePicture ("range-detection-silent-cs", *dialog);
+
+    dialog->startDetection();
+    EXPECT_FALSE (dialog->isRunning());
+
+    dialog->applyRange();
+    EXPECT_TRUE (applied.empty());
+}
+
+TEST_F (RangeDetection, NotesGoOutOnTheNearestRealChannel)
+{
+    connectTestSynth (host);
+
+    for (const auto& [asked, sent] : { std::pair (0, 1), std::pair (-4, 1), std::pair (17, 16), std::pair (9, 9) })
+    {
+        synth.received.clear();
+        HostStrikeSource source (host, { .hardwareCapture = true, .midiChannel = asked });
+        source.noteOn (60, 100);
+        source.noteOff (60);
+        source.silence();
+
+        ASSERT_EQ (synth.received.size(), 4u);
+        EXPECT_EQ (synth.received[0].getRawData()[0], 0x90 + sent - 1) << asked;
+        EXPECT_EQ (synth.received[1].getRawData()[0], 0x80 + sent - 1) << asked;
+        EXPECT_EQ (synth.received[2].getRawData()[0], 0xb0 + sent - 1) << asked;
+        EXPECT_EQ (synth.received[2].getRawData()[1], 123);
+        EXPECT_EQ (synth.received[3].getRawData()[1], 120);
+    }
+}
+
+TEST_F (RangeDetection, ClosingMidStrikeSilencesTheOrganRestoresItAndACaptureWorksStraightAfter)
+{
+    auto& organ = loadTestInstrument (host);
+    const auto stateBefore = organState();
+    auto dialog = open ({}, true);
+    dialog->startDetection();
+    runUntil (*dialog, [&]
+              { return dialog->getScan().result.keysTested >= 3 && dialog->getPhase() == StrikeRunner::Phase::hold; });
+    takePicture ("range-detection-running-cs", *dialog);
+
+    applySettings (organ, { .lowestKey = 50, .releaseSeconds = 2.0 }); // as a keyswitch would
+    host.sendMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    card.pump (0.05);
+    dialog.reset();
+
+    EXPECT_EQ (organState(), stateBefore);
+    card.pump (0.3);
+    EXPECT_EQ (peakOf (card.pump (0.2)), 0.0f) << "no note is left sounding";
+
+    CapturePlan plan { .firstMidiNote = 60,
+                       .lastMidiNote = 64,
+                       .semitoneInterval = 4,
+                       .velocityLayers = 1,
+                       .noteLengthSeconds = 0.2,
+                       .interTakeGapSeconds = 0.2,
+                       .preRollSeconds = 0.1,
+                       .postRollSeconds = 0.1,
+                       .silenceHoldSeconds = 0.1,
+                       .minRecordSeconds = 0.05,
+                       .maxRecordSeconds = 2.0,
+                       .fastRender = false };
+    ASSERT_TRUE (controller.start (plan, scratch / "Capture", {}));
+
+    for (const auto giveUpMs = card.getElapsedMs() + 60'000.0;
+         controller.isRunning() && card.getElapsedMs() < giveUpMs;)
+        if (card.pumpBlock())
+            controller.stepCapture();
+
+    EXPECT_EQ (controller.getRegions().size(), 2) << controller.getSnapshot().message;
+}
+
+TEST_F (RangeDetection, WorksOverTheHardwareLoopAndListensToTheLineInput)
+{
+    loadTestInstrument (host); // sounds on every key, but is not what is struck
+    connectTestSynth (host);
+    synth.lowestKey = 28;
+    synth.highestKey = 96;
+    auto dialog = open ({ .hardwareCapture = true, .midiChannel = 3 });
+    detect (*dialog);
+
+    const auto& result = dialog->getScan().result;
+    EXPECT_EQ (std::pair (result.lowestNote, result.highestNote), std::pair (28, 96));
+    EXPECT_TRUE (result.alsoSoundingOutside.empty());
+    EXPECT_FALSE (host.getPlayer().hardwareInputMode) << "the player's source is given back";
+
+    ASSERT_FALSE (synth.received.empty());
+    EXPECT_TRUE (std::all_of (synth.received.begin(), synth.received.end(),
+                              [] (const juce::MidiMessage& message) { return message.getChannel() == 3; }));
+    EXPECT_EQ (synth.getSoundingNoteCount(), 0);
+}
+} // namespace qelo::test

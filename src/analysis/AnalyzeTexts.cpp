@@ -76,6 +76,12 @@ S noSound (bool czech)
                  "is not muted; for hardware the MIDI cable, channel and audio input. The plan is unchanged.");
 }
 
+S renderStopped (bool czech)
+{
+    return pick (czech, u8"\n\nANALÝZA SE ZASTAVILA: offline vykreslování selhalo. Plán se nezměnil.",
+                 "\n\nTHE ANALYSIS STOPPED: the offline render failed. The plan is unchanged.");
+}
+
 S minutesAndSeconds (double elapsedMs)
 {
     const auto seconds = std::max (0, (int) (elapsedMs / 1000.0));

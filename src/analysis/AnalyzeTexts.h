@@ -13,6 +13,9 @@ juce::String analyzeButton (bool czech, bool again);
 juce::String setRangeToggle (bool czech);
 juce::String noSound (bool czech);
 
+/** Added to the last progress when an offline block failed to render. */
+juce::String renderStopped (bool czech);
+
 /** Minutes and two-digit seconds of whole elapsed seconds. */
 juce::String minutesAndSeconds (double elapsedMs);
 

@@ -1,5 +1,6 @@
 #include "analysis/dialogs/AnalyzeWorkflow.h"
 
+#include "analysis/AnalyzeTexts.h"
 #include "project/CaptureController.h"
 #include "support/LookFixture.h"
 #include "support/Scratch.h"
@@ -227,6 +228,39 @@ TEST_F (AnalyzeInstrument, ClosingMidRunLeavesNoNoteSoundingAndACaptureWorksStra
     ASSERT_TRUE (controller.start (plan, scratch / "Capture", {}));
     pumpUntil ([&] { return ! controller.isRunning(); });
     EXPECT_EQ (controller.getRegions().size(), 2) << controller.getSnapshot().message;
+}
+
+TEST_F (AnalyzeInstrument, AFailedOfflineBlockStopsTheRunAndSaysSo)
+{
+    loadTestInstrument (host);
+    const auto stateBefore = organState();
+    auto dialog = open();
+    dialog->startAnalysis();
+    runUntil (*dialog, [&] { return dialog->getAnalyzer() != nullptr && ! dialog->isWaitingForAnalysis(); });
+
+    host.endOfflineRender(); // as when the render is taken away
+    runUntil (*dialog, [&] { return ! dialog->isRunning(); });
+
+    EXPECT_THAT (dialog->getInfoText().toStdString(),
+                 testing::EndsWith ("THE ANALYSIS STOPPED: the offline render failed. The plan is unchanged."));
+    EXPECT_FALSE (dialog->canApply());
+    EXPECT_TRUE (dialog->canAnalyze());
+    EXPECT_EQ (organState(), stateBefore);
+}
+
+TEST (AnalyzeTexts, ProgressNeverClaimsTheWholeAndTimeHasTwoDigitSeconds)
+{
+    const NoteRangeScan::Result range { .found = true, .lowestNote = 36, .highestNote = 84 };
+
+    for (const auto& [done, total, percent] : { std::tuple (0, 52, "0 %"), std::tuple (26, 52, "50 %"),
+                                                std::tuple (60, 52, "99 %"), std::tuple (3, 0, "0 %") })
+        EXPECT_THAT (analyzeTexts::layerProgress (false, range, 60, 100, done, total, 0.0).toStdString(),
+                     HasSubstr (percent))
+            << done << " of " << total;
+
+    EXPECT_EQ (analyzeTexts::minutesAndSeconds (0.0), "0:00");
+    EXPECT_EQ (analyzeTexts::minutesAndSeconds (65'999.0), "1:05");
+    EXPECT_EQ (analyzeTexts::minutesAndSeconds (-5.0), "0:00");
 }
 
 TEST_F (AnalyzeInstrument, NoSoundLeavesApplyOffAndOffersAnotherRun)

@@ -216,6 +216,7 @@ void AnalyzeWorkflow::finishLayerStrike (StrikeReading reading)
 void AnalyzeWorkflow::renderFailed()
 {
     setIdle();
+    info.setText (info.getText() + analyzeTexts::renderStopped (czech), false);
 }
 
 void AnalyzeWorkflow::setIdle()

@@ -36,6 +36,21 @@ struct AnalyzeInstrument : LookFixture, HostedStudio
             throw std::runtime_error ("The analysis is stuck at: " + dialog.getInfoText().toStdString());
     }
 
+    /** Runs a live analysis on the sound card's time, block by block. */
+    void runLiveUntil (AnalyzeWorkflow& dialog, const std::function<bool()>& isDone)
+    {
+        for (const auto giveUpMs = card.getElapsedMs() + 600'000.0; ! isDone();)
+        {
+            if (card.getElapsedMs() > giveUpMs || ! card.pumpBlock())
+                throw std::runtime_error ("The analysis is stuck at: " + dialog.getInfoText().toStdString());
+
+            dialog.stepAnalysis();
+
+            if (dialog.isWaitingForAnalysis())
+                pumpUntil ([&] { return ! dialog.isWaitingForAnalysis(); });
+        }
+    }
+
     static const LayerAnalysis& analyse (AnalyzeWorkflow& dialog)
     {
         dialog.startAnalysis();
@@ -228,6 +243,31 @@ TEST_F (AnalyzeInstrument, ClosingMidRunLeavesNoNoteSoundingAndACaptureWorksStra
     ASSERT_TRUE (controller.start (plan, scratch / "Capture", {}));
     pumpUntil ([&] { return ! controller.isRunning(); });
     EXPECT_EQ (controller.getRegions().size(), 2) << controller.getSnapshot().message;
+}
+
+TEST_F (AnalyzeInstrument, StrikesAHardwareSourceLiveAndListensToTheLineInput)
+{
+    loadTestInstrument (host); // sounds on every key, but is not what is struck
+    connectTestSynth (host);
+    synth.lowestKey = 48;
+    synth.highestKey = 72;
+    synth.releaseSeconds = 0.3;
+    auto dialog = open ({ .hardwareCapture = true, .midiChannel = 5 });
+    dialog->startAnalysis();
+    EXPECT_FALSE (dialog->isOffline()) << "fast render is for a plug-in";
+    runLiveUntil (*dialog, [&] { return ! dialog->isRunning(); });
+
+    ASSERT_NE (dialog->getAnalyzer(), nullptr) << dialog->getInfoText();
+    const auto& analysis = dialog->getAnalyzer()->getAnalysis();
+    EXPECT_EQ (std::pair (dialog->getScan().result.lowestNote, dialog->getScan().result.highestNote),
+               std::pair (48, 72));
+    EXPECT_EQ (spansOf (analysis), (std::vector<std::pair<int, int>> { { 1, 127 } }));
+    EXPECT_EQ (analysis.roundRobinMode, 0);
+    EXPECT_TRUE (analysis.tailMeasured);
+    EXPECT_FALSE (host.getPlayer().hardwareInputMode) << "the player's source is given back";
+    EXPECT_EQ (synth.getSoundingNoteCount(), 0);
+    EXPECT_TRUE (std::all_of (synth.received.begin(), synth.received.end(),
+                              [] (const juce::MidiMessage& message) { return message.getChannel() == 5; }));
 }
 
 TEST_F (AnalyzeInstrument, AFailedOfflineBlockStopsTheRunAndSaysSo)

@@ -90,7 +90,7 @@ void LayerAnalyzer::addTake (Take take, const StopFlag* stop)
     if (! queue.empty())
         return;
 
-    comparisons.setStopFlag (stop);
+    comparisonCache.setStopFlag (stop);
 
     switch (phase)
     {
@@ -103,7 +103,7 @@ void LayerAnalyzer::addTake (Take take, const StopFlag* stop)
         default: break;
     }
 
-    comparisons.setStopFlag (nullptr);
+    comparisonCache.setStopFlag (nullptr);
 }
 
 int LayerAnalyzer::estimatedTotalStrikes() const
@@ -172,7 +172,7 @@ double LayerAnalyzer::residualBetween (int key, int velocityA, int velocityB)
     for (const auto a : takesOf (key, velocityA))
         for (const auto b : takesOf (key, velocityB))
             if (a != b)
-                if (const auto& comparison = comparisons.between (a, b); comparison.ok)
+                if (const auto& comparison = comparisonCache.between (a, b); comparison.ok)
                     residuals.push_back (comparison.residualDb);
 
     if (residuals.empty())
@@ -219,7 +219,7 @@ void LayerAnalyzer::evaluateRepeatTest()
 
     for (size_t i = 0; i < rootTakes.size(); ++i)
         for (auto j = i + 1; j < rootTakes.size(); ++j)
-            if (const auto& comparison = comparisons.between (rootTakes[i], rootTakes[j]); comparison.ok)
+            if (const auto& comparison = comparisonCache.between (rootTakes[i], rootTakes[j]); comparison.ok)
                 residuals.push_back (comparison.residualDb);
 
     if (residuals.empty())
@@ -254,7 +254,7 @@ void LayerAnalyzer::evaluateRepeatTest()
     if (gap >= 15.0)
     {
         std::vector<double> withinGroup;
-        const auto groups = comparisons.clusterTakes (rootTakes, gapMiddle, analysis.roundRobinGroups, withinGroup);
+        const auto groups = comparisonCache.clusterTakes (rootTakes, gapMiddle, analysis.roundRobinGroups, withinGroup);
         const auto wanted = std::min (2 * groups + 2, mostRepeats);
 
         if (count < wanted)

@@ -140,7 +140,7 @@ private:
     std::vector<Take> takes;
     std::vector<bool> silentTakes;
     std::map<std::pair<int, int>, std::vector<int>> takesByStrike;
-    TakeComparisons comparisons { takes };
+    TakeComparisons comparisonCache { takes };
     std::vector<int> sweepVelocities;
     std::vector<int> testedVelocities;
     std::vector<std::pair<int, int>> openIntervals;

@@ -22,7 +22,7 @@ AnalyzeWorkflow::AnalyzeWorkflow (Vst3AudioHost& hostToUse, CapturePlan planToUs
     : host (hostToUse),
       plan (std::move (planToUse)),
       czech (inCzech),
-      scan (std::make_unique<NoteRangeScan> ((plan.firstMidiNote + plan.lastMidiNote) / 2)),
+      rangeScan (std::make_unique<NoteRangeScan> ((plan.firstMidiNote + plan.lastMidiNote) / 2)),
       onApply (std::move (apply)),
       onClose (std::move (close)),
       source (host, plan),
@@ -77,7 +77,7 @@ void AnalyzeWorkflow::startAnalysis()
 
     const auto status = host.getStatus();
     zevuraVate = status.zevuraVate > 0.0 ? status.zevuraVate : fallbackRate;
-    scan = std::make_unique<NoteRangeScan> ((plan.firstMidiNote + plan.lastMidiNote) / 2);
+    rangeScan = std::make_unique<NoteRangeScan> ((plan.firstMidiNote + plan.lastMidiNote) / 2);
     analyzer.reset();
     analysedSeconds = 0.0;
     setRangeToggle.setVisible (false);
@@ -127,7 +127,7 @@ Strike AnalyzeWorkflow::nextStrike()
 {
     if (analyzer == nullptr)
     {
-        const auto note = scan->state == NoteRangeScan::finished ? -1 : scan->currentNote;
+        const auto note = rangeScan->state == NoteRangeScan::finished ? -1 : rangeScan->currentNote;
         return { .note = note, .velocity = rangeVelocity, .holdMs = rangeHoldMs, .tailMs = rangeTailMs };
     }
 
@@ -143,9 +143,9 @@ Strike AnalyzeWorkflow::nextStrike()
 void AnalyzeWorkflow::strikeStarted (const Strike& strike)
 {
     if (analyzer == nullptr)
-        info.setText (analyzeTexts::rangeProgress (czech, strike.note, scan->result, elapsedMs()), false);
+        info.setText (analyzeTexts::rangeProgress (czech, strike.note, rangeScan->result, elapsedMs()), false);
     else
-        info.setText (analyzeTexts::layerProgress (czech, scan->result, strike.note, strike.velocity,
+        info.setText (analyzeTexts::layerProgress (czech, rangeScan->result, strike.note, strike.velocity,
                                                    analyzer->takeCount(), analyzer->estimatedTotalStrikes(),
                                                    elapsedMs()),
                       false);
@@ -161,12 +161,12 @@ void AnalyzeWorkflow::strikeFinished (StrikeReading reading)
 
 void AnalyzeWorkflow::finishRangeStrike (const StrikeReading& reading)
 {
-    scan->step (reading.strike.note, reading.levelDb, reading.noiseDb);
+    rangeScan->step (reading.strike.note, reading.levelDb, reading.noiseDb);
 
-    if (scan->state != NoteRangeScan::finished)
+    if (rangeScan->state != NoteRangeScan::finished)
         return;
 
-    const auto range = scan->result;
+    const auto range = rangeScan->result;
 
     if (range.found)
     {
@@ -250,7 +250,7 @@ void AnalyzeWorkflow::stop()
 void AnalyzeWorkflow::showResult()
 {
     const auto& analysis = analyzer->getAnalysis();
-    info.setText (analyzeTexts::result (czech, scan->result, analysis, plan, elapsedMs()), false);
+    info.setText (analyzeTexts::result (czech, rangeScan->result, analysis, plan, elapsedMs()), false);
 
     if (analysis.valid)
     {
@@ -262,7 +262,7 @@ void AnalyzeWorkflow::showResult()
 void AnalyzeWorkflow::applyToPlan()
 {
     if (analyzer != nullptr && ! analysing.isRunning() && analyzer->getAnalysis().valid && onApply)
-        onApply ({ scan->result, analyzer->getAnalysis(), setRangeToggle.getToggleState() });
+        onApply ({ rangeScan->result, analyzer->getAnalysis(), setRangeToggle.getToggleState() });
 
     if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
         dialog->exitModalState (1);

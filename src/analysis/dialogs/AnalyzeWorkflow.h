@@ -47,7 +47,7 @@ public:
     static constexpr int rangeVelocity = 100;
     static constexpr double rangeHoldMs = 250.0, rangeTailMs = 150.0, layerNoteOnDelayMs = 20.0;
 
-    /** The Analyze button: a fresh run with a new scan and a new analyser. Nothing while one runs. */
+    /** The Analyze button: a fresh run with a new range scan and a new analyser. Nothing while one runs. */
     void startAnalysis();
 
     /** The Apply to plan button: hands a valid result to `onApply`, then ends the dialog with 1. */
@@ -59,7 +59,7 @@ public:
     bool isRunning() const { return running; }
     bool isOffline() const { return offline; }
     bool isWaitingForAnalysis() const { return analysing.isRunning(); }
-    const NoteRangeScan& getScan() const { return *scan; }
+    const NoteRangeScan& getScan() const { return *rangeScan; }
     const LayerAnalyzer* getAnalyzer() const { return analysing.isRunning() ? nullptr : analyzer.get(); }
     juce::String getInfoText() const { return info.getText(); }
     bool canApply() const { return applyButton.isEnabled(); }
@@ -94,7 +94,7 @@ private:
     Vst3AudioHost& host;
     const CapturePlan plan;
     const bool czech;
-    std::unique_ptr<NoteRangeScan> scan;
+    std::unique_ptr<NoteRangeScan> rangeScan;
     std::unique_ptr<LayerAnalyzer> analyzer;
     ApplyFunction onApply;
     std::function<void()> onClose;

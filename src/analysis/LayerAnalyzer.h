@@ -57,7 +57,7 @@ struct LayerAnalysis
 
 /** Finds how many velocity layers one key has and where they switch, whether its repeats alternate, and
     how long it rings. It plays nothing: it queues strikes, and whoever plays them hands each recording
-    back with addTake. Message thread only. */
+    back with addTake. Any thread, one at a time. */
 class LayerAnalyzer
 {
     JUCE_DECLARE_NON_COPYABLE (LayerAnalyzer)

@@ -119,6 +119,18 @@ TEST_F (RangeDetection, ASilentSourceLeavesApplyDisabledAndThePlanAlone)
     EXPECT_TRUE (applied.empty());
 }
 
+TEST_F (RangeDetection, WithoutAnOwnerToTakeTheTapItLetsGoOfIt)
+{
+    auto dialog = std::make_unique<RangeWorkflow> (host, CapturePlan {}, false, nullptr, nullptr);
+    dialog->startDetection();
+    EXPECT_EQ (host.getPlayer().getTapListener(), dialog.get());
+    card.pump (0.1);
+
+    dialog.reset();
+    EXPECT_EQ (host.getPlayer().getTapListener(), nullptr);
+    card.pump (0.1);
+}
+
 TEST_F (RangeDetection, NotesGoOutOnTheNearestRealChannel)
 {
     connectTestSynth (host);

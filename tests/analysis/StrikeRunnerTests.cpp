@@ -1,5 +1,9 @@
 #include "analysis/StrikeRunner.h"
 
+#include "analysis/AnalysisCommon.h"
+#include "support/Signals.h"
+#include "support/Studio.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -190,3 +194,59 @@ TEST_F (StrikeRunnerTest, AStopMidStrikeSilencesOnceAndAFailedBlockEndsTheRun)
     EXPECT_EQ (source.events.back(), "silence");
 }
 } // namespace qelo
+
+namespace qelo::test
+{
+namespace
+{
+/** The runner against the test organ, rendered offline through the host as the instrument analysis does. */
+struct OfflineOrganStrike : testing::Test, HostedStudio, AudioTapListener, StrikeRunner::Owner
+{
+    void audioBlockTapped (const juce::AudioBuffer<float>& block) override { runner.hear (block); }
+
+    Strike nextStrike() override
+    {
+        return { .note = 69, .velocity = 127, .holdMs = 200.0, .tailMs = 300.0, .noteOnDelayMs = 20.0, .record = true };
+    }
+
+    void strikeFinished (StrikeReading finished) override
+    {
+        reading = std::move (finished);
+        runner.stop();
+    }
+
+    HostStrikeSource source { host, CapturePlan {} };
+    StrikeRunner runner { source, *this, hiResMillis, hiResMillis };
+    StrikeReading reading;
+};
+} // namespace
+
+TEST_F (OfflineOrganStrike, RecordsTheStrikeFromTheRenderedBlocks)
+{
+    loadTestInstrument (host);
+    ASSERT_EQ (host.beginOfflineRender (256), "");
+    host.getPlayer().setTapListener (this);
+    runner.startOffline (strikeTimings::analysisOffline, host.getOfflineZevuraVate(), host.getOfflineBlockSize());
+
+    for (int tick = 0; tick < 10'000 && runner.isRunning(); ++tick)
+        runner.tick();
+
+    host.getPlayer().setTapListener (nullptr);
+    host.endOfflineRender();
+
+    ASSERT_FALSE (runner.isRunning());
+    EXPECT_NEAR (reading.levelDb, -6.02, 0.1);
+    EXPECT_EQ (reading.noiseDb, -200.0);
+
+    // 20 ms before the note, 200 ms held and 300 ms of tail, at 48 kHz; each phase ends on the block
+    // that reaches its time.
+    const auto& take = reading.take;
+    EXPECT_GE (take.getNumSamples(), 24'960);
+    EXPECT_LE (take.getNumSamples(), 24'960 + 3 * 256);
+    EXPECT_GE (reading.noteOffFrame, 10'560);
+    EXPECT_LE (reading.noteOffFrame, 10'560 + 2 * 256);
+    EXPECT_EQ (peakOf (slice (take, 0, 700)), 0.0f);
+    EXPECT_NEAR (frequencyOf (slice (take, 2'000, 4'800), 48'000.0), 440.0, 2.0);
+    EXPECT_EQ (peakOf (slice (take, take.getNumSamples() - 2'000, 2'000)), 0.0f) << "the release has ended";
+}
+} // namespace qelo::test

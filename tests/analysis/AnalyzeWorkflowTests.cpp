@@ -205,18 +205,16 @@ TEST_F (AnalyzeInstrument, ClosingMidRunLeavesNoNoteSoundingAndACaptureWorksStra
         dialog->startAnalysis();
         EXPECT_EQ (dialog->isOffline(), fastRender);
 
+        const auto struck = [&] (int takes)
+        { return dialog->getAnalyzer() != nullptr && dialog->getAnalyzer()->takeCount() >= takes; };
+
         if (fastRender)
-            runUntil (*dialog,
-                      [&] { return dialog->getAnalyzer() != nullptr && dialog->getAnalyzer()->takeCount() >= 3; });
+        {
+            runUntil (*dialog, [&] { return struck (3); });
+            runUntil (*dialog, [&] { return dialog->isWaitingForAnalysis(); }); // its thread weighs a take
+        }
         else
-            for (const auto giveUpMs = card.getElapsedMs() + 60'000.0;
-                 dialog->getAnalyzer() == nullptr || dialog->getAnalyzer()->takeCount() < 2;)
-            {
-                ASSERT_LT (card.getElapsedMs(), giveUpMs);
-                card.pumpBlock();
-                dialog->stepAnalysis();
-                deliverMessages();
-            }
+            runLiveUntil (*dialog, [&] { return struck (2); });
 
         if (! fastRender)
             takePicture ("analyze-instrument-running-cs", *dialog);
@@ -301,6 +299,19 @@ TEST (AnalyzeTexts, ProgressNeverClaimsTheWholeAndTimeHasTwoDigitSeconds)
     EXPECT_EQ (analyzeTexts::minutesAndSeconds (0.0), "0:00");
     EXPECT_EQ (analyzeTexts::minutesAndSeconds (65'999.0), "1:05");
     EXPECT_EQ (analyzeTexts::minutesAndSeconds (-5.0), "0:00");
+}
+
+TEST_F (AnalyzeInstrument, WithoutAnOwnerToTakeTheTapItLetsGoOfIt)
+{
+    loadTestInstrument (host);
+    auto dialog = std::make_unique<AnalyzeWorkflow> (host, CapturePlan {}, false, nullptr, nullptr);
+    dialog->startAnalysis();
+    runUntil (*dialog, [&] { return dialog->getAnalyzer() != nullptr; });
+    EXPECT_EQ (host.getPlayer().getTapListener(), dialog.get());
+
+    dialog.reset();
+    EXPECT_EQ (host.getPlayer().getTapListener(), nullptr);
+    card.pump (0.1);
 }
 
 TEST_F (AnalyzeInstrument, NoSoundLeavesApplyOffAndOffersAnotherRun)

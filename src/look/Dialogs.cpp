@@ -5,17 +5,17 @@
 namespace qelo
 {
 juce::DialogWindow& OwnedDialog::show (const juce::String& title, std::unique_ptr<juce::Component> content,
-                                       juce::Component* parent, Sizing sizing)
+                                       juce::Component* parent, Sizing sizing, DialogLook look)
 {
     close();
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
-    options.dialogBackgroundColour = theme::panel;
+    options.dialogBackgroundColour = look.background.isTransparent() ? theme::panel : look.background;
     options.content.setOwned (content.release());
     options.componentToCentreAround = parent;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
+    options.escapeKeyTriggersCloseButton = look.escapeCloses;
+    options.useNativeTitleBar = look.nativeTitleBar;
     options.resizable = sizing == Sizing::resizable;
 
     window = options.launchAsync();

@@ -4,6 +4,14 @@
 
 namespace qelo
 {
+/** How a dialog's window looks and closes; the defaults are the tool dialogs'. */
+struct DialogLook
+{
+    juce::Colour background; ///< Transparent for the panel colour.
+    bool escapeCloses = true;
+    bool nativeTitleBar = false;
+};
+
 /** One modal dialog that does not block its caller. It closes when the user says so, and at the latest
     with this object, so its content can refer to whatever outlives this. Message thread only. */
 class OwnedDialog
@@ -15,12 +23,20 @@ public:
         resizable
     };
 
+    /** How the window looks and closes; the defaults are the tool dialogs'. */
+    struct Look
+    {
+        juce::Colour background; ///< Transparent for the panel colour.
+        bool escapeCloses = true;
+        bool nativeTitleBar = false;
+    };
+
     OwnedDialog() = default;
     ~OwnedDialog() { close(); }
 
     /** Shows the content, at its own size and centred over `parent`, in place of any earlier one. */
     juce::DialogWindow& show (const juce::String& title, std::unique_ptr<juce::Component> content,
-                              juce::Component* parent, Sizing sizing = Sizing::fixed);
+                              juce::Component* parent, Sizing sizing = Sizing::fixed, DialogLook look = {});
 
     /** Deletes the window and its content at once. The content itself uses closeEnclosingDialog(). */
     void close() { window.deleteAndZero(); }

@@ -121,6 +121,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       menuCommands (context, menuBar, headerBar, *this),
       recordingMap (context),
       autoMap (context),
+      analysisActions (context, captureForms, hardwareRouting, autoMap),
       importActions (context),
       relinkActions (context),
       startFlow (context, projectActions, importActions, sourceSelector, captureForms, *this),
@@ -350,6 +351,12 @@ void QeloZevuravComponent::connectCollaborators()
     sampleJobs.hooks.refreshControls = [this] { refreshControlState(); };
     qualityAudit.hooks.refreshControlState = [this] { refreshControlState(); };
     qualityAudit.hooks.repaint = [this] { repaint(); };
+    analysisActions.hooks.dialogParent = [this]() -> juce::Component* { return this; };
+    analysisActions.hooks.layOut = projectActions.hooks.layOut;
+    menuCommands.hooks.startRangeDetection = [this] { analysisActions.startRangeDetection(); };
+    menuCommands.hooks.startInstrumentAnalysis = [this] { analysisActions.startInstrumentAnalysis(); };
+    menuCommands.hooks.startVelocityAnalysis = [this] { analysisActions.startVelocityAnalysis(); };
+    projectTree.hooks.startVelocityAnalysis = menuCommands.hooks.startVelocityAnalysis;
     headerBar.hooks.retakeProblemSamples = [this] { qualityAudit.recaptureProblemSamples(); };
     menuCommands.hooks.recaptureSelectedSample = [this] { qualityAudit.recaptureSelectedSample(); };
     waveEditor.hooks.recaptureSelectedSample = menuCommands.hooks.recaptureSelectedSample;

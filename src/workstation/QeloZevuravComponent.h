@@ -10,6 +10,7 @@
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationContext.h"
 #include "workstation/WorkstationSettings.h"
+#include "workstation/capture/AnalysisActions.h"
 #include "workstation/capture/AutoMap.h"
 #include "workstation/capture/CaptureForms.h"
 #include "workstation/capture/CaptureSession.h"
@@ -188,6 +189,7 @@ private:
     MenuCommands menuCommands;
     RecordingMapPanel recordingMap;
     AutoMap autoMap;
+    AnalysisActions analysisActions;
     ImportActions importActions;
     RelinkActions relinkActions;
     StartFlow startFlow;

@@ -81,7 +81,7 @@ TEST_F (TakeFeatureFiles, RefusesWhatCannotBeMeasured)
     clipped.setSample (1, 5000, 0.99999f);
 
     features (take (noise (2, 2047, 0.3f), 48000, "short.wav"), FeatureOutcome::unreadable);
-    features (take (Audio (9, 48000), 48000, "nine.wav"), FeatureOutcome::unreadable);
+    features (take (constant (9, 48000, 0.25f), 48000, "nine.wav"), FeatureOutcome::unreadable);
     features (take (clipped, 48000, "clipped.wav"), FeatureOutcome::clipped);
     features (take (constant (2, 48000, 0.0f), 48000, "silent.wav"), FeatureOutcome::silent);
     features (take (strike (1.0, 47000), 48000, "late.wav"), FeatureOutcome::unreadable);

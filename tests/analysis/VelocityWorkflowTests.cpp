@@ -230,8 +230,8 @@ TEST_F (VelocityDialog, ClosingMidRunLeavesNoNoteSoundingAndTheTapFree)
     open (threeLayers(), false, livePlan());
     measure (2);
     ASSERT_TRUE (pumpLiveUntil ([this] { return dialog->getText().contains ("Initial scan: 3 /"); }));
-    studio.card.pump (0.1);
-    ASSERT_GT (peakOf (studio.card.pump (0.05)), 0.01f) << "A note sounds.";
+    // Closes while a note sounds, whenever the next strike comes.
+    ASSERT_TRUE (pumpLiveUntil ([this] { return peakOf (studio.card.pump (0.01)) > 0.01f; })) << "A note sounds.";
 
     dialog.reset();
     EXPECT_EQ (closes, 1);

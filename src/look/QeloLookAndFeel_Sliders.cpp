@@ -61,8 +61,11 @@ void drawValueText (juce::Graphics& g, juce::Slider& slider, juce::Rectangle<int
     g.setColour ((isAmber ? theme::amber : theme::text).withAlpha (alpha));
     g.setFont (isCompact ? makeFont (isAmber ? FontFamily::fixed : FontFamily::text, 14.5f)
                          : makeFont (FontFamily::text, tallFontHeight, juce::Font::bold));
-    g.drawText (slider.getTextFromValue (slider.getValue()), bodyOf (bounds).reduced (isCompact ? 6.0f : 12.0f, 0.0f),
-                isAmber && isCompact ? juce::Justification::centred : juce::Justification::centredLeft, false);
+    // A narrow box keeps less margin and squeezes its text a little rather than cut it ("C-2" in a key box).
+    const auto body = bodyOf (bounds);
+    const auto margin = std::min (isCompact ? 6.0f : 12.0f, body.getWidth() * 0.12f);
+    g.drawFittedText (slider.getTextFromValue (slider.getValue()), body.reduced (margin, 0.0f).toNearestInt(),
+                      isAmber && isCompact ? juce::Justification::centred : juce::Justification::centredLeft, 1, 0.75f);
 }
 
 void drawValueBar (juce::Graphics& g, juce::Slider& slider, juce::Rectangle<int> bounds)

@@ -1395,6 +1395,32 @@ void QeloZevuravComponent::updateMeters()
     metersWereActive = active;
 }
 
+void QeloZevuravComponent::followPlayedRegion (double now)
+{
+    const auto played = engines.host.getSamplePlayer().lastPlayedZone.load();
+
+    if (played == lastFollowedRegion)
+        return;
+
+    const auto regions = engines.controller.shareRegions();
+
+    if (regions == nullptr || ! juce::isPositiveAndBelow (played, regions->size()))
+        return;
+
+    const auto dragging = waveEditor.draggedLoopMarker != 0 || waveEditor.draggedTrimMarker != 0
+                          || adsrPage.adsrDragging || layerMixPage.mixDragActive || zoneEditor.zoneDragActive;
+
+    // Left for a later tick.
+    if (dragging || now - lastFollowMs < 90.0)
+        return;
+
+    lastFollowMs = now;
+    lastFollowedRegion = played;
+    state.selectedRegion = played;
+    signals.selectionChanged.emit();
+    repaint();
+}
+
 void QeloZevuravComponent::timerCallback()
 {
     const auto now = nowMs();
@@ -1424,6 +1450,9 @@ void QeloZevuravComponent::timerCallback()
 
     if (status.loading)
         state.setStatus (status.message, theme::accent);
+
+    if (engines.host.isPlayModeActive())
+        followPlayedRegion (now);
 
     if (engines.host.isPlayModeActive() && ! engines.host.getPlayer().deviceGivesStereo())
         state.setStatus ("PLAY MODE ERROR: audio driver is not providing both L + R outputs", theme::warning);

@@ -117,6 +117,10 @@ public:
 
 private:
     void timerCallback() override;
+
+    /** In PLAY MODE the selection follows the region that sounds last, at most every 90 ms, never during a
+        drag. */
+    void followPlayedRegion (double now);
     void registerPlayedNote (int note, float velocity);
     void moveKeyboard (int octaves);
     bool dockHeaderClicked (const juce::MouseEvent& event);
@@ -202,6 +206,8 @@ private:
     int libraryEstimate = 0;   ///< MB, as the footer shows it.
     ProjectStats projectStats; ///< Refreshed about once a second; painting never asks the disk.
     int timerTicks = 0;
+    int lastFollowedRegion = -1;
+    double lastFollowMs = 0.0;
     bool metersWereActive = false;
     bool captureProgressShown = true; ///< The takes that a running capture saved are painted.
     bool windowDragActive = false;

@@ -99,3 +99,56 @@ TEST_F (Restart, TheLanguageChosenLastIsTheOneTheNextStartShows)
 }
 } // namespace
 } // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+struct PlayModeFollowing : testing::Test, WorkstationRig
+{
+    ScratchFolder scratch;
+
+    /** The sound card and the message loop together, as in the running program. */
+    bool playUntil (const std::function<bool()>& isDone)
+    {
+        for (int blocks = 0; ! isDone(); ++blocks)
+        {
+            if (blocks > 20'000)
+                return false;
+
+            card.pumpBlock();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        return true;
+    }
+};
+
+TEST_F (PlayModeFollowing, TheSelectionFollowsThePlayedRegionButNotDuringADrag)
+{
+    importSines (scratch.root(), 3);
+    const auto regions = controller().getRegions();
+    const auto indexOfKey = [&] (int key)
+    {
+        for (int i = 0; i < regions.size(); ++i)
+            if (regions[i].keyLow <= key && key <= regions[i].keyHigh)
+                return i;
+
+        return -1;
+    };
+
+    context().state.selectedRegion = 0;
+    workstation->refreshControlState();
+    ASSERT_TRUE (context().commands.trigger (CommandId::playMode));
+    ASSERT_TRUE (playUntil ([this] { return context().engines.host.getSamplePlayer().zoneCount.load() == 3; }))
+        << context().state.statusPill.getText() << " " << context().engines.host.isPlayModeActive();
+
+    auto& keys = context().engines.host.getKeyboardState();
+    const auto key = regions[2].rootKey;
+    ASSERT_EQ (indexOfKey (key), 2);
+    keys.noteOn (1, key, 0.8f);
+    EXPECT_TRUE (playUntil ([this] { return context().state.selectedRegion == 2; })) << "followed the played take";
+    keys.noteOff (1, key, 0.0f);
+}
+} // namespace
+} // namespace qelo::test

@@ -46,8 +46,11 @@ bool UpdateFlow::hasWorkToLose() const
     if (workstation == nullptr)
         return false;
 
+    // As the workstation's own close check: unsaved regions, or a job that would refuse the close.
     auto& context = workstation->getContext();
-    return context.engines.controller.hasUnsavedChanges() || ! context.operations.canStartOperation (context.engines);
+    const auto& controller = context.engines.controller;
+    return (controller.hasUnsavedChanges() && ! controller.getRegions().isEmpty())
+           || ! context.operations.canStartOperation (context.engines);
 }
 
 void UpdateFlow::offerUpdate()

@@ -172,6 +172,32 @@ private:
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 };
 
+/** The stand-in updater copied to `updater`, and the arguments that it was started with. */
+struct StandInUpdater
+{
+    StandInUpdater (const juce::File& updater, juce::File argumentsFile) : output (std::move (argumentsFile))
+    {
+        updater.getParentDirectory().createDirectory();
+        juce::File (QELO_STAND_IN_UPDATER).copyFileTo (updater);
+        updater.setExecutePermission (true);
+        setenv ("STAND_IN_UPDATER_OUTPUT", output.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~StandInUpdater() { unsetenv ("STAND_IN_UPDATER_OUTPUT"); }
+
+    /** Waits for them; "(not started)" when none came. */
+    std::vector<juce::String> arguments() const
+    {
+        if (! pumpUntil ([&] { return output.existsAsFile(); }, 10'000))
+            return { "(not started)" };
+
+        const auto lines = juce::StringArray::fromLines (output.loadFileAsString().trimEnd());
+        return { lines.begin(), lines.end() };
+    }
+
+    juce::File output;
+};
+
 /** A release on the update host, an update service that reads it, and user folders of its own. */
 struct UpdateRig
 {

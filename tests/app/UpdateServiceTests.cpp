@@ -184,29 +184,9 @@ TEST_F (Updates, QuittingDoesNotWaitForAHostThatDoesNotAnswer)
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
 }
 
-/** The stand-in updater at `updater`, and the arguments that it was started with. */
 struct Launch : Updates
 {
-    Launch()
-    {
-        updater.getParentDirectory().createDirectory();
-        juce::File (QELO_STAND_IN_UPDATER).copyFileTo (updater);
-        updater.setExecutePermission (true);
-        setenv ("STAND_IN_UPDATER_OUTPUT", output.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~Launch() override { unsetenv ("STAND_IN_UPDATER_OUTPUT"); }
-
-    std::vector<juce::String> arguments() const
-    {
-        if (! pumpUntil ([&] { return output.existsAsFile(); }, 10'000))
-            return { "(not started)" };
-
-        const auto lines = juce::StringArray::fromLines (output.loadFileAsString().trimEnd());
-        return { lines.begin(), lines.end() };
-    }
-
-    juce::File output = scratch / "arguments.txt";
+    StandInUpdater standIn { updater, scratch / "arguments.txt" };
 };
 
 TEST_F (Launch, TheUpdaterGetsItsArgumentsIntactWhateverThePaths)
@@ -218,12 +198,13 @@ TEST_F (Launch, TheUpdaterGetsItsArgumentsIntactWhateverThePaths)
     ASSERT_TRUE (service.launchUpdater (true));
 
     const auto pid = juce::String (platform::currentProcessId());
-    EXPECT_EQ (arguments(),
+    EXPECT_EQ (standIn.arguments(),
                std::vector<juce::String> ({ "--wait-pid", pid, "--cache", cacheDir.getFullPathName(), "--reopen" }));
 
-    output.deleteFile();
+    standIn.output.deleteFile();
     ASSERT_TRUE (service.launchUpdater (false));
-    EXPECT_EQ (arguments(), std::vector<juce::String> ({ "--wait-pid", pid, "--cache", cacheDir.getFullPathName() }));
+    EXPECT_EQ (standIn.arguments(),
+               std::vector<juce::String> ({ "--wait-pid", pid, "--cache", cacheDir.getFullPathName() }));
 }
 
 TEST_F (Launch, AnInstallerSwappedInTheCacheIsNeverHandedOver)
@@ -238,7 +219,7 @@ TEST_F (Launch, AnInstallerSwappedInTheCacheIsNeverHandedOver)
     EXPECT_FALSE (cache ("installer.exe").exists());
 
     pumpFor (300);
-    EXPECT_FALSE (output.exists());
+    EXPECT_FALSE (standIn.output.exists());
 }
 
 TEST_F (Launch, AMissingUpdaterIsAFailure)

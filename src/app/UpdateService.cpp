@@ -10,39 +10,11 @@ namespace qelo
 {
 namespace
 {
-constexpr int connectionTimeoutMs = 10'000;
-constexpr int maxRedirects = 5;
 constexpr int manifestChunkBytes = 4096;
 constexpr int downloadChunkBytes = 65'536;
 constexpr int fileBufferBytes = 32'768;
-constexpr const char* userAgentHeader = "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) QeloZevurav/1.0";
 constexpr const char* downloadLockName = "QELO_ZEVURAV_UPDATE_DOWNLOAD";
-
-class WebFetchStream final : public FetchStream
-{
-public:
-    explicit WebFetchStream (const juce::String& url) : stream (juce::URL (url), false)
-    {
-        stream.withExtraHeaders (userAgentHeader)
-            .withConnectionTimeout (connectionTimeoutMs)
-            .withNumRedirectsToFollow (maxRedirects);
-    }
-
-    bool connect() override { return stream.connect (nullptr) && ! stream.isError(); }
-    int getStatusCode() override { return stream.getStatusCode(); }
-    int read (void* buffer, int bytes) override { return stream.read (buffer, bytes); }
-    bool isExhausted() override { return stream.isExhausted(); }
-    void cancel() override { stream.cancel(); }
-
-private:
-    juce::WebInputStream stream;
-};
 } // namespace
-
-std::unique_ptr<FetchStream> webFetch (const juce::String& url)
-{
-    return std::make_unique<WebFetchStream> (url);
-}
 
 namespace updates
 {

@@ -233,3 +233,35 @@ TEST_F (Launch, AMissingUpdaterIsAFailure)
 }
 } // namespace
 } // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+TEST_F (Updates, QuittingCancelsARealConnectionThatHangsInItsHandshake)
+{
+    // A loopback port that takes the connection but never says a word.
+    juce::StreamingSocket silent;
+    ASSERT_TRUE (silent.createListener (0, "127.0.0.1"));
+    const auto address = "https://127.0.0.1:" + juce::String (silent.getBoundPort()) + "/manifest.json";
+
+    auto real = settings();
+    real.host = "127.0.0.1";
+    real.manifestUrl = address;
+    real.fetch = [&, fetched = std::make_shared<std::atomic<int>>()] (const juce::String& url)
+    {
+        ++*fetched;
+        return webFetch (url);
+    };
+
+    auto service = std::make_unique<UpdateService> (real);
+    service->startIfConfigured();
+    ASSERT_TRUE (service->isChecking());
+    pumpFor (500);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    service.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0) << "the connection timeout is 10 s";
+}
+} // namespace
+} // namespace qelo::test

@@ -28,9 +28,9 @@ juce::String configuredManifestUrl (const juce::String& host)
 UpdateSettings UpdateSettings::fromBuild()
 {
     UpdateSettings settings;
-    settings.host = juce::String (QELO_UPDATE_HOST).toLowerCase();
-    settings.publicKey = QELO_UPDATE_PUBLIC_KEY;
-    settings.manifestUrl = updates::configuredManifestUrl (settings.host);
+    settings.updateHost = juce::String (QELO_UPDATE_HOST).toLowerCase();
+    settings.updatePublicKey = QELO_UPDATE_PUBLIC_KEY;
+    settings.manifestUrl = updates::configuredManifestUrl (settings.updateHost);
     settings.currentVersion = productVersion;
     settings.cacheDir =
         userFolder (platform::UserFolder::applicationData).getChildFile (productName).getChildFile ("Updates");
@@ -63,9 +63,9 @@ UpdateService::~UpdateService()
 
 void UpdateService::startIfConfigured()
 {
-    if (isThreadRunning() || updateReady || ! settings.fetch || settings.publicKey.length() != 64
+    if (isThreadRunning() || updateReady || ! settings.fetch || settings.updatePublicKey.length() != 64
         || ! settings.manifestUrl.startsWith ("https://")
-        || ! updates::isAllowedUpdateUrl (settings.manifestUrl, settings.host))
+        || ! updates::isAllowedUpdateUrl (settings.manifestUrl, settings.updateHost))
         return;
 
     startThread();
@@ -143,7 +143,8 @@ void UpdateService::run()
 
     const auto manifest = updates::parseManifest (body->toString());
 
-    if (! manifest.has_value() || ! updates::isWorthDownloading (*manifest, settings.currentVersion, settings.host))
+    if (! manifest.has_value()
+        || ! updates::isWorthDownloading (*manifest, settings.currentVersion, settings.updateHost))
         return;
 
     if (! settings.cacheDir.createDirectory().wasOk())
@@ -248,7 +249,7 @@ bool UpdateService::verifyFile (const juce::File& file, const updates::UpdateMan
 
     juce::MemoryBlock bytes;
     return file.loadFileAsData (bytes)
-           && updates::verifyUpdateSignature (bytes, manifest.signature, manifest.version, settings.publicKey);
+           && updates::verifyUpdateSignature (bytes, manifest.signature, manifest.version, settings.updatePublicKey);
 }
 
 std::optional<updates::UpdateManifest> UpdateService::cachedManifest() const

@@ -30,12 +30,12 @@ using HttpsFetch = std::function<std::unique_ptr<FetchStream> (const juce::Strin
 /** The real one: 10 s to connect, at most 5 redirects. */
 std::unique_ptr<FetchStream> webFetch (const juce::String& url);
 
-/** Where updates come from and go to. Empty `host` or `publicKey` keeps the service idle. */
+/** Where updates come from and go to. Empty `updateHost` or `updatePublicKey` keeps the service idle. */
 struct UpdateSettings
 {
-    juce::String host;        ///< Lower case; every manifest and installer address must be on it.
-    juce::String publicKey;   ///< The Ed25519 key that signs updates, as 64 hexadecimal digits.
-    juce::String manifestUrl; ///< Empty unless it is an https address on `host`.
+    juce::String updateHost;      ///< Lower case; every manifest and installer address must be on it.
+    juce::String updatePublicKey; ///< The Ed25519 key that signs updates, as 64 hexadecimal digits.
+    juce::String manifestUrl;     ///< Empty unless it is an https address on `updateHost`.
     juce::String currentVersion;
     juce::File cacheDir;
     juce::File updater; ///< The program that installs from the cache once this one has quit.

@@ -224,8 +224,8 @@ struct UpdateRig
     UpdateSettings settings() const
     {
         UpdateSettings result;
-        result.host = "updates.example";
-        result.publicKey = signer.publicKey;
+        result.updateHost = "updates.example";
+        result.updatePublicKey = signer.publicKey;
         result.manifestUrl = manifestUrl;
         result.currentVersion = "0.8.7";
         result.cacheDir = cacheDir;

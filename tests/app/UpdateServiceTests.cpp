@@ -134,9 +134,9 @@ TEST_F (Updates, ACachedInstallerIsCheckedAgainstTheNewManifestAndReplacedWhenIt
 TEST_F (Updates, StaysIdleUnlessHostKeyAndAddressAreConfigured)
 {
     const std::function<void (UpdateSettings&)> changes[] = {
-        [] (UpdateSettings& s) { s.host = {}; },
-        [] (UpdateSettings& s) { s.publicKey = {}; },
-        [] (UpdateSettings& s) { s.publicKey = s.publicKey.dropLastCharacters (1); },
+        [] (UpdateSettings& s) { s.updateHost = {}; },
+        [] (UpdateSettings& s) { s.updatePublicKey = {}; },
+        [] (UpdateSettings& s) { s.updatePublicKey = s.updatePublicKey.dropLastCharacters (1); },
         [] (UpdateSettings& s) { s.manifestUrl = {}; },
         [] (UpdateSettings& s) { s.manifestUrl = "http://updates.example/qelo/manifest.json"; },
         [] (UpdateSettings& s) { s.manifestUrl = "https://elsewhere.example/manifest.json"; },
@@ -158,6 +158,9 @@ TEST_F (Updates, StaysIdleUnlessHostKeyAndAddressAreConfigured)
     EXPECT_EQ (updates::configuredManifestUrl ("updates.example"), manifestUrl);
     EXPECT_EQ (updates::configuredManifestUrl ("other.example"), "");
     EXPECT_TRUE (UpdateSettings::fromBuild().manifestUrl.isEmpty());
+    UpdateService built;
+    built.startIfConfigured();
+    EXPECT_FALSE (built.isChecking());
     unsetenv ("QELO_UPDATE_URL");
 }
 
@@ -246,7 +249,7 @@ TEST_F (Updates, QuittingCancelsARealConnectionThatHangsInItsHandshake)
     const auto address = "https://127.0.0.1:" + juce::String (silent.getBoundPort()) + "/manifest.json";
 
     auto real = settings();
-    real.host = "127.0.0.1";
+    real.updateHost = "127.0.0.1";
     real.manifestUrl = address;
     real.fetch = [&, fetched = std::make_shared<std::atomic<int>>()] (const juce::String& url)
     {

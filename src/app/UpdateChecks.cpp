@@ -61,6 +61,7 @@ int base64Value (juce::juce_wchar c)
     return -1;
 }
 
+#if QELO_UPDATE_SIGNATURES
 bool isHexKey (const juce::String& key)
 {
     return key.length() == publicKeyBytes * 2 && key.containsOnly ("0123456789abcdefABCDEF");
@@ -82,7 +83,6 @@ std::optional<juce::StringArray> signatureLines (const juce::MemoryBlock& decode
     return lines;
 }
 
-#if QELO_UPDATE_SIGNATURES
 bool verifies (const void* signature, const void* message, size_t size, const unsigned char* key)
 {
     return crypto_sign_verify_detached (static_cast<const unsigned char*> (signature),

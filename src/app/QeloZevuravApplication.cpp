@@ -30,6 +30,16 @@ void QeloZevuravApplication::initialise (const juce::String&)
     lookAndFeel = std::make_unique<QeloLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
+    updateService = std::make_unique<UpdateService>();
+    updateService->startIfConfigured();
+    updateFlow = std::make_unique<UpdateFlow> (
+        *updateService, prompts,
+        UpdateFlow::Hooks { [this] { return mainWindow != nullptr ? &mainWindow->getWorkstation() : nullptr; },
+                            [this] { quit(); } });
+    updateOffer.function = [this] { updateFlow->offerUpdate(); };
+    updateOffer.startTimer (UpdateFlow::offerIntervalMs);
+    startTimer (recheckTimerMs);
+
     // Posted, because opening the main window deletes the splash that is calling.
     splash =
         std::make_unique<SplashWindow> ([this] { juce::MessageManager::callAsync ([this] { openMainWindow(); }); });
@@ -37,6 +47,11 @@ void QeloZevuravApplication::initialise (const juce::String&)
 
 void QeloZevuravApplication::shutdown()
 {
+    stopTimer();
+    updateOffer.stopTimer();
+    updateFlow.reset();
+    updateService.reset(); // Cancels a download, even one that is still connecting.
+
     mainWindow.reset();
     splash.reset();
 
@@ -49,10 +64,16 @@ void QeloZevuravApplication::shutdown()
 
 void QeloZevuravApplication::systemRequestedQuit()
 {
-    if (mainWindow == nullptr)
-        finishQuit();
+    if (updateFlow != nullptr)
+        updateFlow->requestQuit();
     else
-        mainWindow->getWorkstation().requestClose ([this] { finishQuit(); });
+        quit();
+}
+
+void QeloZevuravApplication::timerCallback()
+{
+    if (updateFlow != nullptr)
+        updateFlow->recheck (juce::Time::currentTimeMillis() / 1000);
 }
 
 void QeloZevuravApplication::openMainWindow()
@@ -62,10 +83,5 @@ void QeloZevuravApplication::openMainWindow()
 
     splash.reset();
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
-}
-
-void QeloZevuravApplication::finishQuit()
-{
-    quit();
 }
 } // namespace qelo

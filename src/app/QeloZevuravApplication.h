@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UpdateFlow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qelo
@@ -8,8 +10,8 @@ class MainWindow;
 class QeloLookAndFeel;
 class SplashWindow;
 
-/** The running program: its log, its look, its windows and the way out. Message thread only. */
-class QeloZevuravApplication final : public juce::JUCEApplication
+/** The running program: its log, its look, its windows, its updates and the way out. Message thread only. */
+class QeloZevuravApplication final : public juce::JUCEApplication, private juce::Timer
 {
 public:
     QeloZevuravApplication();
@@ -26,12 +28,25 @@ public:
     void memoryWarningReceived() override {} // JUCE's own stops a checked build.
 
 private:
+    /** Calls its function every time it ticks. */
+    struct UpdateOffer final : juce::Timer
+    {
+        void timerCallback() override { juce::NullCheckedInvocation::invoke (function); }
+        std::function<void()> function;
+    };
+
     void openMainWindow();
-    void finishQuit();
+    void timerCallback() override;
+
+    static constexpr int recheckTimerMs = 60'000;
 
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<QeloLookAndFeel> lookAndFeel;
     std::unique_ptr<SplashWindow> splash;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<UpdateService> updateService;
+    DesktopPrompts prompts;
+    std::unique_ptr<UpdateFlow> updateFlow;
+    UpdateOffer updateOffer;
 };
 } // namespace qelo

@@ -353,6 +353,10 @@ void QeloZevuravComponent::connectCollaborators()
     qualityAudit.hooks.repaint = [this] { repaint(); };
     analysisActions.hooks.dialogParent = [this]() -> juce::Component* { return this; };
     analysisActions.hooks.layOut = projectActions.hooks.layOut;
+    sourceSelector.hooks.hardwareInstrumentName = [this] { return hardwareRouting.hwInstrumentNameEditor.getText(); };
+    sourceSelector.hooks.setHardwareInstrumentName = [this] (const juce::String& name)
+    { hardwareRouting.hwInstrumentNameEditor.setText (name, juce::sendNotification); };
+    projectTree.hooks.hardwareInstrumentName = sourceSelector.hooks.hardwareInstrumentName;
     menuCommands.hooks.startRangeDetection = [this] { analysisActions.startRangeDetection(); };
     menuCommands.hooks.startInstrumentAnalysis = [this] { analysisActions.startInstrumentAnalysis(); };
     menuCommands.hooks.startVelocityAnalysis = [this] { analysisActions.startVelocityAnalysis(); };

@@ -152,3 +152,23 @@ TEST_F (PlayModeFollowing, TheSelectionFollowsThePlayedRegionButNotDuringADrag)
 }
 } // namespace
 } // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+struct Completeness : testing::Test, WorkstationRig
+{
+};
+
+TEST_F (Completeness, EveryCommandHasSomethingToDo)
+{
+    for (int i = 0; i < static_cast<int> (CommandId::count); ++i)
+    {
+        const auto id = static_cast<CommandId> (i);
+        EXPECT_TRUE (context().commands.hasAction (id))
+            << "command " << i << " \"" << context().commands.getCaption (id) << "\"";
+    }
+}
+} // namespace
+} // namespace qelo::test

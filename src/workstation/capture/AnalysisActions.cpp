@@ -48,6 +48,9 @@ AnalysisActions::AnalysisActions (WorkstationContext& contextToUse, CaptureForms
 {
     context.commands.setAction (CommandId::detectRange, [this] { startRangeDetection(); });
     context.commands.setAction (CommandId::analyzeInstrument, [this] { startInstrumentAnalysis(); });
+
+    // The hardware page's own button, captioned as the analysis that it starts.
+    context.commands.setAction (CommandId::equalVelocityLayers, [this] { startInstrumentAnalysis(); });
     context.commands.setAction (CommandId::verifyLayers, [this] { startVelocityAnalysis(); });
 }
 

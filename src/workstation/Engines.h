@@ -19,8 +19,8 @@ struct Engines
         : host (std::move (seams)),
           controller (host, std::move (liveClock)),
           recovery (recoveryFolder()),
-          catalog (Vst3Catalog::defaultCatalogFile(), {}, Vst3Catalog::defaultParallelProbes,
-                   Vst3Catalog::defaultSearchFolders()),
+          vst3Catalog (Vst3Catalog::defaultCatalogFile(), {}, Vst3Catalog::defaultParallelProbes,
+                       Vst3Catalog::defaultSearchFolders()),
           presets (presetsFile()),
           recentProjects (recentProjectsFile())
     {
@@ -29,7 +29,7 @@ struct Engines
     Vst3AudioHost host;
     CaptureController controller;
     ProjectRecovery recovery;
-    Vst3Catalog catalog;
+    Vst3Catalog vst3Catalog;
     ProjectPresets presets;
     RecentProjects recentProjects;
 };

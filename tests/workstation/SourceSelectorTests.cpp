@@ -284,7 +284,7 @@ struct SourceSelection : LookFixture
 
 TEST_F (SourceSelection, PickingTheTestInstrumentLoadsItAndNamesTheSource)
 {
-    engines.catalog.setOpenEditor (false);
+    engines.vst3Catalog.setOpenEditor (false);
     ASSERT_TRUE (commands.trigger (CommandId::loadVst3));
     ASSERT_TRUE (selector.isPickerOpen());
 
@@ -328,15 +328,15 @@ TEST_F (SourceSelection, PickingTheTestInstrumentLoadsItAndNamesTheSource)
     EXPECT_EQ (finishedLoads, 1);
     EXPECT_TRUE (pumpUntil ([&] { return ! selector.isPickerOpen(); }));
 
-    ASSERT_EQ (engines.catalog.getRecent (6).size(), 1);
-    EXPECT_EQ (engines.catalog.getRecent (6)[0].path, organ.getFullPathName());
+    ASSERT_EQ (engines.vst3Catalog.getRecent (6).size(), 1);
+    EXPECT_EQ (engines.vst3Catalog.getRecent (6)[0].path, organ.getFullPathName());
     EXPECT_TRUE (commands.isEnabled (CommandId::openEditor));
     EXPECT_EQ (commands.getCaption (CommandId::loadVst3), "LOAD VST3");
 }
 
 TEST_F (SourceSelection, AFailingPluginGivesItsMessageAndLeavesTheLoadedInstrument)
 {
-    engines.catalog.setOpenEditor (false);
+    engines.vst3Catalog.setOpenEditor (false);
     loadOrgan();
 
     // From the recent menu the failure is shown in a box.
@@ -354,7 +354,7 @@ TEST_F (SourceSelection, AFailingPluginGivesItsMessageAndLeavesTheLoadedInstrume
     EXPECT_EQ (engines.host.getStatus().instrumentName, "QELO Glass Organ");
 
     // So the menu still ticks the organ, which is still what plays.
-    ASSERT_TRUE (pumpUntil ([&] { return ! engines.catalog.isScanning(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! engines.vst3Catalog.isScanning(); }));
     selector.showVst3SourceMenu ({ 10, 10, 100, 20 });
     ASSERT_EQ (prompts.menus.size(), 1u);
     EXPECT_TRUE (describe (prompts.menus[0]).contains ("100 QELO Glass Organ [x]"));
@@ -490,7 +490,7 @@ TEST_F (SourceSelection, NothingIsLoadedOrOfferedWhileAnOperationRuns)
 
 TEST_F (SourceSelection, BrowsingLoadsFromTheRememberedFolderAndSwitchesToTheVst3Source)
 {
-    engines.catalog.setOpenEditor (false);
+    engines.vst3Catalog.setOpenEditor (false);
     state.captureSourceHardware = true;
     remembered["lastVst3Folder"] = organ.getParentDirectory();
 
@@ -561,11 +561,11 @@ TEST_P (SourcePictures, MenusAndTheNameDialog)
 {
     state.language = GetParam();
     const auto suffix = GetParam() == Language::czech ? juce::String ("-czech") : juce::String ("-english");
-    engines.catalog.setOpenEditor (false);
+    engines.vst3Catalog.setOpenEditor (false);
     loadOrgan();
     selector.loadSampleEffectFile (effectPlugin(), 0);
     finishLoad();
-    ASSERT_TRUE (pumpUntil ([&] { return ! engines.catalog.isScanning(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! engines.vst3Catalog.isScanning(); }));
     selector.refreshSourceCommands();
 
     const auto save = [&] (const juce::String& name, const juce::Image& image)

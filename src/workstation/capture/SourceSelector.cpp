@@ -179,7 +179,7 @@ void SourceSelector::openVst3Picker()
     pickerHooks.effectSlotLabel = "FX " + juce::String (selectedFxSlot + 1);
 
     picker.show (state.pick (u8"Vyberte VST3 nástroj", "Choose a VST3 instrument"),
-                 std::make_unique<Vst3PickerDialog> (engines.catalog, prompts, state.language, pickerHooks,
+                 std::make_unique<Vst3PickerDialog> (engines.vst3Catalog, prompts, state.language, pickerHooks,
                                                      fileOfPath (state.sourcePluginPath)),
                  &parent);
 }
@@ -208,7 +208,7 @@ void SourceSelector::loadVst3File (const juce::File& plugin)
 
     playMode.leave();
     setSourceHardware (false);
-    loadVst3Instrument (plugin, engines.catalog.getOpenEditor());
+    loadVst3Instrument (plugin, engines.vst3Catalog.getOpenEditor());
 }
 
 void SourceSelector::loadVst3Instrument (const juce::File& plugin, bool openEditor,
@@ -238,7 +238,7 @@ void SourceSelector::finishVst3Load (const juce::String& previousPath, const juc
     {
         state.sourceName = status.instrumentName;
         state.setStatus ("VST3 ARMED", theme::accent);
-        engines.catalog.rememberRecent (plugin);
+        engines.vst3Catalog.rememberRecent (plugin);
 
         if (openEditor)
             windows.showSourceEditor();
@@ -529,7 +529,7 @@ SourceMenuFacts SourceSelector::menuFacts() const
     facts.loading = status.loading;
     facts.loadVst3Enabled = commands.isEnabled (CommandId::loadVst3);
     facts.openEditorEnabled = commands.isEnabled (CommandId::openEditor);
-    facts.recent = engines.catalog.getRecent (sourceMenuIds::maxRecent);
+    facts.recent = engines.vst3Catalog.getRecent (sourceMenuIds::maxRecent);
     facts.sourcePluginPath = state.sourcePluginPath;
     return facts;
 }

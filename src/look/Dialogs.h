@@ -23,14 +23,6 @@ public:
         resizable
     };
 
-    /** How the window looks and closes; the defaults are the tool dialogs'. */
-    struct Look
-    {
-        juce::Colour background; ///< Transparent for the panel colour.
-        bool escapeCloses = true;
-        bool nativeTitleBar = false;
-    };
-
     OwnedDialog() = default;
     ~OwnedDialog() { close(); }
 

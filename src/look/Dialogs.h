@@ -44,4 +44,7 @@ private:
 
 /** Ends the dialog that holds `content`. It is deleted later, so the caller may go on. */
 void closeEnclosingDialog (juce::Component& content);
+
+/** Makes `box` the scrolling, read-only text of a tool dialog, with no caret. */
+void setUpReportBox (juce::TextEditor& box);
 } // namespace qelo

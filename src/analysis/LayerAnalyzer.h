@@ -101,7 +101,6 @@ public:
     int takeCount() const { return (int) takes.size(); }
     int estimatedTotalStrikes() const;
     int getPhase() const { return phase; }
-    int getRootKey() const { return rootKey; }
     const std::vector<int>& getConfirmKeys() const { return confirmKeys; }
     const LayerAnalysis& getAnalysis() const { return analysis; }
 

@@ -25,9 +25,6 @@ public:
 
     bool isActive() const { return active; }
 
-    /** The state that `begin` kept; empty for hardware or without an instrument. */
-    const juce::MemoryBlock& getSavedState() const { return savedState; }
-
 private:
     Vst3AudioHost& host;
     const bool hardware;

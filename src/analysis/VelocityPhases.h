@@ -22,7 +22,6 @@ public:
     const CapturePlan& getPlan() const { return plan; }
     const juce::Array<CaptureTake>& getTakeList() const { return takeList; }
     const VelocityProposal& getResult() const { return result; }
-    const std::vector<TakeFeatures>& getFeatures() const { return features; }
 
     /** Records one phase; false when the capture engine refused it. */
     using PhaseStarter = std::function<bool (const CapturePlan&, const juce::Array<CaptureTake>&)>;
@@ -78,8 +77,6 @@ public:
     juce::String resultText() const;
 
     bool isSeeded() const { return plan.seedResetNote >= 0; }
-    bool isKeyboardPhase() const { return keyboardPhase; }
-    bool isSeedPhase() const { return seedPhase; }
     int getPassCount() const { return passCount; }
 
 private:

@@ -1,5 +1,6 @@
 #include "look/Dialogs.h"
 
+#include "look/Fonts.h"
 #include "look/Theme.h"
 
 namespace qelo
@@ -29,5 +30,14 @@ void closeEnclosingDialog (juce::Component& content)
 {
     if (auto* dialog = content.findParentComponentOfClass<juce::DialogWindow>())
         dialog->exitModalState (0);
+}
+
+void setUpReportBox (juce::TextEditor& box)
+{
+    box.setMultiLine (true, true);
+    box.setReadOnly (true);
+    box.setCaretVisible (false);
+    box.setScrollbarsShown (true);
+    box.setFont (uiFont (14.0f));
 }
 } // namespace qelo

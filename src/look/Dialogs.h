@@ -23,14 +23,6 @@ public:
         resizable
     };
 
-    /** How the window looks and closes; the defaults are the tool dialogs'. */
-    struct Look
-    {
-        juce::Colour background; ///< Transparent for the panel colour.
-        bool escapeCloses = true;
-        bool nativeTitleBar = false;
-    };
-
     OwnedDialog() = default;
     ~OwnedDialog() { close(); }
 
@@ -52,4 +44,7 @@ private:
 
 /** Ends the dialog that holds `content`. It is deleted later, so the caller may go on. */
 void closeEnclosingDialog (juce::Component& content);
+
+/** Makes `box` the scrolling, read-only text of a tool dialog, with no caret. */
+void setUpReportBox (juce::TextEditor& box);
 } // namespace qelo

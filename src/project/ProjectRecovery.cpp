@@ -100,8 +100,6 @@ void ProjectRecovery::timerCallback()
 
     if (result.failed())
         juce::Logger::writeToLog ("[capture] Autosave failed: " + result.getErrorMessage());
-
-    juce::NullCheckedInvocation::invoke (onAutosaved, result);
 }
 
 juce::Array<RecoverableSession> ProjectRecovery::findRecoverableSessions() const

@@ -42,9 +42,6 @@ public:
     /** Fails unless a copy has just been written where the next start will find it. */
     [[nodiscard]] juce::Result autosaveNow();
 
-    /** Hears how each timed autosave went. */
-    std::function<void (const juce::Result&)> onAutosaved;
-
     /** Newest first. Clears away what is not worth offering, and never touches a running program's files. */
     juce::Array<RecoverableSession> findRecoverableSessions() const;
 

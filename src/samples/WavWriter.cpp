@@ -138,7 +138,7 @@ bool WavWriter::append (const Sample* const* channels, int startFrame, int numFr
             pcm::encode (samples, format, channel, block.data());
         }
 
-        if (! stream.write (block.data(), (size_t) (count * format.bytesPerFrame())))
+        if (! stream.write (block.data(), (size_t) count * (size_t) format.bytesPerFrame()))
             return false;
 
         done += count;

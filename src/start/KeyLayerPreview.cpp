@@ -3,6 +3,7 @@
 #include "look/Fonts.h"
 #include "look/LayerColours.h"
 #include "look/Theme.h"
+#include "model/NoteNames.h"
 
 namespace qelo
 {
@@ -14,19 +15,6 @@ constexpr int pianoKeys = highestPianoKey - lowestPianoKey + 1;
 constexpr float whiteKeyHeight = 30.0f;
 constexpr float blackKeyHeight = 17.4f;
 constexpr float pillFontHeight = 10.5f;
-
-bool isBlackKey (int note)
-{
-    switch (note % 12)
-    {
-        case 1:
-        case 3:
-        case 6:
-        case 8:
-        case 10: return true;
-        default: return false;
-    }
-}
 
 void paintFrame (juce::Graphics& g, juce::Rectangle<int> area)
 {

@@ -18,9 +18,9 @@ constexpr int nameColumn = 92, gainColumn = 104;
 constexpr float shortestBar = 3.0f;
 constexpr double sameGainDb = 0.05;
 
-const juce::Colour scaleText { 0xff6b7078 };
+const juce::Colour scaleText = theme::textFaint;
 const juce::Colour nowBar { 0xff4a4e55 };
-const juce::Colour gainText { 0xff9fd0ff };
+const juce::Colour gainText = theme::accentPale;
 const juce::Colour cardSelected { 0xff22344a };
 const juce::Colour cardDescription { 0xffa9aeb6 };
 const juce::Colour badgeFill { 0xff20324a };

@@ -39,8 +39,6 @@ public:
 
     void setContent (const juce::String& title, const juce::String& description, const juce::String& badge);
 
-    const juce::String& getTitle() const { return title; }
-
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& event) override;
 

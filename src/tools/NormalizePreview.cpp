@@ -112,10 +112,11 @@ std::vector<bool> normalizeExclusionMask (const juce::Array<ZevuraVegion>& regio
 
     for (size_t i = 0; i < count; ++i)
     {
-        if (scope == NormalizeScope::selectedSample && (int) i != selectedRegion)
-            mask[i] = true;
-        else if (scope == NormalizeScope::selectedLayer
-                 && layerOf (regions.getReference ((int) i)) != layerOf (selected))
+        const auto outsideScope = (scope == NormalizeScope::selectedSample && (int) i != selectedRegion)
+                                  || (scope == NormalizeScope::selectedLayer
+                                      && layerOf (regions.getReference ((int) i)) != layerOf (selected));
+
+        if (outsideScope)
             mask[i] = true;
     }
 

@@ -393,7 +393,7 @@ void NormalizeWorkflow::startAnalysis()
 {
     analysisJob.emplace ("QELO normalize analysis");
     analysisJob->start (
-        [this, copy = regions, sink = progressCallback()] (const StopFlag& stop)
+        [copy = regions, sink = progressCallback()] (const StopFlag& stop)
         {
             Analysed analysed;
 

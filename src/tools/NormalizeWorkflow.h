@@ -67,7 +67,6 @@ public:
     State getState() const;
     NormalizeScope getScope() const { return scope; }
     NormalizeMode getMode() const { return mode; }
-    double getGainLimitDb() const { return gainLimitDb; }
     juce::String getStatusText() const { return statusLabel.getText(); }
 
     /** The exclusion mask of a run now: true for every region it leaves alone. */

@@ -2,7 +2,6 @@
 
 #include "analysis/AnalyzeTexts.h"
 #include "look/Dialogs.h"
-#include "look/Fonts.h"
 #include "look/Theme.h"
 
 namespace qelo
@@ -29,11 +28,7 @@ AnalyzeWorkflow::AnalyzeWorkflow (Vst3AudioHost& hostToUse, CapturePlan planToUs
       runner (source, *this, std::move (clock), hiResMillis),
       lease (host, plan)
 {
-    info.setMultiLine (true, true);
-    info.setReadOnly (true);
-    info.setCaretVisible (false);
-    info.setScrollbarsShown (true);
-    info.setFont (uiFont (14.0f));
+    setUpReportBox (info);
     info.setText (analyzeTexts::introduction (czech), false);
     addAndMakeVisible (info);
 

@@ -2,7 +2,6 @@
 
 #include "analysis/RangeTexts.h"
 #include "look/Dialogs.h"
-#include "look/Fonts.h"
 #include "look/Theme.h"
 
 namespace qelo
@@ -25,11 +24,7 @@ RangeWorkflow::RangeWorkflow (Vst3AudioHost& hostToUse, CapturePlan planToUse, b
       runner (source, *this, std::move (clock), hiResMillis),
       lease (host, plan)
 {
-    info.setMultiLine (true, true);
-    info.setReadOnly (true);
-    info.setCaretVisible (false);
-    info.setScrollbarsShown (true);
-    info.setFont (uiFont (14.0f));
+    setUpReportBox (info);
     info.setText (rangeTexts::introduction (czech), false);
     addAndMakeVisible (info);
 

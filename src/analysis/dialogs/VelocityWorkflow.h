@@ -50,7 +50,6 @@ public:
     State getState() const { return state; }
     const VelocityProposal& getResult() const { return phases.getResult(); }
     const VelocityPhases& getPhases() const { return phases; }
-    const juce::File& getProbeFolder() const { return probeFolder; }
     juce::String getText() const { return textBox.getText(); }
     bool isAuditioning() const { return previewIndex >= 0; }
 

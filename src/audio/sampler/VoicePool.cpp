@@ -15,9 +15,9 @@ double bendRatioOf (int wheel)
     return std::exp2 ((wheel - bendCentre) / bendCentre * bendRangeSemitones / 12.0);
 }
 
-auto soundingOn (int channel)
+bool soundsOn (const Voice& voice, int channel)
 {
-    return std::views::filter ([channel] (const Voice& voice) { return voice.active && voice.channel == channel; });
+    return voice.active && voice.channel == channel;
 }
 } // namespace
 
@@ -123,9 +123,9 @@ void VoicePool::startNote (int note, int velocity, int channel, const ZoneFilter
 
 void VoicePool::stopNote (int note, int channel)
 {
-    for (auto& voice : voices | soundingOn (channel))
+    for (auto& voice : voices)
     {
-        if (voice.note != note)
+        if (! soundsOn (voice, channel) || voice.note != note)
             continue;
 
         if (stateOf (channel).sustainDown)
@@ -139,16 +139,17 @@ void VoicePool::setBend (int channel, double ratio)
 {
     const auto oldRatio = std::exchange (stateOf (channel).channelBendRatio, ratio);
 
-    for (auto& voice : voices | soundingOn (channel))
-        voice.bend (ratio, oldRatio);
+    for (auto& voice : voices)
+        if (soundsOn (voice, channel))
+            voice.bend (ratio, oldRatio);
 }
 
 void VoicePool::releaseSustained (int channel)
 {
     stateOf (channel).sustainDown = false;
 
-    for (auto& voice : voices | soundingOn (channel))
-        if (voice.sustained)
+    for (auto& voice : voices)
+        if (soundsOn (voice, channel) && voice.sustained)
             releaseVoice (voice);
 }
 
@@ -156,8 +157,8 @@ void VoicePool::stopAllNotes (int channel)
 {
     stateOf (channel).sustainDown = false;
 
-    for (auto& voice : voices | soundingOn (channel))
-        if (voice.isHeld())
+    for (auto& voice : voices)
+        if (soundsOn (voice, channel) && voice.isHeld())
             voice.steal (zevuraVate);
 }
 

@@ -40,11 +40,13 @@ private:
     std::set<juce::String> taken;
 };
 
-/** A loop repeats, so it may begin anywhere in its second turn and last for several. */
+/** A loop repeats, so it may begin anywhere in its second turn and last for several. The plan keeps only
+    loops of two frames or more; an empty one stays a single frame rather than dividing by zero. */
 juce::Range<int> loopForFormat (juce::Range<int> loop)
 {
-    const auto turns = (shortestLoop - 1) / loop.getLength() + 1;
-    return juce::Range<int>::withStartAndLength (std::max (loop.getStart(), loopMargin), turns * loop.getLength());
+    const auto length = std::max (loop.getLength(), 1);
+    const auto turns = (shortestLoop - 1) / length + 1;
+    return juce::Range<int>::withStartAndLength (std::max (loop.getStart(), loopMargin), turns * length);
 }
 
 void describe (StoredSample& stored, const ZevuraVegion& region, SampleNames& names)

@@ -31,7 +31,7 @@ struct PackAudio
 
     int channels() const { return right.empty() ? 1 : 2; }
     int frames() const { return (int) (left.size() / bytesPerSample); }
-    juce::int64 bytes() const { return (juce::int64) (left.size() + right.size()); }
+    juce::int64 bytes() const { return (juce::int64) left.size() + (juce::int64) right.size(); }
 };
 
 /** The most audio that a pack may unpack to. A pack can name the same audio any number of times, so without

@@ -54,9 +54,6 @@ public:
     int selectedFxSlot = 0;        ///< 0 or 1: the slot that the effect commands act on.
     double extraTailSeconds = 0.0; ///< Rendered after each sample when the effects are baked into the WAVs.
 
-    /** The plug-ins' editors and the audio settings. */
-    HostWindows& hostWindows() { return windows; }
-
     //==============================================================================
     // Source menus; `area` is in the workstation's coordinates.
 

@@ -485,7 +485,7 @@ void SampleJobs::autoStartAll()
            [regions, folder, stop = stopping, deliver = std::move (deliver)]
            {
                auto [edited, count] = autoStartAllJob (regions, folder, *stop);
-               juce::MessageManager::callAsync ([deliver, regions, edited, count]() mutable
+               juce::MessageManager::callAsync ([deliver, regions, edited = edited, count = count]() mutable
                                                 { deliver (regions, edited, count); });
            });
 }

@@ -351,7 +351,7 @@ void WaveEditor::setUpControls()
     };
 
     for (const auto& [slider, tool] : toolOfSlider)
-        slider->onValueChange = [this, tool]
+        slider->onValueChange = [this, tool = tool]
         {
             if (std::exchange (waveTool, tool) != tool)
                 juce::NullCheckedInvocation::invoke (hooks.refreshControlState);

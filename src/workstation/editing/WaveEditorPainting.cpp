@@ -34,8 +34,8 @@ const juce::Colour rulerText { 0xff8d9199 };
 const juce::Colour loopColour { 0xffffb340 };
 const juce::Colour centreLine { 0xff26282c };
 const juce::Colour laneDivider { 0xff16171a };
-const juce::Colour waveOuter { 0xff4aa3ff };
-const juce::Colour waveCore { 0xff9fd0ff };
+const juce::Colour waveOuter = theme::accentBright;
+const juce::Colour waveCore = theme::accentPale;
 const juce::Colour badgeFill { 0xff1c2a1f };
 const juce::Colour trimLabelText { 0xff17140f };
 

@@ -37,19 +37,6 @@ float textWidth (const juce::Font& font, const juce::String& text)
     return juce::GlyphArrangement::getStringWidth (font, text);
 }
 
-bool isBlackKey (int key)
-{
-    switch (key % 12)
-    {
-        case 1:
-        case 3:
-        case 6:
-        case 8:
-        case 10: return true;
-        default: return false;
-    }
-}
-
 /** The strip's items take their widths from the left, each no more than is left. */
 struct StripCursor
 {

@@ -418,7 +418,7 @@ void paintTreeRows (juce::Graphics& g, juce::Rectangle<int> panel, juce::Rectang
         const auto bounds = treeRowBounds (list, i);
 
         if (g.clipRegionIntersects (bounds))
-            paintRow (g, rows[static_cast<size_t> (scroll + i)], bounds, regions, state);
+            paintRow (g, rows[static_cast<size_t> (scroll) + static_cast<size_t> (i)], bounds, regions, state);
     }
 
     if (const auto bar = treeScrollBar (list, rowCount, scroll))

@@ -173,7 +173,7 @@ ExportPage::ExportPage (WorkstationContext& workstationContext, Hooks exportHook
                                       { CommandId::exportSf2Korg, Target::soundFontKorg },
                                       { CommandId::exportUvn, Target::yamahaUvn },
                                       { CommandId::exportMapAsSf2, Target::soundFontKorg } })
-        context.commands.setAction (id, [this, target] { startExport (target); });
+        context.commands.setAction (id, [this, target = target] { startExport (target); });
 }
 
 ExportPage::~ExportPage()

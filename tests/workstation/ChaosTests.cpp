@@ -1,6 +1,7 @@
 // Drives the whole workstation with a seeded random sequence of what a user can do: commands (also while
 // jobs run), answers to whatever asks, selections, views, undo and redo, and time. QELO_CHAOS_SEED picks the
-// sequence and QELO_CHAOS_STEPS its length; a failure prints both with the steps that led to it.
+// sequence and QELO_CHAOS_STEPS its length; a failure prints both with the steps that led to it, and
+// QELO_CHAOS_PRINT=1 prints every step.
 #include "workstation/ChaosRig.h"
 
 #include "core/Files.h"
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace qelo::test
@@ -310,18 +312,76 @@ struct Chaos : testing::Test, ChaosRig
     //==============================================================================
     void step (const juce::String& text)
     {
+        const auto line = juce::String (stepNumber).paddedLeft ('0', 4).toStdString() + " " + text.toStdString();
+
+        if (printSteps)
+            std::cout << line << std::endl;
+
         if (watchdog != nullptr)
-            watchdog->begin (juce::String (stepNumber).paddedLeft ('0', 4).toStdString() + " " + text.toStdString());
+            watchdog->begin (line);
+    }
+
+    /** The commands that edit the map or its files or start a job: most others only show something, and
+        without a weight of their own they would crowd these out. */
+    static bool changesThings (CommandId id)
+    {
+        using enum CommandId;
+        static const std::set all { checkAll,
+                                    autoLoop,
+                                    applyLoop,
+                                    autoLoopAll,
+                                    removeLoop,
+                                    snapZero,
+                                    autoStart,
+                                    allAutoStart,
+                                    analyzeLoop,
+                                    autoCrossfade,
+                                    copyLoopToAll,
+                                    trim,
+                                    gain,
+                                    filter,
+                                    reverse,
+                                    removeDc,
+                                    normalize,
+                                    fade,
+                                    timePitch,
+                                    applyToWavs,
+                                    normalizeLayer,
+                                    deleteWavs,
+                                    exportSfz,
+                                    exportSf2Korg,
+                                    exportUvn,
+                                    exportMapAsSf2,
+                                    startCapture,
+                                    stop,
+                                    pause,
+                                    skip,
+                                    retake,
+                                    retakeProblems,
+                                    resumeRecovery,
+                                    importFiles,
+                                    openProject,
+                                    newProject,
+                                    analyzeInstrument,
+                                    detectRange,
+                                    verifyLayers,
+                                    autoMapping,
+                                    previousSample,
+                                    nextSample };
+        return all.contains (id);
     }
 
     void triggerSomeCommand()
     {
         auto& commands = context().commands;
+        const auto weighted = chance (0.6);
         std::vector<CommandId> enabled;
 
-        for (int i = 0; i < static_cast<int> (CommandId::count); ++i)
-            if (const auto id = static_cast<CommandId> (i); commands.hasAction (id) && commands.isEnabled (id))
-                enabled.push_back (id);
+        for (int pass = weighted ? 0 : 1; pass < 2 && enabled.empty(); ++pass)
+            for (int i = 0; i < static_cast<int> (CommandId::count); ++i)
+                if (const auto id = static_cast<CommandId> (i);
+                    commands.hasAction (id) && commands.isEnabled (id) && (pass == 1 || changesThings (id)))
+                    enabled.push_back (id);
 
         if (enabled.empty())
             return;
@@ -505,6 +565,7 @@ struct Chaos : testing::Test, ChaosRig
 
     const unsigned seed = environmentNumber ("QELO_CHAOS_SEED", 20261229);
     const unsigned steps = environmentNumber ("QELO_CHAOS_STEPS", 300);
+    const bool printSteps = environmentNumber ("QELO_CHAOS_PRINT", 0) != 0;
     std::mt19937 random { seed };
     std::vector<Source> sources;
     std::unique_ptr<Watchdog> watchdog;

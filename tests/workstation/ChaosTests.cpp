@@ -422,6 +422,68 @@ struct Chaos : testing::Test, ChaosRig
         closeWindow (*window);
     }
 
+    /** The enabled controls that the user can see and reach: in an open window, or on the workstation. */
+    std::vector<juce::Component*> reachableControls()
+    {
+        std::vector<juce::Component*> found;
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (! child->isVisible() || ! child->isEnabled())
+                    continue;
+
+                if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr
+                    || dynamic_cast<juce::Slider*> (child) != nullptr)
+                    found.push_back (child);
+                else
+                    visit (*child);
+            }
+        };
+
+        const auto windows = openWindows();
+
+        if (! windows.empty() && chance (0.8))
+            visit (*windows[below (windows.size())]);
+        else
+            visit (*workstation);
+
+        return found;
+    }
+
+    /** A click on a button, a pick in a choice or a new value on a slider, as the mouse would make it. */
+    void touchSomeControl()
+    {
+        const auto controls = reachableControls();
+
+        if (controls.empty())
+            return;
+
+        auto* control = controls[below (controls.size())];
+        const auto where = control->getTopLevelComponent()->getName();
+
+        if (auto* button = dynamic_cast<juce::Button*> (control))
+        {
+            step ("click \"" + button->getButtonText() + "\" in " + where);
+            button->triggerClick();
+        }
+        else if (auto* combo = dynamic_cast<juce::ComboBox*> (control); combo != nullptr && combo->getNumItems() > 0)
+        {
+            const auto index = below (combo->getNumItems());
+            step ("choose \"" + combo->getItemText (index) + "\" in " + where);
+            combo->setSelectedItemIndex (index, juce::sendNotificationAsync);
+        }
+        else if (auto* slider = dynamic_cast<juce::Slider*> (control))
+        {
+            const auto range = slider->getRange();
+            const auto value = range.getStart() + std::uniform_real_distribution<double> (0.0, 1.0) (random) * range.getLength();
+            step ("slide " + slider->getName() + " to " + juce::String (value) + " in " + where);
+            slider->setValue (value, juce::sendNotificationAsync);
+        }
+
+        pumpFor (5);
+    }
+
     void takeStep()
     {
         const auto asking = ! prompts->waiting.empty();
@@ -430,8 +492,11 @@ struct Chaos : testing::Test, ChaosRig
         if (asking && roll < 60)
             return answerOne();
 
-        if (roll < 40)
+        if (roll < 36)
             return triggerSomeCommand();
+
+        if (roll < 44)
+            return touchSomeControl();
 
         if (roll < 50)
             return selectSomeRegion();

@@ -476,7 +476,8 @@ struct Chaos : testing::Test, ChaosRig
         else if (auto* slider = dynamic_cast<juce::Slider*> (control))
         {
             const auto range = slider->getRange();
-            const auto value = range.getStart() + std::uniform_real_distribution<double> (0.0, 1.0) (random) * range.getLength();
+            const auto value =
+                range.getStart() + std::uniform_real_distribution<double> (0.0, 1.0) (random) * range.getLength();
             step ("slide " + slider->getName() + " to " + juce::String (value) + " in " + where);
             slider->setValue (value, juce::sendNotificationAsync);
         }

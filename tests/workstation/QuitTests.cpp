@@ -1,6 +1,8 @@
 // Quitting while each kind of background job runs: the quit is refused with its reason, or the workstation
 // closes, and either way it can then be destroyed at once without a crash, a leak or a changed sample.
+#include "samples/WavReader.h"
 #include "workstation/ChaosRig.h"
+#include "workstation/capture/HardwareRig.h"
 
 #include <iostream>
 
@@ -231,6 +233,46 @@ TEST_P (QuitDuringAJob, IsRefusedWithItsReasonOrClosesAndTheWorkstationEndsClean
             EXPECT_TRUE (readBytes (file) == bytes) << file.getFullPathName();
         }
     }
+}
+
+// The whole workstation keeps its hardware forms to itself, so this one runs on their rig: the quit itself
+// refuses during any capture, as above, and this is what the end of the program does to one under way.
+TEST (QuitDuringAHardwareCapture, EndsItCleanlyWithTheSavedTakesWhole)
+{
+    auto rig = std::make_unique<HardwareRig>();
+    rig->cableTheSynth();
+    rig->forms.hardwareForm.setValues ({ .startNote = 60,
+                                         .endNote = 66,
+                                         .keyStep = 3,
+                                         .noteLengthSeconds = 0.2,
+                                         .tailSeconds = 0.1,
+                                         .layerCount = 1,
+                                         .bands = makeEvenVelocityBands (1) });
+    rig->commands.invoke (CommandId::startHardwareCapture);
+    rig->prompts.press (0);
+    auto& controller = rig->engines.controller;
+
+    // The first take is saved and the second under way.
+    while (controller.isRunning() && controller.getSnapshot().completedTakes < 1 && rig->studio.card.pumpBlock())
+        controller.stepCapture();
+
+    for (int block = 0; block < 10 && rig->studio.card.pumpBlock(); ++block)
+        controller.stepCapture();
+
+    ASSERT_TRUE (controller.isRunning());
+    const auto takes = controller.getProjectFolder().findChildFiles (juce::File::findFiles, true, "*.wav");
+    ASSERT_FALSE (takes.isEmpty());
+
+    for (const auto& take : takes)
+    {
+        const auto reader = SampleProcessor::openWavReader (take);
+        ASSERT_NE (reader, nullptr) << take.getFullPathName();
+        EXPECT_GT (reader->lengthInSamples, 0) << take.getFullPathName();
+    }
+
+    // The program ends here: the capture stops with the workstation, with nothing left behind.
+    rig.reset();
+    pumpFor (200);
 }
 
 INSTANTIATE_TEST_SUITE_P (

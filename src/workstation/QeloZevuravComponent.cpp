@@ -544,19 +544,27 @@ QeloZevuravComponent::~QeloZevuravComponent()
 //==============================================================================
 void QeloZevuravComponent::requestClose (std::function<void()> close)
 {
-    if (! operations.canStartOperation (engines) || exportPage.isExporting())
+    const auto busy = [this] { return ! operations.canStartOperation (engines) || exportPage.isExporting(); };
+    const auto sayWhy = [this]
     {
         prompts->inform ("QELO ZERORAV", state.pick (u8"Nejprve dokonči nebo zastav probíhající operaci.",
                                                      "Finish or stop the current operation first."));
-        return;
-    }
+    };
+
+    if (busy())
+        return sayWhy();
 
     projectActions.confirmUnsavedWork (
-        [this, close = std::move (close)] (bool proceed)
+        [busy, sayWhy, this, close = std::move (close)] (bool proceed)
         {
-            // Only a quit that is certain ends the session, so that its copy survives everything else.
-            if (! proceed || ! operations.canStartOperation (engines) || exportPage.isExporting())
+            if (! proceed)
                 return;
+
+            // Something started while the question was open: the quit waits for it, and says so.
+            if (busy())
+                return sayWhy();
+
+            // Only a quit that is certain ends the session, so that its copy survives everything else.
 
             engines.recovery.endSession();
             invokeOnce (close);

@@ -75,6 +75,20 @@ TEST_F (Closing, ARunningOperationRefusesWithItsReason)
     ASSERT_EQ (prompts->boxes.size(), 1u);
     EXPECT_EQ (prompts->boxes[0].message, "Finish or stop the current operation first.");
     EXPECT_TRUE (context().engines.recovery.sessionMarkerFile().existsAsFile());
+
+    // An operation that starts while the unsaved-work question is open stops the quit, with the same reason.
+    context().operations.loadingEffect = false;
+    importSines (scratch.root(), 1);
+    workstation->requestClose (close);
+    ASSERT_EQ (prompts->boxes.size(), 2u);
+    context().operations.loadingEffect = true;
+    prompts->press (1);
+
+    EXPECT_EQ (closed, 0);
+    ASSERT_EQ (prompts->boxes.size(), 3u);
+    EXPECT_EQ (prompts->boxes[2].message, "Finish or stop the current operation first.");
+    EXPECT_TRUE (context().engines.recovery.sessionMarkerFile().existsAsFile());
+    context().operations.loadingEffect = false;
 }
 } // namespace
 } // namespace qelo::test

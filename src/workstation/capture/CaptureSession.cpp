@@ -180,9 +180,7 @@ void CaptureSession::skipTake()
 //==============================================================================
 void CaptureSession::onCaptureSnapshot (Snapshot snapshot)
 {
-    const auto wasRunning = std::exchange (operations.captureRunning, snapshot.running);
-    state.completedTakes = snapshot.completedTakes;
-    state.plannedTakes = snapshot.totalTakes;
+    const auto wasRunning = takeCaptureProgress (snapshot, operations, state);
 
     if (snapshot.running)
         state.setStatus ("CAPTURE RUNNING", running);

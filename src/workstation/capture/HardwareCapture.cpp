@@ -189,9 +189,7 @@ void HardwareCapture::onHardwareCaptureSnapshot (Snapshot snapshot)
     if (! following)
         return;
 
-    operations.captureRunning = snapshot.running;
-    state.completedTakes = snapshot.completedTakes;
-    state.plannedTakes = snapshot.totalTakes;
+    takeCaptureProgress (snapshot, operations, state);
 
     if (snapshot.running)
     {

@@ -154,9 +154,7 @@ void ResumeCapture::onResumeSnapshot (Snapshot snapshot)
         return;
 
     // The snapshot counts the takes of this resume, so both counters come from it.
-    operations.captureRunning = snapshot.running;
-    state.completedTakes = snapshot.completedTakes;
-    state.plannedTakes = snapshot.totalTakes;
+    takeCaptureProgress (snapshot, operations, state);
 
     if (snapshot.running)
         state.setStatus ("RECOVERY CAPTURE", recording);

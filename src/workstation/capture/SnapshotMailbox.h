@@ -1,6 +1,8 @@
 #pragma once
 
 #include "project/CaptureController.h"
+#include "workstation/OperationState.h"
+#include "workstation/WorkstationState.h"
 
 #include <juce_events/juce_events.h>
 
@@ -62,4 +64,14 @@ private:
     std::optional<Snapshot> latest;
     bool pending = false;
 };
+
+/** What every follower of a capture takes from its snapshot: whether it runs, and both take counters.
+    Returns whether it ran before. Message thread only. */
+inline bool takeCaptureProgress (const CaptureController::Snapshot& snapshot, OperationState& operations,
+                                 WorkstationState& state)
+{
+    state.completedTakes = snapshot.completedTakes;
+    state.plannedTakes = snapshot.totalTakes;
+    return std::exchange (operations.captureRunning, snapshot.running);
+}
 } // namespace qelo

@@ -418,6 +418,116 @@ TakeFeatures meanFeatures (const std::vector<TakeFeatures>& takes, int part)
     return mean;
 }
 
+namespace
+{
+/** What one note's strikes say: where its character changes, and its line of the report. */
+struct NoteTransitions
+{
+    std::vector<TransitionCandidate> candidates;
+    std::vector<VelocityTransition> transitions;
+    juce::String line;
+};
+
+/** Compares each velocity's pair of strikes and each velocity with the next. None when the note has too few
+    velocities, a velocity without its pair, or repeats that vary too much to be measured. */
+std::optional<NoteTransitions> measureNoteTransitions (int note, const std::map<int, Takes>& velocities)
+{
+    if ((int) velocities.size() < fewestVelocitiesPerNote)
+        return std::nullopt;
+
+    NoteTransitions found;
+
+    NoteMeasure measure;
+    bool complete = true;
+
+    for (const auto& [velocity, list] : velocities)
+    {
+        if (list.size() < 2)
+        {
+            complete = false;
+            break;
+        }
+
+        const auto& p0 = list[0];
+        const auto& p1 = list[1];
+        measure.repeatVariation.push_back (std::max (p0.spectrumSpread, fingerprintDistance (p0, p1)));
+        measure.levelDifference.push_back (std::abs (p0.levelDb - p1.levelDb));
+        measure.attackSpread.push_back (std::max (p0.attackSpread, std::abs (p0.attackRatio - p1.attackRatio)));
+
+        auto merged = p0;
+        merged.levelDb = 0.5 * (p0.levelDb + p1.levelDb);
+        merged.attackRatio = 0.5 * (p0.attackRatio + p1.attackRatio);
+
+        for (size_t b = 0; b < merged.spectrum.size(); ++b)
+            merged.spectrum[b] = 0.5 * (p0.spectrum[b] + p1.spectrum[b]);
+
+        measure.merged.push_back (merged);
+    }
+
+    if (! complete)
+        return std::nullopt;
+
+    const auto qRepeat = quantile (measure.repeatVariation, 0.75);
+    const auto qLevel = quantile (measure.levelDifference, 0.75);
+    const auto qAttack = quantile (measure.attackSpread, 0.75);
+
+    if (qLevel > unstableLevelDb || qRepeat > unstableRepeatVariation)
+        return std::nullopt;
+
+    const auto& merged = measure.merged;
+    std::vector<double> spectrumSteps, attackSteps;
+
+    for (size_t k = 1; k < merged.size(); ++k)
+    {
+        spectrumSteps.push_back (fingerprintDistance (merged[k - 1], merged[k]));
+        attackSteps.push_back (std::abs (merged[k].attackRatio - merged[k - 1].attackRatio));
+    }
+
+    const auto spectrumThreshold = std::max ({ 2.5 * quantile (spectrumSteps, 0.5), 3.0 * qRepeat, 0.035 });
+    const auto attackThreshold = std::max ({ 2.5 * quantile (attackSteps, 0.5), 3.0 * qAttack, 0.15 });
+
+    std::vector<bool> stable;
+    int unstable = 0;
+
+    for (size_t k = 0; k < merged.size(); ++k)
+    {
+        stable.push_back (measure.repeatVariation[k] <= std::max (3.0 * qRepeat, 0.035)
+                          && measure.levelDifference[k] <= std::max (3.0 * qLevel, 0.5)
+                          && measure.attackSpread[k] <= std::max (3.0 * qAttack, 0.15));
+        unstable += stable.back() ? 0 : 1;
+    }
+
+    int noteTransitions = 0;
+
+    for (size_t k = 1; k < merged.size(); ++k)
+    {
+        if (! stable[k - 1] || ! stable[k])
+            continue;
+
+        const auto score = std::max (attackSteps[k - 1] / attackThreshold, spectrumSteps[k - 1] / spectrumThreshold);
+
+        if (score > 1.0)
+        {
+            found.candidates.push_back ({ merged[k - 1].velocity, merged[k].velocity, note, score });
+            found.transitions.push_back ({ note, merged[k - 1].velocity, merged[k].velocity });
+            ++noteTransitions;
+        }
+    }
+
+    found.line << "MIDI " << note << ": " << (noteTransitions + 1) << " estimated characters ("
+               << (int) velocities.size() << " strikes)";
+
+    if (unstable > 0)
+        found.line << " / CAUTION: " << unstable << " unstable pairs ignored";
+
+    if (qRepeat >= 0.035)
+        found.line << " / CAUTION: repeat variation can mask subtle changes";
+
+    found.line << "\n";
+    return found;
+}
+} // namespace
+
 VelocityProposal buildVelocityProposal (const std::vector<TakeFeatures>& points)
 {
     VelocityProposal result;
@@ -438,107 +548,18 @@ VelocityProposal buildVelocityProposal (const std::vector<TakeFeatures>& points)
 
     for (const auto& [note, velocities] : byPosition)
     {
-        if ((int) velocities.size() < fewestVelocitiesPerNote)
-        {
-            ++excludedNotes;
-            continue;
-        }
+        const auto found = measureNoteTransitions (note, velocities);
 
-        NoteMeasure measure;
-        bool complete = true;
-
-        for (const auto& [velocity, list] : velocities)
-        {
-            if (list.size() < 2)
-            {
-                complete = false;
-                break;
-            }
-
-            const auto& p0 = list[0];
-            const auto& p1 = list[1];
-            measure.repeatVariation.push_back (std::max (p0.spectrumSpread, fingerprintDistance (p0, p1)));
-            measure.levelDifference.push_back (std::abs (p0.levelDb - p1.levelDb));
-            measure.attackSpread.push_back (std::max (p0.attackSpread, std::abs (p0.attackRatio - p1.attackRatio)));
-
-            auto merged = p0;
-            merged.levelDb = 0.5 * (p0.levelDb + p1.levelDb);
-            merged.attackRatio = 0.5 * (p0.attackRatio + p1.attackRatio);
-
-            for (size_t b = 0; b < merged.spectrum.size(); ++b)
-                merged.spectrum[b] = 0.5 * (p0.spectrum[b] + p1.spectrum[b]);
-
-            measure.merged.push_back (merged);
-        }
-
-        if (! complete)
-        {
-            ++excludedNotes;
-            continue;
-        }
-
-        const auto qRepeat = quantile (measure.repeatVariation, 0.75);
-        const auto qLevel = quantile (measure.levelDifference, 0.75);
-        const auto qAttack = quantile (measure.attackSpread, 0.75);
-
-        if (qLevel > unstableLevelDb || qRepeat > unstableRepeatVariation)
+        if (! found.has_value())
         {
             ++excludedNotes;
             continue;
         }
 
         ++measuredNotes;
-        const auto& merged = measure.merged;
-        std::vector<double> spectrumSteps, attackSteps;
-
-        for (size_t k = 1; k < merged.size(); ++k)
-        {
-            spectrumSteps.push_back (fingerprintDistance (merged[k - 1], merged[k]));
-            attackSteps.push_back (std::abs (merged[k].attackRatio - merged[k - 1].attackRatio));
-        }
-
-        const auto spectrumThreshold = std::max ({ 2.5 * quantile (spectrumSteps, 0.5), 3.0 * qRepeat, 0.035 });
-        const auto attackThreshold = std::max ({ 2.5 * quantile (attackSteps, 0.5), 3.0 * qAttack, 0.15 });
-
-        std::vector<bool> stable;
-        int unstable = 0;
-
-        for (size_t k = 0; k < merged.size(); ++k)
-        {
-            stable.push_back (measure.repeatVariation[k] <= std::max (3.0 * qRepeat, 0.035)
-                              && measure.levelDifference[k] <= std::max (3.0 * qLevel, 0.5)
-                              && measure.attackSpread[k] <= std::max (3.0 * qAttack, 0.15));
-            unstable += stable.back() ? 0 : 1;
-        }
-
-        int noteTransitions = 0;
-
-        for (size_t k = 1; k < merged.size(); ++k)
-        {
-            if (! stable[k - 1] || ! stable[k])
-                continue;
-
-            const auto score =
-                std::max (attackSteps[k - 1] / attackThreshold, spectrumSteps[k - 1] / spectrumThreshold);
-
-            if (score > 1.0)
-            {
-                candidates.push_back ({ merged[k - 1].velocity, merged[k].velocity, note, score });
-                result.transitions.push_back ({ note, merged[k - 1].velocity, merged[k].velocity });
-                ++noteTransitions;
-            }
-        }
-
-        noteLines << "MIDI " << note << ": " << (noteTransitions + 1) << " estimated characters ("
-                  << (int) velocities.size() << " strikes)";
-
-        if (unstable > 0)
-            noteLines << " / CAUTION: " << unstable << " unstable pairs ignored";
-
-        if (qRepeat >= 0.035)
-            noteLines << " / CAUTION: repeat variation can mask subtle changes";
-
-        noteLines << "\n";
+        candidates.insert (candidates.end(), found->candidates.begin(), found->candidates.end());
+        result.transitions.insert (result.transitions.end(), found->transitions.begin(), found->transitions.end());
+        noteLines << found->line;
     }
 
     if (measuredNotes < std::min (2, (int) byPosition.size()))

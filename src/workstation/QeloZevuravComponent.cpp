@@ -22,8 +22,6 @@ using enum CommandId;
 
 constexpr int timerIntervalMs = 33;
 constexpr int ticksPerRefresh = 30;
-constexpr double playModeHintIntervalMs = 4000.0;
-constexpr float meterActivity = 0.00001f;
 const juce::Colour backgroundColour { 0xff1b1c1e };
 constexpr int exportPageIcon = 20;
 
@@ -47,36 +45,12 @@ bool hasTextFocus()
     return false;
 }
 
-/** The wheel's steps: turning up scrolls up, and a tiny turn still moves one row. */
-int wheelSteps (const juce::MouseWheelDetails& wheel)
-{
-    const auto delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
-
-    if (delta == 0.0f)
-        return 0;
-
-    const auto steps = static_cast<int> (std::nearbyint (6.0 * std::abs (delta)));
-    return delta > 0.0f ? -std::max (1, steps) : std::max (1, steps);
-}
-
-juce::String meterCaption (const juce::String& side, const juce::String& source, float level)
-{
-    return side + "   " + source + "   " + levelToDbText (level);
-}
 } // namespace
 
 void invokeOnce (std::function<void()> function)
 {
     if (function)
         std::exchange (function, nullptr)();
-}
-
-juce::String levelToDbText (float gain)
-{
-    if (gain <= 0.000001f)
-        return "-inf dB";
-
-    return juce::String (std::max (-100.0f, 20.0f * std::log10 (gain)), 1) + " dB";
 }
 
 QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_ptr<Prompts> userPrompts)
@@ -126,7 +100,8 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
       relinkActions (context),
       startFlow (context, projectActions, importActions, sourceSelector, captureForms, *this),
       nkiPage (context),
-      keyboard (engines.host.getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard)
+      keyboardStrip (context),
+      dockInput (state, operations, projectTree, waveEditor, adsrPage, layerMixPage, recordingMap, zoneEditor)
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -164,7 +139,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     setUpLibrary();
     connectCollaborators();
     registerPainters();
-    setUpKeyboardAndMeters();
+    setUpKeyboardStrip();
 
     if (engines.host.getStatus().audioReady)
         state.setStatus ("AUDIO + MIDI READY", theme::success);
@@ -182,7 +157,6 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     applyLanguage();
     refreshControlState();
 
-    engines.host.getKeyboardState().addListener (this);
     startTimer (timerIntervalMs);
 
     // Crash protection: a session whose copy the next start finds if this one dies.
@@ -291,8 +265,8 @@ void QeloZevuravComponent::connectCollaborators()
     { captureForms.applyPlanToControls (plan, withAutoOptions); };
     projectActions.hooks.applyCapturePlanControls = [this] { captureForms.applyCapturePlanControls(); };
     projectActions.hooks.refreshSourceForm = [this] { captureForms.refreshSourceForm(); };
-    recordingMap.hooks.keyAxis = [this] { return mapKeyAxisOf (keyboard); };
-    recordingMap.hooks.recentNotes = [this] { return recentNotes.get(); };
+    recordingMap.hooks.keyAxis = [this] { return mapKeyAxisOf (keyboardStrip.keyboard); };
+    recordingMap.hooks.recentNotes = [this] { return keyboardStrip.recentNotes.get(); };
     recordingMap.hooks.showSampleMenu = [this] (int region, juce::Rectangle<int> area)
     { projectTree.showSampleMenu (region, area); };
     recordingMap.hooks.repaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
@@ -444,6 +418,18 @@ void QeloZevuravComponent::connectCollaborators()
         });
     signals.captureProgressed.connect ([this] { captureProgressShown = false; });
     headerBar.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
+    dockInput.hooks.dockLayout = [this] { return computeDockLayout(); };
+    dockInput.hooks.centreContent = [this] { return getFrameLayout (getWidth(), getHeight()).centreContent; };
+    dockInput.hooks.setView = headerBar.hooks.setView;
+    dockInput.hooks.layOut = projectActions.hooks.layOut;
+    dockInput.hooks.repaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
+    dockInput.hooks.treeSearchToggled = [this] (bool shown)
+    {
+        if (shown)
+            treeSearchEditor.grabKeyboardFocus();
+        else
+            treeSearchEditor.clear();
+    };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 }
 
@@ -507,33 +493,37 @@ void QeloZevuravComponent::registerPainters()
     { samplePanels.paintTunerPanel (g, area); };
 }
 
-void QeloZevuravComponent::setUpKeyboardAndMeters()
+void QeloZevuravComponent::setUpKeyboardStrip()
 {
-    keyboard.setAvailableRange (keyboardWindow.keyboardLowKey, keyboardWindow.keyboardHighKey);
-    keyboard.setKeyWidth (24.0f);
-    keyboard.setMidiChannel (1);
-    keyboard.setOctaveForMiddleC (3);
-    addAndMakeVisible (keyboard);
+    keyboardStrip.hooks.layOut = [this]
+    {
+        resized();
+        repaint();
+    };
+    keyboardStrip.hooks.repaint = [this] { repaint(); };
+    keyboardStrip.hooks.repaintRecordingMap = [this] { repaint (computeDockLayout()[DockPanel::recordingMap]); };
+    keyboardStrip.hooks.repaintMeters = [this]
+    {
+        repaint (
+            meterRepaintArea (getWidth(), getSourceCardLayout (getWidth(), engines.host.getStatus().instrumentLoaded)));
+    };
+    keyboardStrip.hooks.dragActive = [this]
+    {
+        return waveEditor.draggedLoopMarker != 0 || waveEditor.draggedTrimMarker != 0 || adsrPage.adsrDragging
+               || layerMixPage.mixDragActive || zoneEditor.zoneDragActive;
+    };
 
-    leftMeter.setText ("L   -inf dB");
-    rightMeter.setText ("R   -inf dB");
-    addChildComponent (leftMeter);
-    addChildComponent (rightMeter);
+    for (auto* control : keyboardStrip.controls())
+        addChildComponent (control);
+
+    keyboardStrip.keyboard.setVisible (true);
     addChildComponent (state.statusPill);
-    scope.setBufferSize (512);
-    scope.setSamplesPerBlock (64);
-    scope.setColours (theme::windowBackground, theme::accent);
-    // No layout shows the scope, and feeding it costs every block, which in a fast capture is the message
-    // thread's time: it is handed to the player only once a page places it.
-    addChildComponent (scope);
 }
 
 QeloZevuravComponent::~QeloZevuravComponent()
 {
     stopTimer();
     midiMonitorWindow.reset();
-    engines.host.getKeyboardState().removeListener (this);
-    engines.host.setScopeVisualiser (nullptr);
 
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -717,24 +707,18 @@ void QeloZevuravComponent::layoutWorkstation()
 
     const auto dock = computeDockLayout();
 
-    // The keyboard spans the 88 keys of a piano, as wide as its strip allows.
-    const auto strip = dock.keyboardStrip;
+    keyboardStrip.placeKeyboard (dock.keyboardStrip, place);
 
-    if (keyboard.getRangeStart() != 21 || keyboard.getRangeEnd() != 108)
-        keyboard.setAvailableRange (21, 108);
-
-    const auto keyWidth = (float) std::max (0, strip.getWidth() - 65) / 52.0f;
-
-    if (std::abs (keyboard.getKeyWidth() - keyWidth) > 1.0e-7f && keyWidth > 0.0f)
-        keyboard.setKeyWidth (keyWidth);
-
-    place (keyboard, { strip.getX() + 64, strip.getY() + 7, std::max (0, strip.getWidth() - 65),
-                       std::max (0, strip.getHeight() - 8) });
-
-    layoutCaptureSettings (dock, place);
+    if (const auto panel = dock[DockPanel::captureSettings];
+        ! panel.isEmpty() && state.dock.isVisible (indexOf (DockPanel::captureSettings))
+        && ! state.dock.isCollapsed (indexOf (DockPanel::captureSettings)))
+    {
+        hardwareRouting.placeCaptureSettingsRows (panel, place);
+        captureForms.placeCaptureSettings (panel, place);
+    }
 
     if (state.view == View::velocityLayers)
-        layoutVelocityLayersPage (place);
+        captureForms.placeVelocityLayersPage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
 
     if (state.view == View::hardware)
         hardwareRouting.placeHardwarePage (getFrameLayout (getWidth(), getHeight()).centreContent, place);
@@ -794,105 +778,6 @@ void QeloZevuravComponent::layoutWorkstation()
     for (auto* child : getChildren())
         if (child->isVisible() != placed.contains (child))
             child->setVisible (placed.contains (child));
-}
-
-void QeloZevuravComponent::layoutCaptureSettings (
-    const DockLayout& dock, const std::function<void (juce::Component&, juce::Rectangle<int>)>& place)
-{
-    const auto panel = dock[DockPanel::captureSettings];
-    const auto panelIndex = indexOf (DockPanel::captureSettings);
-
-    if (panel.isEmpty() || ! state.dock.isVisible (panelIndex) || state.dock.isCollapsed (panelIndex))
-        return;
-
-    auto& form = state.captureSourceHardware ? captureForms.hardwareForm : captureForms.vst3Form;
-    const auto row = [&] (int n) -> std::optional<juce::Rectangle<int>>
-    {
-        const auto bounds = captureFormRowBounds (panel, n);
-
-        if (! fitsCapturePanel (panel, bounds))
-            return std::nullopt;
-
-        return bounds;
-    };
-
-    hardwareRouting.placeCaptureSettingsRows (panel, place);
-
-    if (auto keys = row (2))
-    {
-        auto rest = *keys;
-        place (commands.button (CommandId::detectRange), rest.removeFromRight (std::min (74, rest.getWidth())));
-        rest.removeFromRight (std::min (6, rest.getWidth()));
-        const auto startWidth = std::max (0, (rest.getWidth() - 12) / 2);
-        place (form.startNoteSlider, rest.withWidth (startWidth));
-        place (form.endNoteSlider, rest.withTrimmedLeft (std::min (rest.getWidth(), startWidth + 12)));
-    }
-
-    if (auto step = row (3))
-        place (form.keyStepSlider, *step);
-
-    if (auto layers = row (4))
-        place (form.layerCountCombo, layers->withTrimmedRight (std::min (26, layers->getWidth())));
-
-    if (auto note = row (5))
-        place (form.noteLengthSlider, *note);
-
-    if (auto tail = row (6))
-        place (form.tailSlider, *tail);
-
-    std::vector<juce::Component*> toggles { &captureForms.trimToggle, &captureForms.autoLoopToggle,
-                                            &captureForms.normalizeToggle };
-
-    if (! state.captureSourceHardware)
-        toggles.push_back (&captureForms.fastCaptureToggle);
-
-    for (size_t i = 0; i < toggles.size(); ++i)
-        if (const auto bounds = captureFormToggleBounds (panel, (int) i); fitsCapturePanel (panel, bounds))
-            place (*toggles[i], bounds);
-}
-
-void QeloZevuravComponent::layoutVelocityLayersPage (
-    const std::function<void (juce::Component&, juce::Rectangle<int>)>& place)
-{
-    const auto page = getFrameLayout (getWidth(), getHeight()).centreContent;
-    const auto x0 = page.getX() + 15, width = std::max (0, page.getWidth() - 30);
-    const auto height = std::max (0, page.getHeight() - 43);
-    auto y = page.getY() + 32 + std::min (34, height);
-    const auto bottom = page.getY() + 32 + height;
-    const auto rest = [&] { return std::max (0, bottom - y); };
-    const auto gap = [&] (int pixels) { y += std::min (pixels, rest()); };
-
-    if (state.captureSourceHardware)
-    {
-        gap (10);
-        const auto editorHeight = std::min (rest(), std::min (230, rest() - 50));
-        place (captureForms.hardwareForm.velocityEditor, { x0, y, width, std::max (0, editorHeight) });
-        y += std::max (0, editorHeight);
-        gap (10);
-        place (commands.button (CommandId::equalVelocityLayers), { x0, y, 200, std::min (28, rest()) });
-        return;
-    }
-
-    gap (26);
-    juce::Rectangle<int> orderRow (x0, y, width, std::min (28, rest()));
-    y += orderRow.getHeight();
-
-    for (const auto id : { CommandId::allLayersOrder, CommandId::byLayerOrder, CommandId::selectedLayerOrder })
-    {
-        place (commands.button (id), orderRow.removeFromLeft (std::min (150, orderRow.getWidth())));
-        orderRow.removeFromLeft (std::min (6, orderRow.getWidth()));
-    }
-
-    place (captureForms.selectedLayerCombo, orderRow.removeFromLeft (std::min (150, orderRow.getWidth())));
-    orderRow.removeFromLeft (std::min (12, orderRow.getWidth()));
-    place (captureForms.planSummaryLabel, orderRow);
-
-    gap (14);
-    const auto editorHeight = std::min (rest(), std::min (200, rest() - 60));
-    place (captureForms.vst3Form.velocityEditor, { x0, y, width, std::max (0, editorHeight) });
-    y += std::max (0, editorHeight);
-    gap (10);
-    place (commands.button (CommandId::analyzeInstrument), { x0, y, std::min (160, width), std::min (28, rest()) });
 }
 
 void QeloZevuravComponent::resized()
@@ -1020,7 +905,7 @@ void QeloZevuravComponent::mouseDown (const juce::MouseEvent& event)
         if (const auto language = footerLanguageAt (frame.footer, point))
             return setLanguageFromFooter (*language);
 
-        dockAreaMouseDown (event);
+        dockInput.dockAreaMouseDown (event);
         return;
     }
 
@@ -1076,153 +961,13 @@ void QeloZevuravComponent::mouseUp (const juce::MouseEvent& event)
 
 void QeloZevuravComponent::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    if (! dockAreaMouseWheel (event, wheel))
+    if (! dockInput.dockAreaMouseWheel (event, wheel))
         juce::Component::mouseWheelMove (event, wheel);
 }
 
 void QeloZevuravComponent::setLanguageFromFooter (Language language)
 {
     languageCombo.setSelectedId (static_cast<int> (language) + 1, juce::sendNotificationAsync);
-}
-
-bool QeloZevuravComponent::dockHeaderClicked (const juce::MouseEvent& event)
-{
-    const auto point = event.getPosition();
-    const auto dock = computeDockLayout();
-    auto& dockState = state.dock;
-
-    for (int panel = 0; panel < dockPanelCount; ++panel)
-    {
-        const auto area = dock.panels[(size_t) panel];
-
-        if (area.isEmpty() || ! area.withHeight (22).contains (point))
-            continue;
-
-        const auto& buttons = dockPanelInfo (panel).headerButtons;
-        auto focusSearch = false;
-
-        for (size_t i = 0; i < buttons.size(); ++i)
-        {
-            if (! dockHeaderButtonBounds (area, (int) i).contains (point))
-                continue;
-
-            switch (static_cast<DockHeaderButton> (buttons[i]))
-            {
-                case DockHeaderButton::collapse:
-                    dockState.dockCollapsed[(size_t) panel] = ! dockState.dockCollapsed[(size_t) panel];
-                    break;
-                case DockHeaderButton::close:
-                    dockState.dockVisible[(size_t) panel] = false;
-                    if (dockState.maximisedDock == panel)
-                        dockState.maximisedDock = -1;
-                    break;
-                case DockHeaderButton::maximise:
-                    dockState.maximisedDock = dockState.maximisedDock == panel ? -1 : panel;
-                    break;
-                case DockHeaderButton::search:
-                    if (dockState.treeSearchVisible)
-                        treeSearchEditor.clear();
-                    dockState.treeSearchVisible = ! dockState.treeSearchVisible;
-                    focusSearch = dockState.treeSearchVisible;
-                    break;
-            }
-
-            resized();
-            repaint();
-
-            if (focusSearch)
-                treeSearchEditor.grabKeyboardFocus();
-
-            return true;
-        }
-
-        if (event.getNumberOfClicks() > 1)
-        {
-            if (panel == indexOf (DockPanel::waveEditor) || panel == indexOf (DockPanel::recordingMap))
-                dockState.maximisedDock = dockState.maximisedDock == panel ? -1 : panel;
-            else
-                dockState.dockCollapsed[(size_t) panel] = ! dockState.dockCollapsed[(size_t) panel];
-
-            resized();
-            repaint();
-        }
-
-        return true;
-    }
-
-    return false;
-}
-
-void QeloZevuravComponent::dockAreaMouseDown (const juce::MouseEvent& event)
-{
-    if (dockHeaderClicked (event))
-        return;
-
-    const auto point = event.getPosition();
-    const auto page = getFrameLayout (getWidth(), getHeight()).centreContent;
-
-    if (state.view != View::workspace
-        && juce::Rectangle<int> (page.getRight() - 24, page.getY() + 2, 18, 18).contains (point))
-        return setView (static_cast<int> (View::workspace));
-
-    const auto dock = computeDockLayout();
-
-    if (dock[DockPanel::project].contains (point))
-        return projectTree.treeMouseDown (event);
-
-    if (state.view == View::workspace && waveEditor.mouseDown (point))
-        return;
-
-    // The pencil at the end of the layers row opens and closes the velocity layers page.
-    if (const auto settingsPanel = dock[DockPanel::captureSettings]; settingsPanel.contains (point))
-    {
-        if (editLayersButtonBounds (settingsPanel).contains (point) && ! operations.captureRunning)
-            setView (static_cast<int> (state.view == View::velocityLayers ? View::workspace : View::velocityLayers));
-
-        return;
-    }
-
-    // A press on the envelope panel opens and closes the envelope page.
-    if (dock[DockPanel::adsrEnvelope].contains (point))
-    {
-        if (! operations.captureRunning)
-            setView (static_cast<int> (state.view == View::envelope ? View::workspace : View::envelope));
-
-        return;
-    }
-
-    if (state.view == View::envelope)
-        adsrPage.adsrMouseDown (event.position);
-
-    if (state.view == View::layerMix)
-        layerMixPage.layerMixMouseDown (event, page);
-
-    if (state.view == View::workspace && dock[DockPanel::recordingMap].contains (point))
-        recordingMap.recordingMapMouseDown (event);
-
-    if (state.view == View::zoneEditor)
-        zoneEditor.zoneEditorMouseDown (point, page);
-}
-
-bool QeloZevuravComponent::dockAreaMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    const auto dock = computeDockLayout();
-    const auto project = dock[DockPanel::project];
-    const auto ctrl = event.mods.isCtrlDown() || event.mods.isCommandDown();
-
-    if (state.view == View::workspace && waveEditor.mouseWheel (event.getPosition(), wheel, ctrl))
-        return true;
-
-    if (state.view == View::workspace && recordingMap.mapListWheel (event.getPosition(), wheelSteps (wheel)))
-        return true;
-
-    if (! project.contains (event.getPosition()))
-        return false;
-
-    projectTree.treeScroll += wheelSteps (wheel);
-    projectTree.clampTreeScroll();
-    repaint (project);
-    return true;
 }
 
 void QeloZevuravComponent::showTreeSearch()
@@ -1337,109 +1082,11 @@ juce::String QeloZevuravComponent::getTooltip()
 }
 
 //==============================================================================
-void QeloZevuravComponent::handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity)
-{
-    // Any thread: the work happens on the message thread, if the workstation still lives.
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer (this), note, velocity]
-        {
-            if (safe != nullptr)
-                safe->registerPlayedNote (note, velocity);
-        });
-}
-
-void QeloZevuravComponent::registerPlayedNote (int note, float velocity)
-{
-    recentNotes.add (note, velocity, nowMs());
-    repaint (computeDockLayout()[DockPanel::recordingMap]);
-
-    if (engines.host.isPlayModeActive() || operations.captureRunning
-        || nowMs() - lastPlayModeHintMs < playModeHintIntervalMs)
-        return;
-
-    const auto status = engines.host.getStatus();
-
-    if (! status.audioReady || status.instrumentLoaded || status.loading || engines.controller.getRegions().isEmpty()
-        || ! commands.isEnabled (playMode))
-        return;
-
-    lastPlayModeHintMs = nowMs();
-    state.setStatus (state.pick (u8"PLAY MODE SE ZAPÍNÁ – ZAHRAJ NOTU ZNOVU", "PLAY MODE STARTING - PLAY AGAIN"),
-                     theme::accent);
-    commands.invoke (playMode);
-}
-
-void QeloZevuravComponent::moveKeyboard (int octaves)
-{
-    const auto moved = keyboardWindow.shifted (octaves);
-
-    if (! moved.has_value())
-        return;
-
-    keyboardWindow = *moved;
-    keyboard.setAvailableRange (keyboardWindow.keyboardLowKey, keyboardWindow.keyboardHighKey);
-    resized();
-    repaint();
-}
-
-//==============================================================================
-void QeloZevuravComponent::updateMeters()
-{
-    const auto levels = engines.host.getPlayer().getOutputMeter();
-    const auto source = engines.host.isPlayModeActive()             ? juce::String ("QELO PLAYER")
-                        : engines.host.getStatus().instrumentLoaded ? juce::String ("VST3")
-                                                                    : juce::String ("NO SOURCE");
-    const auto left = std::sqrt (levels.meanSquare[0]), right = std::sqrt (levels.meanSquare[1]);
-
-    leftMeter.level = juce::jlimit (0.0f, 1.0f, left);
-    rightMeter.level = juce::jlimit (0.0f, 1.0f, right);
-    leftMeter.setText (meterCaption ("L", source, left));
-    rightMeter.setText (meterCaption ("R", source, right));
-    leftMeter.repaint();
-    rightMeter.repaint();
-
-    const auto active = left > meterActivity || right > meterActivity;
-
-    if (active || metersWereActive || state.captureSourceHardware)
-        repaint (
-            meterRepaintArea (getWidth(), getSourceCardLayout (getWidth(), engines.host.getStatus().instrumentLoaded)));
-
-    metersWereActive = active;
-}
-
-void QeloZevuravComponent::followPlayedRegion (double now)
-{
-    const auto played = engines.host.getSamplePlayer().lastPlayedZone.load();
-
-    if (played == lastFollowedRegion)
-        return;
-
-    const auto regions = engines.controller.shareRegions();
-
-    if (regions == nullptr || ! juce::isPositiveAndBelow (played, regions->size()))
-        return;
-
-    const auto dragging = waveEditor.draggedLoopMarker != 0 || waveEditor.draggedTrimMarker != 0
-                          || adsrPage.adsrDragging || layerMixPage.mixDragActive || zoneEditor.zoneDragActive;
-
-    // Left for a later tick.
-    if (dragging || now - lastFollowMs < 90.0)
-        return;
-
-    lastFollowMs = now;
-    lastFollowedRegion = played;
-    state.selectedRegion = played;
-    signals.selectionChanged.emit();
-    repaint();
-}
-
 void QeloZevuravComponent::timerCallback()
 {
     const auto now = nowMs();
 
-    if (recentNotes.forgetOld (now))
-        repaint (computeDockLayout()[DockPanel::recordingMap]);
-
+    keyboardStrip.timerTick (now);
     ++timerTicks;
 
     if (timerTicks % ticksPerRefresh == 0)
@@ -1463,9 +1110,6 @@ void QeloZevuravComponent::timerCallback()
     if (status.loading)
         state.setStatus (status.message, theme::accent);
 
-    if (engines.host.isPlayModeActive())
-        followPlayedRegion (now);
-
     if (engines.host.isPlayModeActive() && ! engines.host.getPlayer().deviceGivesStereo())
         state.setStatus ("PLAY MODE ERROR: audio driver is not providing both L + R outputs", theme::warning);
 
@@ -1476,7 +1120,7 @@ void QeloZevuravComponent::timerCallback()
     const auto animate = ! fastCapture || timerTicks % 3 == 0;
 
     if (animate)
-        updateMeters();
+        keyboardStrip.updateMeters();
 
     if (animate && ! std::exchange (captureProgressShown, true))
     {
@@ -1512,8 +1156,8 @@ void QeloZevuravComponent::timerCallback()
 //==============================================================================
 void QeloZevuravComponent::connectCommands()
 {
-    commands.setAction (octaveDown, [this] { moveKeyboard (-1); });
-    commands.setAction (octaveUp, [this] { moveKeyboard (1); });
+    commands.setAction (octaveDown, [this] { keyboardStrip.moveKeyboard (-1); });
+    commands.setAction (octaveUp, [this] { keyboardStrip.moveKeyboard (1); });
     commands.setAction (hardwarePage, [this] { setView (static_cast<int> (View::hardware)); });
     commands.setAction (showLibrary,
                         [this]

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "look/Meter.h"
-#include "look/NeonKeyboard.h"
 #include "look/QeloLookAndFeel.h"
 #include "start/LibraryBrowser.h"
 #include "tools/MidiMonitorWindow.h"
 #include "workstation/ControlRefresh.h"
-#include "workstation/PlayedNotes.h"
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationContext.h"
 #include "workstation/WorkstationSettings.h"
@@ -35,10 +32,12 @@
 #include "workstation/editing/WavRemoval.h"
 #include "workstation/editing/WaveEditor.h"
 #include "workstation/editing/ZoneEditor.h"
+#include "workstation/frame/DockInput.h"
 #include "workstation/frame/DockPainter.h"
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
+#include "workstation/frame/KeyboardStrip.h"
 #include "workstation/frame/MenuBar.h"
 #include "workstation/frame/MenuCommands.h"
 #include "workstation/frame/ProjectTree.h"
@@ -54,16 +53,12 @@ namespace qelo
 /** Calls the function that it holds, if any, and lets it go. */
 void invokeOnce (std::function<void()> function);
 
-/** A meter level as the meters caption it: "-inf dB" for silence, else one decimal, never below -100. */
-juce::String levelToDbText (float gain);
-
 /** The whole workstation: the main window's content, laid out for one fixed size that the window scales.
     It owns the engines, the shared state and the panels, and fans the framework's calls out to them.
-    Message thread only, except `handleNoteOn`. */
+    Message thread only. */
 class QeloZevuravComponent final : public juce::Component,
                                    public juce::FileDragAndDropTarget,
                                    public juce::TooltipClient,
-                                   public juce::MidiKeyboardState::Listener,
                                    private juce::Timer
 {
 public:
@@ -112,20 +107,9 @@ public:
 
     juce::String getTooltip() override;
 
-    void handleNoteOn (juce::MidiKeyboardState* source, int midiChannel, int note, float velocity) override;
-    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
-
 private:
     void timerCallback() override;
 
-    /** In PLAY MODE the selection follows the region that sounds last, at most every 90 ms, never during a
-        drag. */
-    void followPlayedRegion (double now);
-    void registerPlayedNote (int note, float velocity);
-    void moveKeyboard (int octaves);
-    bool dockHeaderClicked (const juce::MouseEvent& event);
-    void dockAreaMouseDown (const juce::MouseEvent& event);
-    bool dockAreaMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
     void showTreeSearch();
     void setLanguageFromFooter (Language language);
     // The steps of construction, in the order in which they run.
@@ -134,14 +118,10 @@ private:
     void setUpLibrary();
     void connectCollaborators();
     void registerPainters();
-    void setUpKeyboardAndMeters();
+    void setUpKeyboardStrip();
 
     void connectCommands();
     void setupMenus();
-    void updateMeters();
-    void layoutCaptureSettings (const DockLayout& dock,
-                                const std::function<void (juce::Component&, juce::Rectangle<int>)>& place);
-    void layoutVelocityLayersPage (const std::function<void (juce::Component&, juce::Rectangle<int>)>& place);
     ControlFacts controlFacts() const;
     DockLayout computeDockLayout() const;
     HardwareSourceFacts hardwareSourceFacts() const;
@@ -199,16 +179,12 @@ private:
     StartFlow startFlow;
     NkiPage nkiPage;
     DockPainter dockPainter;
+    KeyboardStrip keyboardStrip;
+    DockInput dockInput;
 
-    PlayedNotes recentNotes;
-    KeyboardWindow keyboardWindow;
-    double lastPlayModeHintMs = -10000.0;
     int libraryEstimate = 0;   ///< MB, as the footer shows it.
     ProjectStats projectStats; ///< Refreshed about once a second; painting never asks the disk.
     int timerTicks = 0;
-    int lastFollowedRegion = -1;
-    double lastFollowMs = 0.0;
-    bool metersWereActive = false;
     bool captureProgressShown = true; ///< The takes that a running capture saved are painted.
     bool windowDragActive = false;
     bool fileDragActive = false;
@@ -223,8 +199,5 @@ private:
     std::unique_ptr<MidiMonitorWindow> midiMonitorWindow; ///< Holds the host, so it goes first.
     int seenMidiLogCount = 0;
     bool libraryVisible = false;
-    NeonKeyboard keyboard;
-    juce::AudioVisualiserComponent scope { 2 };
-    Meter leftMeter, rightMeter;
 };
 } // namespace qelo

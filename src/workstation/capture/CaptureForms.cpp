@@ -422,4 +422,93 @@ std::vector<juce::Component*> CaptureForms::controls()
                              &fastCaptureToggle, &sourceCombo });
     return all;
 }
+
+void CaptureForms::placeCaptureSettings (juce::Rectangle<int> panel,
+                                         const std::function<void (juce::Component&, juce::Rectangle<int>)>& place)
+{
+    auto& form = state.captureSourceHardware ? hardwareForm : vst3Form;
+    const auto row = [&] (int n) -> std::optional<juce::Rectangle<int>>
+    {
+        const auto bounds = captureFormRowBounds (panel, n);
+
+        if (! fitsCapturePanel (panel, bounds))
+            return std::nullopt;
+
+        return bounds;
+    };
+
+    if (auto keys = row (2))
+    {
+        auto rest = *keys;
+        place (commands.button (detectRange), rest.removeFromRight (std::min (74, rest.getWidth())));
+        rest.removeFromRight (std::min (6, rest.getWidth()));
+        const auto startWidth = std::max (0, (rest.getWidth() - 12) / 2);
+        place (form.startNoteSlider, rest.withWidth (startWidth));
+        place (form.endNoteSlider, rest.withTrimmedLeft (std::min (rest.getWidth(), startWidth + 12)));
+    }
+
+    if (auto step = row (3))
+        place (form.keyStepSlider, *step);
+
+    if (auto layers = row (4))
+        place (form.layerCountCombo, layers->withTrimmedRight (std::min (26, layers->getWidth())));
+
+    if (auto note = row (5))
+        place (form.noteLengthSlider, *note);
+
+    if (auto tail = row (6))
+        place (form.tailSlider, *tail);
+
+    std::vector<juce::Component*> toggles { &trimToggle, &autoLoopToggle, &normalizeToggle };
+
+    if (! state.captureSourceHardware)
+        toggles.push_back (&fastCaptureToggle);
+
+    for (size_t i = 0; i < toggles.size(); ++i)
+        if (const auto bounds = captureFormToggleBounds (panel, (int) i); fitsCapturePanel (panel, bounds))
+            place (*toggles[i], bounds);
+}
+
+void CaptureForms::placeVelocityLayersPage (juce::Rectangle<int> page,
+                                            const std::function<void (juce::Component&, juce::Rectangle<int>)>& place)
+{
+    const auto x0 = page.getX() + 15, width = std::max (0, page.getWidth() - 30);
+    const auto height = std::max (0, page.getHeight() - 43);
+    auto y = page.getY() + 32 + std::min (34, height);
+    const auto bottom = page.getY() + 32 + height;
+    const auto rest = [&] { return std::max (0, bottom - y); };
+    const auto gap = [&] (int pixels) { y += std::min (pixels, rest()); };
+
+    if (state.captureSourceHardware)
+    {
+        gap (10);
+        const auto editorHeight = std::min (rest(), std::min (230, rest() - 50));
+        place (hardwareForm.velocityEditor, { x0, y, width, std::max (0, editorHeight) });
+        y += std::max (0, editorHeight);
+        gap (10);
+        place (commands.button (equalVelocityLayers), { x0, y, 200, std::min (28, rest()) });
+        return;
+    }
+
+    gap (26);
+    juce::Rectangle<int> orderRow (x0, y, width, std::min (28, rest()));
+    y += orderRow.getHeight();
+
+    for (const auto id : { allLayersOrder, byLayerOrder, selectedLayerOrder })
+    {
+        place (commands.button (id), orderRow.removeFromLeft (std::min (150, orderRow.getWidth())));
+        orderRow.removeFromLeft (std::min (6, orderRow.getWidth()));
+    }
+
+    place (selectedLayerCombo, orderRow.removeFromLeft (std::min (150, orderRow.getWidth())));
+    orderRow.removeFromLeft (std::min (12, orderRow.getWidth()));
+    place (planSummaryLabel, orderRow);
+
+    gap (14);
+    const auto editorHeight = std::min (rest(), std::min (200, rest() - 60));
+    place (vst3Form.velocityEditor, { x0, y, width, std::max (0, editorHeight) });
+    y += std::max (0, editorHeight);
+    gap (10);
+    place (commands.button (analyzeInstrument), { x0, y, std::min (160, width), std::min (28, rest()) });
+}
 } // namespace qelo

@@ -97,6 +97,16 @@ public:
     /** Every control, for the owner to add as a child; the layout places and shows them. */
     std::vector<juce::Component*> controls();
 
+    /** Places the rows of the form that the source selects in the open Capture settings panel: the key
+        range with DETECT, step, layers, note length, tail and the option toggles, each only where it fits. */
+    void placeCaptureSettings (juce::Rectangle<int> panel,
+                               const std::function<void (juce::Component&, juce::Rectangle<int>)>& place);
+
+    /** Places the velocity layers page of the selected source: the layer editor, and for the VST3 form the
+        capture order row with the plan summary and ANALYZE INSTRUMENT; for hardware EQUAL LAYERS. */
+    void placeVelocityLayersPage (juce::Rectangle<int> page,
+                                  const std::function<void (juce::Component&, juce::Rectangle<int>)>& place);
+
     //==============================================================================
     // What the hardware form adds. Each may be empty.
 

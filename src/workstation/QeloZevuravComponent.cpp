@@ -135,7 +135,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
     connectCommands();
     setupMenus();
     setUpLanguageCombo();
-    setUpTreeSearch();
+    addChildComponent (projectTree.treeSearchEditor);
     setUpLibrary();
     connectCollaborators();
     registerPainters();
@@ -191,41 +191,6 @@ void QeloZevuravComponent::setUpLanguageCombo()
     addChildComponent (languageCombo);
 }
 
-void QeloZevuravComponent::setUpTreeSearch()
-{
-    treeSearchEditor.setMultiLine (false);
-    treeSearchEditor.setColour (juce::TextEditor::backgroundColourId, theme::windowBackground);
-    treeSearchEditor.setColour (juce::TextEditor::textColourId, theme::text);
-    treeSearchEditor.setColour (juce::TextEditor::highlightColourId, theme::amber.withAlpha (0.4f));
-    treeSearchEditor.setColour (juce::TextEditor::highlightedTextColourId, theme::text);
-    treeSearchEditor.setColour (juce::TextEditor::outlineColourId, theme::border);
-    treeSearchEditor.setColour (juce::TextEditor::focusedOutlineColourId, theme::accentBright);
-    treeSearchEditor.setFont (uiFont (readableFontHeight (12.0f), juce::Font::plain));
-    treeSearchEditor.onTextChange = [this] { repaint(); };
-    treeSearchEditor.onReturnKey = [this]
-    {
-        if (treeSearchEditor.getText().trim().isEmpty())
-            return;
-
-        const auto rows = filterTreeRows (engines.controller.getRegions(), treeSearchEditor.getText());
-
-        if (rows.isEmpty())
-            return;
-
-        state.selectedRegion = std::max (0, rows.getFirst());
-        signals.selectionChanged.emit();
-        repaint();
-    };
-    treeSearchEditor.onEscapeKey = [this]
-    {
-        treeSearchEditor.clear();
-        treeSearchEditor.giveAwayKeyboardFocus();
-        grabKeyboardFocus();
-        repaint();
-    };
-    addChildComponent (treeSearchEditor);
-}
-
 void QeloZevuravComponent::setUpLibrary()
 {
     libraryBrowser.onImportFiles = [this] (juce::StringArray files)
@@ -246,10 +211,15 @@ void QeloZevuravComponent::setUpLibrary()
 void QeloZevuravComponent::connectCollaborators()
 {
     nkiPage.hooks.repaint = [this] { repaint(); };
-    projectTree.hooks.searchFieldText = [this] { return treeSearchEditor.getText(); };
+    projectTree.hooks.giveFocusBack = [this] { grabKeyboardFocus(); };
     projectTree.hooks.setView = [this] (View view) { setView (static_cast<int> (view)); };
     projectTree.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
     projectTree.hooks.repaint = [this] { repaint(); };
+    projectTree.hooks.layOut = [this]
+    {
+        resized();
+        repaint();
+    };
     projectTree.hooks.showTreeSourceMenu = [this] (juce::Rectangle<int> row)
     { sourceSelector.showTreeSourceMenu (row); };
     projectActions.hooks.layOut = [this]
@@ -258,7 +228,7 @@ void QeloZevuravComponent::connectCollaborators()
         repaint();
     };
     projectActions.hooks.toScreen = [this] (juce::Rectangle<int> area) { return localAreaToGlobal (area); };
-    projectActions.hooks.clearTreeSearch = [this] { treeSearchEditor.clear(); };
+    projectActions.hooks.clearTreeSearch = [this] { projectTree.treeSearchEditor.clear(); };
     sourceSelector.hooks.setCaptureSourceHardware = [this] (bool hardware)
     { captureForms.setCaptureSourceHardware (hardware); };
     projectActions.hooks.applyPlanToControls = [this] (const CapturePlan& plan, bool withAutoOptions)
@@ -423,13 +393,7 @@ void QeloZevuravComponent::connectCollaborators()
     dockInput.hooks.setView = headerBar.hooks.setView;
     dockInput.hooks.layOut = projectActions.hooks.layOut;
     dockInput.hooks.repaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
-    dockInput.hooks.treeSearchToggled = [this] (bool shown)
-    {
-        if (shown)
-            treeSearchEditor.grabKeyboardFocus();
-        else
-            treeSearchEditor.clear();
-    };
+    dockInput.hooks.treeSearchToggled = [this] (bool shown) { projectTree.treeSearchToggled (shown); };
     headerBar.hooks.repaintHeader = [this] { repaint (getFrameLayout (getWidth(), getHeight()).header); };
 }
 
@@ -661,7 +625,7 @@ void QeloZevuravComponent::applyLanguage()
     hardwareRouting.applyLanguage();
     adsrPage.applyAdsrLanguage();
     layerMixPage.applyMixLanguage();
-    treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
+    projectTree.treeSearchEditor.setTextToShowWhenEmpty (texts.uiText ("SEARCH"), theme::textDim);
     captureForms.sourceCombo.setTooltip (state.pick (
         u8"Kam posílat noty při nahrávání: do načteného VST3 nástroje, nebo kabelem MIDI OUT do externího "
         u8"nástroje.",
@@ -764,7 +728,7 @@ void QeloZevuravComponent::layoutWorkstation()
     const auto project = dock[DockPanel::project];
 
     if (state.dock.treeSearchVisible && state.dock.isVisible (0) && ! state.dock.isCollapsed (0) && ! project.isEmpty())
-        place (treeSearchEditor, { project.getX() + 5, project.getY() + 26, project.getWidth() - 10, 22 });
+        place (projectTree.treeSearchEditor, { project.getX() + 5, project.getY() + 26, project.getWidth() - 10, 22 });
 
     const auto shared = engines.controller.shareRegions();
     const auto hasRegions = shared != nullptr && ! shared->isEmpty();
@@ -970,17 +934,6 @@ void QeloZevuravComponent::setLanguageFromFooter (Language language)
     languageCombo.setSelectedId (static_cast<int> (language) + 1, juce::sendNotificationAsync);
 }
 
-void QeloZevuravComponent::showTreeSearch()
-{
-    state.dock.treeSearchVisible = true;
-    state.dock.dockVisible[0] = true;
-    state.dock.dockCollapsed[0] = false;
-    resized();
-    repaint();
-    treeSearchEditor.grabKeyboardFocus();
-    treeSearchEditor.selectAll();
-}
-
 //==============================================================================
 bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
 {
@@ -1013,7 +966,7 @@ bool QeloZevuravComponent::keyPressed (const juce::KeyPress& key)
 
     if (ctrl && ! alt && ! shift && isLetter ('F'))
     {
-        showTreeSearch();
+        projectTree.showTreeSearch();
         return true;
     }
 
@@ -1194,7 +1147,7 @@ void QeloZevuravComponent::setupMenus()
         repaint();
     };
     hooks.repaint = [this] { repaint(); };
-    hooks.showTreeSearch = [this] { showTreeSearch(); };
+    hooks.showTreeSearch = [this] { projectTree.showTreeSearch(); };
     hooks.selectLanguage = [this] (Language language)
     { languageCombo.setSelectedId (static_cast<int> (language) + 1, juce::sendNotificationSync); };
     hooks.hasPage = [] (View view)

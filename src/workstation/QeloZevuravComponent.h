@@ -110,11 +110,9 @@ public:
 private:
     void timerCallback() override;
 
-    void showTreeSearch();
     void setLanguageFromFooter (Language language);
     // The steps of construction, in the order in which they run.
     void setUpLanguageCombo();
-    void setUpTreeSearch();
     void setUpLibrary();
     void connectCollaborators();
     void registerPainters();
@@ -194,7 +192,6 @@ private:
 
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     juce::ComboBox languageCombo;
-    juce::TextEditor treeSearchEditor;
     LibraryBrowser libraryBrowser;
     std::unique_ptr<MidiMonitorWindow> midiMonitorWindow; ///< Holds the host, so it goes first.
     int seenMidiLogCount = 0;

@@ -457,6 +457,65 @@ ProjectTree::ProjectTree (Engines& engineSet, WorkstationState& shared, Operatio
       selectionChanged (signals.selectionChanged)
 {
     selectionChanged.connect ([this] { revealSelectedRegionInTree(); });
+    setUpTreeSearch();
+}
+
+void ProjectTree::setUpTreeSearch()
+{
+    treeSearchEditor.setMultiLine (false);
+    treeSearchEditor.setColour (juce::TextEditor::backgroundColourId, theme::windowBackground);
+    treeSearchEditor.setColour (juce::TextEditor::textColourId, theme::text);
+    treeSearchEditor.setColour (juce::TextEditor::highlightColourId, theme::amber.withAlpha (0.4f));
+    treeSearchEditor.setColour (juce::TextEditor::highlightedTextColourId, theme::text);
+    treeSearchEditor.setColour (juce::TextEditor::outlineColourId, theme::border);
+    treeSearchEditor.setColour (juce::TextEditor::focusedOutlineColourId, theme::accentBright);
+    treeSearchEditor.setFont (uiFont (readableFontHeight (12.0f), juce::Font::plain));
+    treeSearchEditor.onTextChange = [this] { repaint(); };
+    treeSearchEditor.onReturnKey = [this]
+    {
+        if (treeSearchEditor.getText().trim().isEmpty())
+            return;
+
+        const auto rows = filterTreeRows (engines.controller.getRegions(), treeSearchEditor.getText());
+
+        if (rows.isEmpty())
+            return;
+
+        state.selectedRegion = std::max (0, rows.getFirst());
+        selectionChanged.emit();
+        repaint();
+    };
+    treeSearchEditor.onEscapeKey = [this]
+    {
+        treeSearchEditor.clear();
+        treeSearchEditor.giveAwayKeyboardFocus();
+
+        if (hooks.giveFocusBack)
+            hooks.giveFocusBack();
+
+        repaint();
+    };
+}
+
+void ProjectTree::showTreeSearch()
+{
+    state.dock.treeSearchVisible = true;
+    state.dock.dockVisible[0] = true;
+    state.dock.dockCollapsed[0] = false;
+
+    if (hooks.layOut)
+        hooks.layOut();
+
+    treeSearchEditor.grabKeyboardFocus();
+    treeSearchEditor.selectAll();
+}
+
+void ProjectTree::treeSearchToggled (bool shown)
+{
+    if (shown)
+        treeSearchEditor.grabKeyboardFocus();
+    else
+        treeSearchEditor.clear();
 }
 
 void ProjectTree::setPanelBounds (juce::Rectangle<int> projectPanel)
@@ -472,8 +531,7 @@ juce::Rectangle<int> ProjectTree::treeListBounds() const
 
 juce::String ProjectTree::searchText() const
 {
-    return state.dock.treeSearchVisible && hooks.searchFieldText ? normalisedSearchText (hooks.searchFieldText())
-                                                                 : juce::String();
+    return state.dock.treeSearchVisible ? normalisedSearchText (treeSearchEditor.getText()) : juce::String();
 }
 
 std::vector<TreeRow> ProjectTree::buildTreeRows() const

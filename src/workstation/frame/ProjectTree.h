@@ -193,7 +193,6 @@ public:
     /** What the tree asks of the panels that own the rest. Each may be empty. */
     struct Hooks
     {
-        std::function<juce::String()> searchFieldText;        ///< The search field's text as typed.
         std::function<juce::String()> hardwareInstrumentName; ///< The hardware form's name field.
         std::function<ProblemSamples()> problemSamples;
         std::function<std::pair<int, int>()> soloedLayer; ///< -1, -1 when none.
@@ -205,6 +204,8 @@ public:
         std::function<void()> recaptureSelectedSample;
         std::function<juce::Rectangle<int> (juce::Rectangle<int>)> toScreen; ///< From the workstation's coordinates.
         std::function<void()> repaint;
+        std::function<void()> layOut;
+        std::function<void()> giveFocusBack; ///< Escape in the search field hands the keys back to the owner.
     };
 
     /** Follows the selection for as long as it lives. */
@@ -218,6 +219,17 @@ public:
 
     TreeExpansion expansion;
     int treeScroll = 0;
+
+    /** The Project panel's search field; the owner adds it and the layout places it while it is shown.
+        Return selects the first match, Escape clears it and gives the keys back. */
+    juce::TextEditor treeSearchEditor;
+
+    /** Shows the search field in an open Project panel and puts the keys in it, its text selected. */
+    void showTreeSearch();
+
+    /** The search field was shown or hidden from the panel's header: focused when it comes, cleared when
+        it goes. */
+    void treeSearchToggled (bool shown);
 
     /** Where the Project panel is now; clamps the scroll to it. The layout calls this on every resize. */
     void setPanelBounds (juce::Rectangle<int> panel);
@@ -269,6 +281,7 @@ private:
     void showTreeMenu (const std::vector<TreeMenuItem>& items, juce::Rectangle<int> rowArea,
                        std::function<void (int)> picked);
     void repaint() const;
+    void setUpTreeSearch();
 
     Engines& engines;
     WorkstationState& state;

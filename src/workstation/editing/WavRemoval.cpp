@@ -84,8 +84,11 @@ void WavRemoval::showRemoveWavsMenu()
                   juce::isPositiveAndBelow (context.state.selectedRegion, regions.size()));
     menu.addItem (allWavsItem, text (language, u8"Všechny WAVy v aktuální sadě", u8"All WAVs in the current set"));
 
-    const auto options =
-        juce::PopupMenu::Options().withTargetComponent (&context.commands.button (CommandId::deleteWavs));
+    // The command is mostly reached through the menus, whose item has closed by now: the mouse is still
+    // where the user chose it, which is where the choice belongs.
+    auto& button = context.commands.button (CommandId::deleteWavs);
+    const auto options = button.isShowing() ? juce::PopupMenu::Options().withTargetComponent (&button)
+                                            : juce::PopupMenu::Options().withMousePosition();
 
     context.prompts.showMenu (menu, options,
                               guard.wrap (

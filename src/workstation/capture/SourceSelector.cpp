@@ -327,12 +327,14 @@ void SourceSelector::toggleSelectedEffect()
 
 void SourceSelector::showFxOptionsMenu()
 {
+    // The toolbar and the menus reach the command with the button off screen: the menu then opens where
+    // the mouse chose it.
     const auto& button = commands.button (CommandId::fxOptions);
-    const auto area = button.isShowing() ? button.getScreenBounds() : parent.getScreenBounds().withSize (1, 1);
+    const auto options = button.isShowing() ? juce::PopupMenu::Options().withTargetScreenArea (button.getScreenBounds())
+                                            : juce::PopupMenu::Options().withMousePosition();
 
     // A dismissed menu still refreshes.
-    prompts.showMenu (makeSourceMenu (fxOptionsMenuItems (slotFacts(), state.language)),
-                      juce::PopupMenu::Options().withTargetScreenArea (area),
+    prompts.showMenu (makeSourceMenu (fxOptionsMenuItems (slotFacts(), state.language)), options,
                       guard.wrap ([this] (int id) { handleFxOptionsResult (id); }));
 }
 

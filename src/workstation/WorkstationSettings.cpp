@@ -307,7 +307,11 @@ juce::File WorkstationSettings::getRememberedFolder (RememberedFolder which) con
 
 juce::Result WorkstationSettings::rememberFolder (RememberedFolder which, const juce::File& fileOrFolder)
 {
-    const auto folder = fileOrFolder.isDirectory() ? fileOrFolder : fileOrFolder.getParentDirectory();
+    // A VST3 bundle is a folder on disk but one plug-in to the user: its chooser reopens beside it, not inside.
+    const auto isPluginBundle = (which == RememberedFolder::vst3 || which == RememberedFolder::effect)
+                                && fileOrFolder.hasFileExtension ("vst3");
+    const auto folder =
+        fileOrFolder.isDirectory() && ! isPluginBundle ? fileOrFolder : fileOrFolder.getParentDirectory();
 
     if (fileOrFolder == juce::File() || ! folder.isDirectory())
         return juce::Result::ok();

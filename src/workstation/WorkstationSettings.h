@@ -122,7 +122,8 @@ public:
     /** The remembered folder when it still exists, else where that chooser starts by default. */
     juce::File getRememberedFolder (RememberedFolder which) const;
 
-    /** Remembers the folder itself, or the folder of a file. Nothing is stored when it does not exist. */
+    /** Remembers the folder itself, or the folder of a file or of a plug-in bundle. Nothing is stored when it
+        does not exist. */
     juce::Result rememberFolder (RememberedFolder which, const juce::File& fileOrFolder);
 
     /** The first of the system's standard VST3 folders that exists, else the nearest existing folder

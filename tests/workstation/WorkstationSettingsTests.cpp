@@ -266,6 +266,25 @@ TEST (WorkstationSettings, RememberedFoldersFallBackWhenGone)
     EXPECT_EQ (settings.getRememberedFolder (RememberedFolder::nki), documents);
 }
 
+TEST (WorkstationSettings, APluginBundleIsRememberedByTheFolderThatHoldsIt)
+{
+    ScratchUserFolders home;
+    const auto plugins = userFolder (platform::UserFolder::documents).getChildFile ("Plug-ins");
+    const auto bundle = plugins.getChildFile ("Organ.vst3");
+    ASSERT_TRUE (bundle.getChildFile ("Contents").createDirectory());
+    WorkstationSettings settings;
+
+    for (const auto which : { RememberedFolder::vst3, RememberedFolder::effect })
+    {
+        EXPECT_TRUE (settings.rememberFolder (which, bundle).wasOk());
+        EXPECT_EQ (settings.getRememberedFolder (which), plugins);
+    }
+
+    // An import may pick a folder of samples, which is remembered as it is.
+    EXPECT_TRUE (settings.rememberFolder (RememberedFolder::import, plugins).wasOk());
+    EXPECT_EQ (settings.getRememberedFolder (RememberedFolder::import), plugins);
+}
+
 TEST (WorkstationSettings, TheDefaultVst3FolderIsTheFirstStandardOneThatExists)
 {
     ScratchUserFolders home;

@@ -1,4 +1,6 @@
+#include "support/Windows.h"
 #include "workstation/WorkstationRig.h"
+#include "workstation/frame/StatusStrip.h"
 
 namespace qelo::test
 {
@@ -163,6 +165,25 @@ TEST_F (PlayModeFollowing, TheSelectionFollowsThePlayedRegionButNotDuringADrag)
     keys.noteOn (1, key, 0.8f);
     EXPECT_TRUE (playUntil ([this] { return context().state.selectedRegion == 2; })) << "followed the played take";
     keys.noteOff (1, key, 0.0f);
+}
+
+TEST_F (PlayModeFollowing, OpeningThePickerLeavesPlayModeAndTheControlsShowItAtOnce)
+{
+    importSines (scratch.root(), 2);
+    context().state.selectedRegion = 0;
+    workstation->refreshControlState();
+    ASSERT_TRUE (context().commands.trigger (CommandId::playMode));
+    ASSERT_TRUE (playUntil ([this] { return context().engines.host.getSamplePlayer().zoneCount.load() == 2; }));
+    workstation->refreshControlState();
+    ASSERT_TRUE (context().commands.isEnabled (CommandId::soloLayer)) << "soloing needs PLAY MODE";
+
+    // A click on the header's source card with no instrument loaded opens the picker, not through a command.
+    const auto sourceCard = getSourceCardLayout (workstation->getWidth(), false).card;
+    workstation->mouseDown (pressAt (*workstation, sourceCard.getCentre()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+
+    EXPECT_FALSE (context().engines.host.isPlayModeActive());
+    EXPECT_FALSE (context().commands.isEnabled (CommandId::soloLayer)) << "the controls still showed PLAY MODE";
 }
 } // namespace
 } // namespace qelo::test

@@ -160,7 +160,12 @@ void SourceSelector::openVst3Picker()
         return;
     }
 
-    playMode.leave();
+    // The source card opens the picker without a command, so nothing else refreshes the controls.
+    if (engines.host.isPlayModeActive())
+    {
+        playMode.leave();
+        refreshLater();
+    }
 
     Vst3PickerDialog::Hooks pickerHooks;
     pickerHooks.loadInstrument =

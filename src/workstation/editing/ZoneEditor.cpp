@@ -174,8 +174,20 @@ ZoneEditor::ZoneEditor (WorkstationContext& workstationContext, SamplePreview& p
     setupSlider (loVelSlider, lowestVelocity, highestVelocity, 1.0, lowestVelocity, "LO VEL", "");
     setupSlider (hiVelSlider, lowestVelocity, highestVelocity, 1.0, highestVelocity, "HI VEL", "");
 
+    // A slider drag, like a drag on the grid, is one edit: it shows on the grid as it goes and is committed
+    // once at the release, so that it neither fills the undo history nor reloads the player at every step.
     for (auto* slider : sliders())
-        slider->onValueChange = [this] { applySliders(); };
+    {
+        slider->onDragStart = [this] { startSliderDrag(); };
+        slider->onValueChange = [this]
+        {
+            if (sliderDragActive)
+                showSliderDrag();
+            else
+                applySliders();
+        };
+        slider->onDragEnd = [this] { endSliderDrag(); };
+    }
 }
 
 juce::Rectangle<int> ZoneEditor::zoneEditorBounds (juce::Rectangle<int> centre)
@@ -253,6 +265,38 @@ void ZoneEditor::refreshEnabledStates (const ControlFacts& facts)
 
     for (auto* slider : sliders())
         slider->setEnabled (enabled);
+}
+
+void ZoneEditor::startSliderDrag()
+{
+    const auto regions = context.engines.controller.getRegions();
+    const auto selected = context.state.selectedRegion;
+
+    if (! juce::isPositiveAndBelow (selected, regions.size()))
+        return;
+
+    sliderDragActive = true;
+    dragSource = regions.getReference (selected);
+    draggedSpan.reset();
+}
+
+void ZoneEditor::showSliderDrag()
+{
+    const auto loKey = juce::roundToInt (loKeySlider.getValue()), hiKey = juce::roundToInt (hiKeySlider.getValue());
+    const auto loVel = juce::roundToInt (loVelSlider.getValue()), hiVel = juce::roundToInt (hiVelSlider.getValue());
+    draggedSpan =
+        ZoneSpan { std::min (loKey, hiKey), std::max (loKey, hiKey), std::min (loVel, hiVel), std::max (loVel, hiVel) };
+    requestRepaint();
+}
+
+void ZoneEditor::endSliderDrag()
+{
+    if (! std::exchange (sliderDragActive, false))
+        return;
+
+    draggedSpan.reset();
+    applySliders();
+    requestRepaint();
 }
 
 void ZoneEditor::applySliders()

@@ -149,6 +149,9 @@ private:
         return { &rootSlider, &loKeySlider, &hiKeySlider, &loVelSlider, &hiVelSlider };
     }
     void applySliders();
+    void startSliderDrag();
+    void showSliderDrag();
+    void endSliderDrag();
     void showDraggedZone (const ZoneSpan& zone);
     void commitDrag();
     void requestRepaint() const;
@@ -161,5 +164,6 @@ private:
     ZoneGrid dragGrid;
     ZevuraVegion dragSource;
     std::optional<ZoneSpan> draggedSpan;
+    bool sliderDragActive = false; ///< A zone slider is held: its changes wait for the release.
 };
 } // namespace qelo

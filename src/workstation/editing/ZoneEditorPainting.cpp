@@ -242,7 +242,8 @@ void ZoneEditor::paintZoneEditorPanel (juce::Graphics& g, juce::Rectangle<int> a
     {
         const auto& region = regions.getReference (i);
         // The zone being dragged shows where the drag has it, until the release commits it.
-        const auto dragged = zoneDragActive && draggedSpan.has_value() && region.id == dragSource.id;
+        const auto dragged =
+            (zoneDragActive || sliderDragActive) && draggedSpan.has_value() && region.id == dragSource.id;
         const auto zone = dragged ? *draggedSpan : ZoneSpan::of (region);
 
         if (zone.keyHigh < grid.range.first || zone.keyLow > grid.range.last)

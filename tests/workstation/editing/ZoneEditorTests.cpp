@@ -327,6 +327,29 @@ TEST_F (ZoneEditorTest, MovedSlidersEditTheSelectedZoneAndFollowTheSelection)
     EXPECT_FALSE (editor.hiVelSlider.isEnabled());
 }
 
+TEST_F (ZoneEditorTest, ASliderDragIsOneUndoStepAtTheRelease)
+{
+    const auto before = engines.controller.getRegions();
+    const auto undoSteps = engines.controller.getUndoCount();
+    auto& slider = editor.loVelSlider;
+
+    slider.onDragStart();
+
+    for (const auto value : { 10.0, 20.0, 30.0 })
+    {
+        slider.setValue (value, juce::sendNotificationSync);
+        EXPECT_EQ (engines.controller.getRegions(), before);
+    }
+
+    slider.onDragEnd();
+    EXPECT_EQ (region (2).velocityLow, 30);
+    EXPECT_EQ (engines.controller.getUndoCount(), undoSteps + 1);
+
+    juce::String message;
+    ASSERT_TRUE (engines.controller.undo (message));
+    EXPECT_EQ (engines.controller.getRegions(), before);
+}
+
 TEST_F (ZoneEditorTest, PlayModeSoundsTheDraggedZoneAfterTheRelease)
 {
     auto& player = engines.host.getSamplePlayer();

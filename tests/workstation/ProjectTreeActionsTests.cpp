@@ -132,6 +132,29 @@ TEST_F (ProjectTreeActions, TheSampleMenuKeepsTheRowsWhereTheyAreAndIsDroppedWit
     EXPECT_EQ (played, 1) << "an answer after the tree has gone";
 }
 
+TEST_F (ProjectTreeActions, ReturnInTheSearchFieldSelectsTheFirstRowThatTheSearchGives)
+{
+    const auto returnWith = [this] (const juce::String& text, int selectedBefore)
+    {
+        select (selectedBefore);
+        tree->treeSearchEditor.setText (text, false);
+        tree->treeSearchEditor.onReturnKey();
+        return state.selectedRegion;
+    };
+
+    EXPECT_EQ (returnWith ("40_127", 3), 24) << "the loud layer's key 40";
+    EXPECT_EQ (returnWith ("nothing like it", 3), 3);
+    EXPECT_EQ (returnWith ("  ", 3), 3) << "without imported samples an empty search gives no rows";
+
+    auto imported = engines.controller.getRegions();
+
+    for (auto& region : imported)
+        region.imported = true;
+
+    engines.controller.replaceRegions (imported);
+    EXPECT_EQ (returnWith ("", -1), 0) << "the softest layer's header row selects the first sample";
+}
+
 TEST_F (ProjectTreeActions, ExportsAreCountedOnlyOnceTheProjectHasAFolder)
 {
     EXPECT_EQ (tree->exportFileCount(), -1);

@@ -473,9 +473,8 @@ void ProjectTree::setUpTreeSearch()
     treeSearchEditor.onTextChange = [this] { repaint(); };
     treeSearchEditor.onReturnKey = [this]
     {
-        if (treeSearchEditor.getText().trim().isEmpty())
-            return;
-
+        // Without text the rows are the imported samples grouped by layer; a layer's header row selects the
+        // first sample.
         const auto rows = filterTreeRows (engines.controller.getRegions(), treeSearchEditor.getText());
 
         if (rows.isEmpty())

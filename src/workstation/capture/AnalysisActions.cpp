@@ -337,7 +337,9 @@ void AnalysisActions::applyVelocityProposal (const CapturePlan& planAtStart,
             forms.applyCapturePlanControls();
         }
 
-        if (const auto now = controller.getRegions(); ! now.isEmpty() && autoMap.applyAutoMap (now))
+        // "Keep current mapping intact": a proposal for the next plan leaves the takes' zones alone.
+        if (const auto now = controller.getRegions();
+            ! nextCapturePlan && ! now.isEmpty() && autoMap.applyAutoMap (now))
             context.state.setStatus ("VERIFIED LAYERS + AUTO MAP APPLIED", theme::success);
     }
 

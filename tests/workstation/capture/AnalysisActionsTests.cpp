@@ -170,4 +170,25 @@ TEST_F (AnalysisActionsFixture, AProposalOverAChangedProjectOrWithoutOneMapIsRef
     EXPECT_EQ (engines.controller.getRegions()[0].rootKey, 62);
     EXPECT_EQ (engines.controller.getCapturePlan().velocityBands.size(), plan.velocityBands.size());
 }
+
+TEST_F (AnalysisActionsFixture, ALayerProposalForTheNextPlanKeepsTheMappingOfTheTakes)
+{
+    // Two takes whose zones the user left narrow: auto mapping would spread them over the keyboard.
+    auto low = take (60, 1, 127), high = take (72, 1, 127);
+    low.keyLow = low.keyHigh = 60;
+    high.keyLow = high.keyHigh = 72;
+    const auto startedFrom = juce::Array<ZevuraVegion> { low, high };
+    engines.controller.replaceRegions (startedFrom);
+    const auto plan = engines.controller.getCapturePlan();
+
+    VelocityProposal global;
+    global.valid = true;
+    global.planApplicable = true;
+    global.layers = juce::Array<VelocityBand> { VelocityBand { 1, 64, 0 }, VelocityBand { 65, 127, 0 } };
+    analysis.applyVelocityProposal (plan, startedFrom, global, true);
+
+    EXPECT_EQ (engines.controller.getCapturePlan().velocityBands.size(), 2) << "the next plan takes the layers";
+    EXPECT_EQ (engines.controller.getRegions(), startedFrom) << "the takes keep their zones";
+    EXPECT_NE (state.statusPill.getText(), "VERIFIED LAYERS + AUTO MAP APPLIED");
+}
 } // namespace qelo::test

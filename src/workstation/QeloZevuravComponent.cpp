@@ -770,9 +770,7 @@ void QeloZevuravComponent::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (frame.header))
     {
         paintHeader (g, frame.header, headerBar.picture (getWidth(), menuBar.openMenuIndex));
-        const auto picture = statusStrip.picture (getWidth(), hardwareSourceFacts());
-        paintSourceCard (g, picture);
-        paintEngineStatus (g, picture);
+        paintEngineStatus (g, statusStrip.picture (getWidth(), hardwareSourceFacts()));
     }
 
     if (g.clipRegionIntersects (frame.footer))
@@ -1090,8 +1088,8 @@ void QeloZevuravComponent::timerCallback()
     }
 
     // Halfway between two refreshes, so that the status rows and the footer are never painted as one area
-    // that spans the whole window.
-    if (timerTicks % 6 == 3)
+    // that spans the whole window; only when a row reads differently, since an idle program's rows stay put.
+    if (timerTicks % 6 == 3 && statusStrip.updateRows (statusStrip.picture (getWidth(), hardwareSourceFacts())))
         repaint (statusRowsRepaintArea (getWidth()));
 
     recordingMap.pulsePhase = RecordingMapPanel::pulsePhaseAt (now);

@@ -357,11 +357,14 @@ void paintSourceCard (juce::Graphics& g, const EngineStatusPicture& p)
 
 void paintEngineStatus (juce::Graphics& g, const EngineStatusPicture& p)
 {
-    paintSourceCard (g, p);
-
     const auto layout = getSourceCardLayout (p.width, ! p.captureSourceHardware && p.status.instrumentLoaded);
 
-    if (const auto meter = getMeterStripBounds (p.width, layout); meter.getWidth() > 60)
+    // The timer repaints the meters and the rows on their own; text is shaped even where it is clipped away.
+    if (g.clipRegionIntersects (sourceCardRepaintArea (p.width)))
+        paintSourceCard (g, p);
+
+    if (const auto meter = getMeterStripBounds (p.width, layout);
+        meter.getWidth() > 60 && g.clipRegionIntersects (meter))
         paintMeters (g, meter, p.levels);
 
     const auto w = p.width;
@@ -369,6 +372,9 @@ void paintEngineStatus (juce::Graphics& g, const EngineStatusPicture& p)
     g.fillRect (w - 216, 56, 1, 52);
     g.setColour (separatorLight);
     g.fillRect (w - 215, 56, 1, 52);
+
+    if (! g.clipRegionIntersects (statusRowsRepaintArea (w)))
+        return;
 
     const auto rows = engineStatusRows (p);
     const auto x0 = w - 206;
@@ -413,6 +419,17 @@ EngineStatusPicture StatusStrip::picture (int width, const HardwareSourceFacts& 
                                                              : host.getPlayer().getOutputMeter();
     p.cpuUsage = host.getCpuUsage();
     return p;
+}
+
+bool StatusStrip::updateRows (const EngineStatusPicture& p)
+{
+    const auto rows = engineStatusRows (p);
+
+    if (lastRows == rows)
+        return false;
+
+    lastRows = rows;
+    return true;
 }
 
 bool StatusStrip::updateHover (juce::Point<int> point, int width)

@@ -64,6 +64,8 @@ struct StatusRow
 {
     juce::String text;
     juce::Colour colour;
+
+    bool operator== (const StatusRow&) const = default;
 };
 
 /** Engine, MIDI and audio, in that order. */
@@ -92,6 +94,10 @@ public:
     /** Stores the hover flags for the point; true when either changed, so the card needs a repaint. */
     bool updateHover (juce::Point<int> point, int width);
 
+    /** Stores the rows that the picture gives; true when they differ from those of the last call, so the rows
+        need a repaint. Shaping their text costs more than anything else an idle workstation paints. */
+    bool updateRows (const EngineStatusPicture& picture);
+
     bool sourceCardHover = false;
     bool sourceCardEditorHover = false;
 
@@ -99,5 +105,6 @@ private:
     Engines& engines;
     const WorkstationState& state;
     const OperationState& operations;
+    std::optional<std::array<StatusRow, 3>> lastRows;
 };
 } // namespace qelo

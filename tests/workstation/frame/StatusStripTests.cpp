@@ -1,4 +1,5 @@
 #include "support/LookFixture.h"
+#include "workstation/ContextRig.h"
 
 #include "workstation/frame/Footer.h"
 #include "workstation/frame/HeaderBar.h"
@@ -137,6 +138,45 @@ TEST_F (StatusPainting, AnEmptySourceShowsTheDashedCardDimmedWhileCapturing)
     EXPECT_TRUE (shows (theme::accent, idle, 10));
     EXPECT_FALSE (shows (theme::accent, dim, 10));
     EXPECT_TRUE (shows (theme::accent.withAlpha ((juce::uint8) 128), dim, 10));
+}
+
+TEST_F (StatusPainting, ARepaintOfTheRowsAloneStillPaintsThemAndARepaintOfTheCardTheCard)
+{
+    auto p = withPeak (0.0f);
+    p.status.audioReady = true;
+    const auto paintClipped = [&p] (juce::Rectangle<int> area)
+    {
+        return render (designWidth, 114,
+                       [&] (juce::Graphics& g)
+                       {
+                           g.reduceClipRegion (area);
+                           paintEngineStatus (g, p);
+                       });
+    };
+
+    const auto rows = statusRowsRepaintArea (designWidth);
+    const auto card = sourceCardRepaintArea (designWidth);
+    EXPECT_TRUE (shows (theme::success, paintClipped (rows).getClippedImage (rows), 10)) << "the audio row's dot";
+    EXPECT_TRUE (shows (theme::accent, paintClipped (card).getClippedImage (card), 10)) << "the empty card";
+}
+
+TEST (StatusStrip, TheRowsAskForARepaintOnlyWhenTheyReadDifferently)
+{
+    ContextRig rig;
+    StatusStrip strip (rig.engines, rig.state, rig.operations);
+    EngineStatusPicture p;
+    p.status.audioReady = true;
+    p.cpuUsage = 0.02;
+
+    EXPECT_TRUE (strip.updateRows (p)) << "nothing painted yet";
+    EXPECT_FALSE (strip.updateRows (p));
+    p.levels.peak = { 0.5f, 0.5f };
+    EXPECT_FALSE (strip.updateRows (p)) << "the meters are repainted on their own";
+    p.cpuUsage = 0.03;
+    EXPECT_TRUE (strip.updateRows (p));
+    p.lastNote = 60;
+    EXPECT_TRUE (strip.updateRows (p));
+    EXPECT_FALSE (strip.updateRows (p));
 }
 
 TEST (Footer, ChipsArePlacedInOrderWhileTheyFit)

@@ -58,7 +58,9 @@ KeyboardStrip::KeyboardStrip (WorkstationContext& context)
     scope.setSamplesPerBlock (64);
     scope.setColours (theme::windowBackground, theme::accent);
     // No layout shows the scope, and feeding it costs every block, which in a fast capture is the message
-    // thread's time: it is handed to the player only once a page places it.
+    // thread's time: it is handed to the player only once a page places it. Its own repaint timer would wake the
+    // idle program sixty times a second to repaint nothing.
+    scope.setRepaintRate (0);
 
     engines.host.getKeyboardState().addListener (this);
 }

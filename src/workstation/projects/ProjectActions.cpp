@@ -98,7 +98,6 @@ void ProjectActions::resetToNewProject()
 
     state.selectedRegion = 0;
     state.completedTakes = 0;
-    run (hooks.clearWaveLabHint);
     run (hooks.clearTreeSearch);
 
     // The new project starts with the plan that the form shows.

@@ -27,7 +27,6 @@ public:
         /** Shows the capture form of `WorkstationState::captureSourceHardware`. */
         std::function<void()> refreshSourceForm;
 
-        std::function<void()> clearWaveLabHint;
         std::function<void()> clearTreeSearch; ///< Empties the project tree's search field.
 
         /** Lays the workstation out again and repaints it. */

@@ -25,7 +25,6 @@ protected:
         };
         actions.hooks.applyCapturePlanControls = [this] { ++planPushes; };
         actions.hooks.refreshSourceForm = [this] { ++sourceFormRefreshes; };
-        actions.hooks.clearWaveLabHint = [this] { ++hintClears; };
         actions.hooks.clearTreeSearch = [this] { ++searchClears; };
         actions.hooks.offerRelinkMissingSamples = [this] { ++relinkOffers; };
     }
@@ -92,7 +91,7 @@ protected:
 
     std::vector<CapturePlan> formPlans;
     bool autoOptionsFollowed = false;
-    int planPushes = 0, sourceFormRefreshes = 0, hintClears = 0, searchClears = 0, relinkOffers = 0;
+    int planPushes = 0, sourceFormRefreshes = 0, searchClears = 0, relinkOffers = 0;
 };
 
 TEST_F (ProjectActionsTest, AnOpenedProjectFillsThePanelsAndPlaysItsSamples)
@@ -316,7 +315,6 @@ TEST_F (ProjectActionsTest, NewAndOpenAskBeforeUnsavedWorkIsDropped)
     EXPECT_EQ (state.sourceName, "Loaded Organ") << "and so does the instrument";
     EXPECT_EQ (state.selectedRegion, 0);
     EXPECT_EQ (state.completedTakes, 0);
-    EXPECT_EQ (hintClears, 1);
     EXPECT_EQ (searchClears, 1);
     EXPECT_EQ (planPushes, 1) << "the plan on screen goes to the new project";
     EXPECT_FALSE (engines.host.isPlayModeActive());

@@ -184,6 +184,7 @@ TEST_F (PlayModeFollowing, OpeningThePickerLeavesPlayModeAndTheControlsShowItAtO
 
     EXPECT_FALSE (context().engines.host.isPlayModeActive());
     EXPECT_FALSE (context().commands.isEnabled (CommandId::soloLayer)) << "the controls still showed PLAY MODE";
+    EXPECT_EQ (context().state.statusPill.getText(), "PLAYER OFF");
 }
 } // namespace
 } // namespace qelo::test

@@ -160,10 +160,12 @@ void SourceSelector::openVst3Picker()
         return;
     }
 
-    // The source card opens the picker without a command, so nothing else refreshes the controls.
+    // The source card opens the picker without a command, so nothing else refreshes the controls; the status
+    // says what the PLAY MODE switch says when it turns the player off.
     if (engines.host.isPlayModeActive())
     {
         playMode.leave();
+        state.setStatus (engines.host.getStatus().instrumentLoaded ? "VST3 MODE" : "PLAYER OFF", theme::accent);
         refreshLater();
     }
 

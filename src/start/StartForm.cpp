@@ -110,14 +110,14 @@ double parseDecimalField (const juce::String& text, double previous)
     return trimmed.isEmpty() ? previous : trimmed.getDoubleValue();
 }
 
-juce::String secondsFieldText (double seconds)
+juce::String secondsFieldText (double seconds, bool czech)
 {
     auto text = juce::String (seconds, 2);
 
     if (text.containsChar ('.'))
         text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
 
-    return text;
+    return czech ? text.replaceCharacter ('.', ',') : text;
 }
 
 //==============================================================================
@@ -279,8 +279,8 @@ void StartScreen::Form::loadPresetIntoForm()
     firstKeyEditor.setText (juce::String (preset.first), juce::dontSendNotification);
     lastKeyEditor.setText (juce::String (preset.last), juce::dontSendNotification);
     stepEditor.setText (juce::String (preset.step), juce::dontSendNotification);
-    noteLengthEditor.setText (secondsFieldText (preset.noteLength), juce::dontSendNotification);
-    tailEditor.setText (secondsFieldText (preset.tail), juce::dontSendNotification);
+    noteLengthEditor.setText (secondsFieldText (preset.noteLength, owner.czech), juce::dontSendNotification);
+    tailEditor.setText (secondsFieldText (preset.tail, owner.czech), juce::dontSendNotification);
     trimToggle.setToggleState (preset.trim, juce::dontSendNotification);
     normalizeToggle.setToggleState (preset.normalize, juce::dontSendNotification);
     loopToggle.setToggleState (preset.loop, juce::dontSendNotification);

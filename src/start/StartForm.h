@@ -69,6 +69,6 @@ private:
 /** The text of a decimal field: "2,5" reads as 2.5; an empty field keeps `previous`. */
 double parseDecimalField (const juce::String& text, double previous);
 
-/** Seconds with at most two decimals and no trailing zeros: 1.6, 2, 0.85. */
-juce::String secondsFieldText (double seconds);
+/** Seconds with at most two decimals and no trailing zeros: 1.6, 2, 0.85; 1,6 in Czech. */
+juce::String secondsFieldText (double seconds, bool czech);
 } // namespace qelo

@@ -119,6 +119,10 @@ VelocityRangeEditor::VelocityRangeEditor()
 
     setLayerCount (4);
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+
+    // A press on the bands would otherwise hand the focus to the first strike box, which then neither
+    // follows its band while it is dragged nor stays the band's middle once the focus moves on.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 VelocityRangeEditor::~VelocityRangeEditor() = default;

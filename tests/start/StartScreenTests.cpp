@@ -172,6 +172,13 @@ TEST_F (Start, TheFormEditsAWorkingCopyAndClampsWhatIsTyped)
     EXPECT_EQ (form().getPreset(), form().getPresets()[5]) << "choosing the tile again drops the edits";
     EXPECT_EQ (form().firstKeyEditor.getText(), "36");
     EXPECT_EQ (form().noteLengthEditor.getText(), "1.2");
+
+    // A decimal comma in Czech, which the field reads back as it shows it.
+    open (true);
+    selectTile ("drums");
+    EXPECT_EQ (form().noteLengthEditor.getText(), "1,2");
+    typeInto (form().tailEditor, form().tailEditor.getText());
+    EXPECT_EQ (form().getPreset(), form().getPresets()[5]);
 }
 
 TEST_F (Start, TheHardwareSourceCarriesItsDevices)

@@ -244,6 +244,49 @@ TEST_F (Editor, TheLegendLineOpensTheStrikeDialogForAllLayers)
     EXPECT_EQ (changes, 0);
 }
 
+TEST_F (Editor, PressingTheBandsLeavesTheStrikeBoxesAlone)
+{
+    editor.setBands (bandsOf ({ { 1, 40 }, { 41, 75 }, { 76, 110 }, { 111, 127 } }), 4);
+
+    juce::Component window;
+    window.setBounds (100, 100, 920, 140);
+    window.setWantsKeyboardFocus (true);
+    window.addAndMakeVisible (editor);
+    editor.setBounds (0, 0, 900, 120);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            window.grabKeyboardFocus();
+            return window.hasKeyboardFocus (false);
+        }));
+
+    // Through the window, as a real press comes, so that the toolkit's own focus rules take part.
+    auto* peer = window.getPeer();
+    const auto send = [&] (int x, juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { (float) x, 60.0f }, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        deliverMessages();
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+    send (velocityDividerX ({ 1, 40, 0 }, 900), {});
+    send (velocityDividerX ({ 1, 40, 0 }, 900), left);
+    send (300, left);
+    send (300, {});
+
+    const int high = velocityAtDividerX (300, 900);
+    ASSERT_EQ (editor.getBands()[0].high, high);
+    EXPECT_FALSE (editor.hasKeyboardFocus (true)) << "no strike box was chosen";
+    EXPECT_EQ (strikeBox (0).getText(), juce::String ((1 + high) / 2)) << "the middle of the moved band";
+
+    window.grabKeyboardFocus();
+    EXPECT_EQ (editor.getBands()[0].captureVelocity, 0) << "the strike stays the band's middle";
+}
+
 /** The capture form's panel, on which the editor is seen. */
 struct Backdrop final : juce::Component
 {

@@ -92,6 +92,9 @@ void styleTextField (juce::TextEditor& editor, float fontHeight)
     editor.setColour (juce::TextEditor::focusedOutlineColourId, theme::accent);
     editor.setIndents (9, 0);
     editor.setMultiLine (false);
+
+    // Escape closes the window that holds the field, as it does from anywhere else in it.
+    editor.setEscapeAndReturnKeysConsumed (false);
 }
 
 float pillTextWidth (const juce::String& text)

@@ -26,6 +26,14 @@ protected:
 };
 } // namespace
 
+TEST_F (Start, EscapeInATextFieldGoesOnToTheWindowThatClosesTheScreen)
+{
+    open();
+
+    for (auto* field : { &screen->nameEditor, &screen->locationEditor, &form().firstKeyEditor, &form().tailEditor })
+        EXPECT_FALSE (field->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << field->getName();
+}
+
 TEST_F (Start, CreatesTheYamahaPianoAt16BitAnd44100)
 {
     instrument = "Grand";

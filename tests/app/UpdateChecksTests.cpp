@@ -89,14 +89,17 @@ juce::String edited (const juce::String& signatureText, const std::function<void
     return juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::String withLineByte (const juce::String& signatureText, int lineIndex, int byteIndex, char value)
+/** The signature file with one byte of a Base64 line changed: set to `value`, or with its lowest bit flipped
+    when `value` is 0, so that a byte of a fresh key or signature always changes. */
+juce::String withLineByte (const juce::String& signatureText, int lineIndex, int byteIndex, char value = 0)
 {
     return edited (signatureText,
                    [=] (juce::StringArray& lines)
                    {
                        juce::MemoryBlock bytes;
                        decodeBase64 (lines[lineIndex], bytes);
-                       bytes[static_cast<size_t> (byteIndex)] = value;
+                       auto& byte = bytes[static_cast<size_t> (byteIndex)];
+                       byte = value != 0 ? value : static_cast<char> (byte ^ 1);
                        lines.set (lineIndex, juce::Base64::toBase64 (bytes.getData(), bytes.getSize()));
                    });
 }
@@ -123,11 +126,11 @@ TEST_F (UpdateSignature, AnythingChangedIsRefused)
         juce::String signature, version, key;
     } cases[] = {
         { "a flipped installer byte", flippedInstaller, text, "0.9.0", signer->publicKey },
-        { "a flipped signature byte", installer, withLineByte (text, 1, 40, 'x'), "0.9.0", signer->publicKey },
-        { "a flipped comment signature byte", installer, withLineByte (text, 3, 5, 'x'), "0.9.0", signer->publicKey },
+        { "a flipped signature byte", installer, withLineByte (text, 1, 40), "0.9.0", signer->publicKey },
+        { "a flipped comment signature byte", installer, withLineByte (text, 3, 5), "0.9.0", signer->publicKey },
         { "a version other than the trusted comment's", installer, text, "0.9.1", signer->publicKey },
         { "the prehashed algorithm", installer, withLineByte (text, 1, 1, 'D'), "0.9.0", signer->publicKey },
-        { "a key id of another key", installer, withLineByte (text, 1, 2, 0), "0.9.0", signer->publicKey },
+        { "a key id of another key", installer, withLineByte (text, 1, 2), "0.9.0", signer->publicKey },
         { "a changed trusted comment", installer,
           edited (text, [] (juce::StringArray& lines) { lines.set (2, "trusted comment: version:0.9.0"); }), "0.9.0",
           signer->publicKey },

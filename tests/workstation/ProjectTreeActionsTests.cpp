@@ -155,6 +155,13 @@ TEST_F (ProjectTreeActions, ReturnInTheSearchFieldSelectsTheFirstRowThatTheSearc
     EXPECT_EQ (returnWith ("", -1), 0) << "the softest layer's header row selects the first sample";
 }
 
+// The field still clears itself; the key goes on, so that Escape stops a capture from the field too.
+TEST_F (ProjectTreeActions, EscapeInTheSearchFieldGoesOnToTheWorkstation)
+{
+    tree->treeSearchEditor.setText ("40", false);
+    EXPECT_FALSE (tree->treeSearchEditor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
 TEST_F (ProjectTreeActions, ExportsAreCountedOnlyOnceTheProjectHasAFolder)
 {
     EXPECT_EQ (tree->exportFileCount(), -1);

@@ -470,6 +470,9 @@ void ProjectTree::setUpTreeSearch()
     treeSearchEditor.setColour (juce::TextEditor::outlineColourId, theme::border);
     treeSearchEditor.setColour (juce::TextEditor::focusedOutlineColourId, theme::accentBright);
     treeSearchEditor.setFont (uiFont (readableFontHeight (12.0f), juce::Font::plain));
+
+    // Escape also goes on to the workstation, which stops a running capture from wherever the keys are.
+    treeSearchEditor.setEscapeAndReturnKeysConsumed (false);
     treeSearchEditor.onTextChange = [this] { repaint(); };
     treeSearchEditor.onReturnKey = [this]
     {

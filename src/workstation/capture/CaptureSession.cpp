@@ -209,6 +209,9 @@ void CaptureSession::captureEnded (const Snapshot& snapshot)
         return captureCompleted();
     }
 
+    // The takes saved before the end are the project's now, the selected one among them.
+    signals.regionsChanged.emit();
+
     // Failed takes and a lost device leave a capture to resume, and that is no success.
     if (controller.hasResumableCapture())
     {

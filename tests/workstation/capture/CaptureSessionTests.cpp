@@ -188,8 +188,11 @@ TEST_F (CaptureSession_, StopEndsTheCaptureKeepingWhatWasSaved)
     EXPECT_EQ (prompts.boxes[0].message, "Capture is already running.");
     EXPECT_TRUE (engines.controller.isRunning());
 
+    int regionNews = 0;
+    signals.regionsChanged.connect ([&] { ++regionNews; });
     commands.trigger (CommandId::stop);
 
+    EXPECT_EQ (regionNews, 1) << "the selected sample is shown from its saved take";
     EXPECT_FALSE (engines.controller.isRunning());
     EXPECT_FALSE (operations.captureRunning);
     EXPECT_EQ (status(), "CAPTURE PAUSED");

@@ -610,6 +610,7 @@ void QeloZevuravComponent::refreshControlState()
     captureForms.refreshEnabledStates (facts.idle());
     hardwareRouting.refreshControlState (facts.idle());
     zoneEditor.refreshEnabledStates (facts);
+    playModeControl.followPlan (engines.controller.getCapturePlan());
 
     if (state.view == View::layerMix)
         layerMixPage.refreshMixPageState (facts.idle());

@@ -167,6 +167,21 @@ TEST_F (PlayModeFollowing, TheSelectionFollowsThePlayedRegionButNotDuringADrag)
     keys.noteOff (1, key, 0.0f);
 }
 
+// The player's own tests show what the setting does; here, that the project's plan reaches it.
+TEST_F (PlayModeFollowing, ADrumKitPlanKeepsKeysOutsideEveryPadSilent)
+{
+    auto& player = context().engines.host.getSamplePlayer();
+
+    for (const auto drumKit : { true, false })
+    {
+        auto plan = controller().getCapturePlan();
+        plan.drumKit = drumKit;
+        controller().setCapturePlan (plan);
+        workstation->refreshControlState();
+        EXPECT_EQ (player.strictKeyRange.load(), drumKit);
+    }
+}
+
 TEST_F (PlayModeFollowing, OpeningThePickerLeavesPlayModeAndTheControlsShowItAtOnce)
 {
     importSines (scratch.root(), 2);

@@ -41,4 +41,9 @@ void PlayModeControl::showState (bool samplesPlay)
     commands.setCaption (CommandId::playMode,
                          samplesPlay ? juce::String ("VST3 MODE") : UiTexts::uiText (state.language, "PLAY MODE"));
 }
+
+void PlayModeControl::followPlan (const CapturePlan& plan)
+{
+    host.getSamplePlayer().strictKeyRange = plan.drumKit;
+}
 } // namespace qelo

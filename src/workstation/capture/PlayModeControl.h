@@ -31,6 +31,10 @@ public:
         instrument, else "PLAY MODE". */
     void showState (bool samplesPlay);
 
+    /** A drum kit's keys sound only their own pads: a key outside every zone stays silent instead of
+        borrowing the nearest pad. */
+    void followPlan (const CapturePlan& plan);
+
 private:
     Vst3AudioHost& host;
     Commands& commands;

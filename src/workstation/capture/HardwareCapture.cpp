@@ -210,6 +210,9 @@ void HardwareCapture::onHardwareCaptureSnapshot (Snapshot snapshot)
     else
         state.setStatus ("HARDWARE CAPTURE STOPPED", theme::warning);
 
+    // The takes saved before the end are the project's now, the selected one among them.
+    signals.regionsChanged.emit();
+
     if (complete && commands.isOn (CommandId::autoLoopAfterCapture) && autoLoopAll)
         autoLoopAll();
 

@@ -314,10 +314,13 @@ TEST_F (HardwareCaptureFlow, StopCaptureEndsItWithWhatIsRecordedAndRunsNoLoopSea
     rig.commands.setOn (autoLoopAfterCapture, true);
     startAndConfirm();
     ASSERT_TRUE (rig.engines.controller.isRunning());
+    int regionNews = 0;
+    rig.signals.regionsChanged.connect ([&] { ++regionNews; });
 
     rig.runCapture (1);
 
     EXPECT_EQ (rig.status(), "HARDWARE CAPTURE STOPPED");
+    EXPECT_EQ (regionNews, 1) << "the selected sample is shown from its saved take";
     EXPECT_EQ (autoLoops, 0);
     EXPECT_FALSE (rig.operations.captureRunning);
     EXPECT_EQ (rig.state.completedTakes, 1);

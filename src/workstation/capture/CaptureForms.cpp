@@ -89,8 +89,17 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
         applyCapturePlanControls();
     };
 
-    hardwareForm.onSliderMoved = [this] { request (saveHardwareSettings); };
-    hardwareForm.onBandsEdited = [this] { request (saveHardwareSettings); };
+    // The hardware page and the recording map show the plan of this form, so they follow every change.
+    hardwareForm.onSliderMoved = [this]
+    {
+        request (saveHardwareSettings);
+        signals.refreshWanted.request();
+    };
+    hardwareForm.onBandsEdited = [this]
+    {
+        request (saveHardwareSettings);
+        signals.refreshWanted.request();
+    };
     hardwareForm.onLayerCountPicked = [this]
     {
         request (saveHardwareSettings);

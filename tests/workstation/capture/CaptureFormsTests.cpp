@@ -226,6 +226,26 @@ TEST_F (CaptureForms_, ASourceSwitchCarriesTheValuesAndStoresTheChoice)
     EXPECT_FALSE (state.captureSourceHardware);
 }
 
+TEST_F (CaptureForms_, AHardwareFormChangeIsStoredAndRedrawn)
+{
+    int hardwareSaves = 0, refreshes = 0;
+    forms.saveHardwareSettings = [&] { ++hardwareSaves; };
+    signals.refreshWanted.connect ([&] { ++refreshes; });
+    forms.setCaptureSourceHardware (true);
+    signals.refreshWanted.flush();
+    hardwareSaves = refreshes = 0;
+
+    forms.hardwareForm.keyStepSlider.setValue (10, juce::sendNotificationSync);
+    signals.refreshWanted.flush();
+    EXPECT_EQ (hardwareSaves, 1);
+    EXPECT_EQ (refreshes, 1);
+
+    editBands (forms.hardwareForm, { { 1, 60, 0 }, { 61, 127, 0 } });
+    signals.refreshWanted.flush();
+    EXPECT_EQ (hardwareSaves, 2);
+    EXPECT_EQ (refreshes, 2);
+}
+
 TEST_F (CaptureForms_, TheSourceChoiceListsTheHardwareOutputsAndPicksOne)
 {
     int picked = 0;

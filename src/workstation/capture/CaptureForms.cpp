@@ -256,6 +256,10 @@ void CaptureForms::applyPlanToControls (const CapturePlan& plan, bool includeAut
 
     hardwareForm.setValues (values);
 
+    // Nothing pushes an opened plan back, so its summary and its lit order are shown from it here; else the
+    // page would keep naming the order of the form before, while a capture records the opened one.
+    updateCapturePlanSummary (plan);
+
     if (includeAutoOptions)
     {
         commands.setOn (autoNormalize, plan.autoNormalize);

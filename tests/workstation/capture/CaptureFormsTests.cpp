@@ -183,6 +183,12 @@ TEST_F (CaptureForms_, AnOpenedPlanFillsBothFormsWithoutGoingBack)
     EXPECT_FALSE (commands.isOn (CommandId::autoNormalize));
     EXPECT_EQ (plan(), before);
 
+    // The velocity page shows the opened plan, with its order lit, not the one on screen before.
+    EXPECT_EQ (forms.planSummaryLabel.getText(), capturePlanSummaryText (opened, state.language));
+    EXPECT_EQ (commands.button (CommandId::selectedLayerOrder).findColour (juce::TextButton::buttonColourId),
+               theme::accent);
+    EXPECT_EQ (commands.button (CommandId::byLayerOrder).findColour (juce::TextButton::buttonColourId), theme::widget);
+
     forms.applyPlanToControls (opened, true);
     EXPECT_TRUE (commands.isOn (CommandId::autoNormalize));
 }

@@ -89,8 +89,17 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
         applyCapturePlanControls();
     };
 
-    hardwareForm.onSliderMoved = [this] { request (saveHardwareSettings); };
-    hardwareForm.onBandsEdited = [this] { request (saveHardwareSettings); };
+    // The hardware page and the recording map show the plan of this form, so they follow every change.
+    hardwareForm.onSliderMoved = [this]
+    {
+        request (saveHardwareSettings);
+        signals.refreshWanted.request();
+    };
+    hardwareForm.onBandsEdited = [this]
+    {
+        request (saveHardwareSettings);
+        signals.refreshWanted.request();
+    };
     hardwareForm.onLayerCountPicked = [this]
     {
         request (saveHardwareSettings);
@@ -246,6 +255,10 @@ void CaptureForms::applyPlanToControls (const CapturePlan& plan, bool includeAut
     selectedLayerCombo.setSelectedId (plan.selectedVelocityLayer, juce::dontSendNotification);
 
     hardwareForm.setValues (values);
+
+    // Nothing pushes an opened plan back, so its summary and its lit order are shown from it here; else the
+    // page would keep naming the order of the form before, while a capture records the opened one.
+    updateCapturePlanSummary (plan);
 
     if (includeAutoOptions)
     {

@@ -68,7 +68,7 @@ public:
         in an old band move to the new one, as one undo step. */
     void remapRecordedSamplesToLayers();
 
-    /** An opened or created project's plan, into both forms, without pushing it back. */
+    /** An opened or created project's plan, into both forms and the summary line, without pushing it back. */
     void applyPlanToControls (const CapturePlan& plan, bool includeAutoOptions);
 
     /** The panel's toggles take the states of the shared option buttons. */

@@ -119,7 +119,11 @@ HardwareRouting::HardwareRouting (WorkstationContext& context, CaptureForms& cap
     name.setColour (juce::TextEditor::outlineColourId, theme::border);
     name.setColour (juce::TextEditor::focusedOutlineColourId, theme::accentBright);
     name.setText (texts.uiText ("HW_DEFAULT_NAME"), false);
-    name.onTextChange = [this] { saveHardwareSettings(); };
+    name.onTextChange = [this]
+    {
+        saveHardwareSettings();
+        signals.refreshWanted.request(); // The header and the project tree show the name.
+    };
 
     forms.saveHardwareSettings = [this] { saveHardwareSettings(); };
     forms.refreshHardwareOptionTexts = [this] { refreshHardwareOptionTexts(); };

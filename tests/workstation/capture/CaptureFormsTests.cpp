@@ -183,6 +183,12 @@ TEST_F (CaptureForms_, AnOpenedPlanFillsBothFormsWithoutGoingBack)
     EXPECT_FALSE (commands.isOn (CommandId::autoNormalize));
     EXPECT_EQ (plan(), before);
 
+    // The velocity page shows the opened plan, with its order lit, not the one on screen before.
+    EXPECT_EQ (forms.planSummaryLabel.getText(), capturePlanSummaryText (opened, state.language));
+    EXPECT_EQ (commands.button (CommandId::selectedLayerOrder).findColour (juce::TextButton::buttonColourId),
+               theme::accent);
+    EXPECT_EQ (commands.button (CommandId::byLayerOrder).findColour (juce::TextButton::buttonColourId), theme::widget);
+
     forms.applyPlanToControls (opened, true);
     EXPECT_TRUE (commands.isOn (CommandId::autoNormalize));
 }
@@ -224,6 +230,26 @@ TEST_F (CaptureForms_, ASourceSwitchCarriesTheValuesAndStoresTheChoice)
     operations.captureRunning = true;
     forms.setCaptureSourceHardware (true);
     EXPECT_FALSE (state.captureSourceHardware);
+}
+
+TEST_F (CaptureForms_, AHardwareFormChangeIsStoredAndRedrawn)
+{
+    int hardwareSaves = 0, refreshes = 0;
+    forms.saveHardwareSettings = [&] { ++hardwareSaves; };
+    signals.refreshWanted.connect ([&] { ++refreshes; });
+    forms.setCaptureSourceHardware (true);
+    signals.refreshWanted.flush();
+    hardwareSaves = refreshes = 0;
+
+    forms.hardwareForm.keyStepSlider.setValue (10, juce::sendNotificationSync);
+    signals.refreshWanted.flush();
+    EXPECT_EQ (hardwareSaves, 1);
+    EXPECT_EQ (refreshes, 1);
+
+    editBands (forms.hardwareForm, { { 1, 60, 0 }, { 61, 127, 0 } });
+    signals.refreshWanted.flush();
+    EXPECT_EQ (hardwareSaves, 2);
+    EXPECT_EQ (refreshes, 2);
 }
 
 TEST_F (CaptureForms_, TheSourceChoiceListsTheHardwareOutputsAndPicksOne)

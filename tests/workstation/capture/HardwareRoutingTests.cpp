@@ -110,6 +110,20 @@ TEST (HardwareRouting, TheFormComesBackAsItWasLeft)
     EXPECT_TRUE (rig.commands.isOn (autoTrim));
 }
 
+TEST (HardwareRouting, ATypedNameIsStoredAndShownAtOnce)
+{
+    HardwareRig rig;
+    deliverMessages();
+    int refreshes = 0;
+    rig.signals.refreshWanted.connect ([&] { ++refreshes; });
+
+    rig.routing.hwInstrumentNameEditor.setText ("Tyros", true);
+    deliverMessages(); // The editor reports its change a turn later.
+
+    EXPECT_EQ (storedValue (rig.settings, "hwInstrumentName"), "Tyros");
+    EXPECT_EQ (refreshes, 1);
+}
+
 TEST (HardwareRouting, StoredBandsLoadOnlyWhenTheyMatchTheLayerCount)
 {
     struct Case

@@ -248,6 +248,7 @@ void QeloZevuravComponent::connectCollaborators()
     resumeCapture.hooks.layOut = projectActions.hooks.layOut;
     resumeCapture.hooks.isHardwareInputPairReady = [this] { return hardwareRouting.isHardwareInputPairReady(); };
     hardwareCapture.layOut = projectActions.hooks.layOut;
+    hardwareCapture.questionOwner = [this]() -> juce::Component* { return this; };
     captureWizard.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     captureWizard.hooks.chooseVst3Source = [this] { sourceSelector.chooseVst3Source(); };
     relinkActions.hooks.layOut = projectActions.hooks.layOut;

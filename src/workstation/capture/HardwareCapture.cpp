@@ -90,12 +90,18 @@ void HardwareCapture::askForSeparateSession (const juce::File& projectFile)
                                       + uiText ("HW_NEW_SESSION_EXPLAIN"),
                                   { uiText ("HW_NEW_SESSION_ACTION"), uiText ("CANCEL") } };
 
-    prompts.showBox (question, guard.wrap (
-                                   [this] (int button)
-                                   {
-                                       if (button == 0)
-                                           beginHardwareCapture();
-                                   }));
+    ask (question, [this] { beginHardwareCapture(); });
+}
+
+void HardwareCapture::ask (Prompts::Box box, std::function<void()> confirmed)
+{
+    box.associated = questionOwner ? questionOwner() : nullptr;
+    prompts.showBox (box, guard.wrap (
+                              [confirmed = std::move (confirmed)] (int button)
+                              {
+                                  if (button == 0)
+                                      confirmed();
+                              }));
 }
 
 void HardwareCapture::beginHardwareCapture()
@@ -115,12 +121,7 @@ void HardwareCapture::beginHardwareCapture()
                                       { uiText ("HW_CONFIRM_START"), uiText ("CANCEL") } };
 
     // What starts is the plan that was confirmed, whatever the form shows by then.
-    prompts.showBox (confirmation, guard.wrap (
-                                       [this, plan] (int button)
-                                       {
-                                           if (button == 0)
-                                               launchHardwareCapture (plan);
-                                       }));
+    ask (confirmation, [this, plan] { launchHardwareCapture (plan); });
 }
 
 void HardwareCapture::launchHardwareCapture (const CapturePlan& plan)

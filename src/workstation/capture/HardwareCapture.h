@@ -38,7 +38,11 @@ public:
     /** Lays the workstation out again, as a started capture shows the workspace. */
     std::function<void()> layOut;
 
+    /** The window that the two questions of a start are shown over. */
+    std::function<juce::Component*()> questionOwner;
+
 private:
+    void ask (Prompts::Box box, std::function<void()> confirmed);
     void askForSeparateSession (const juce::File& projectFile);
     juce::String uiText (const char* key) const;
 

@@ -190,6 +190,9 @@ void ResumeCapture::resumeEnded (const Snapshot& snapshot)
 
     if (resumedHardware)
     {
+        // The selection stays, but what it points at may be one of the takes just recorded.
+        signals.regionsChanged.emit();
+
         if (snapshot.completedTakes > 0 && commands.isOn (CommandId::autoLoopAfterCapture) && hooks.autoLoopAll)
             hooks.autoLoopAll();
     }

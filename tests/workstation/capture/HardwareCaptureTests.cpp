@@ -1,6 +1,7 @@
 #include "model/NoteNames.h"
 #include "support/Signals.h"
 #include "workstation/capture/HardwareRig.h"
+#include "workstation/capture/ResumeCapture.h"
 
 #include <cmath>
 
@@ -118,7 +119,10 @@ struct HardwareCaptureFlow : testing::Test
     HardwareCaptureFlow()
     {
         rig.capture.autoLoopAll = [this] { ++autoLoops; };
+        rig.capture.questionOwner = [this]() -> juce::Component* { return &window; };
     }
+
+    juce::Component window;
 
     const Prompts::Box& lastBox() const
     {
@@ -174,6 +178,7 @@ TEST_F (HardwareCaptureFlow, TheConfirmationSaysWhatWillBeRecordedInBothLanguage
     rig.commands.invoke (startHardwareCapture);
 
     EXPECT_EQ (lastBox().icon, juce::MessageBoxIconType::QuestionIcon);
+    EXPECT_EQ (lastBox().associated, &window) << "the question is shown over the workstation";
     EXPECT_EQ (lastBox().buttons, juce::StringArray ("YES, START", "CANCEL"));
     EXPECT_EQ (lastBox().message,
                "The sampler will play the selected notes automatically and save each recording as a WAV.\n"
@@ -229,6 +234,7 @@ TEST_F (HardwareCaptureFlow, SamplesInTheProjectAreSavedBeforeASeparateSessionSt
     EXPECT_EQ (lastBox().message, "The current project was saved:\n" + projectFile.getFullPathName() + "\n\n"
                                       + UiTexts::uiText (Language::english, "HW_NEW_SESSION_EXPLAIN"));
     EXPECT_EQ (lastBox().buttons, juce::StringArray ("START NEW SESSION", "CANCEL"));
+    EXPECT_EQ (lastBox().associated, &window);
 
     rig.prompts.press (0);
     EXPECT_EQ (lastBox().title, "READY TO GO?");
@@ -327,6 +333,40 @@ TEST_F (HardwareCaptureFlow, StopCaptureEndsItWithWhatIsRecordedAndRunsNoLoopSea
     EXPECT_EQ (rig.state.plannedTakes, 3);
     EXPECT_EQ (rig.engines.controller.getRegions().size(), 1);
     EXPECT_TRUE (rig.engines.controller.hardwareMode);
+}
+
+TEST_F (HardwareCaptureFlow, ARetakeIsRecordedFromTheSynthAndShown)
+{
+    ResumeCapture resume { rig.context, rig.playMode };
+    resume.hooks.isHardwareInputPairReady = [this] { return rig.routing.isHardwareInputPairReady(); };
+    resume.hooks.autoLoopAll = [this] { ++autoLoops; };
+    auto& controller = rig.engines.controller;
+
+    rig.cableTheSynth();
+    useShortForm();
+    rig.commands.setOn (autoLoopAfterCapture, true);
+    startAndConfirm();
+    rig.runCapture();
+    ASSERT_EQ (controller.getRegions().size(), 3);
+    ASSERT_EQ (autoLoops, 1);
+
+    juce::String message;
+    ASSERT_TRUE (controller.queueRetake (0, message)) << message;
+    int regionNews = 0;
+    rig.signals.regionsChanged.connect ([&] { ++regionNews; });
+    rig.state.view = View::exportPage;
+    ASSERT_TRUE (resume.resumeCapture());
+    EXPECT_EQ (rig.status(), "RECOVERY CAPTURE");
+    EXPECT_TRUE (controller.hardwareMode);
+    rig.runCapture();
+
+    EXPECT_EQ (rig.status(), "RECOVERY COMPLETE");
+    ASSERT_EQ (controller.getRegions().size(), 3);
+    EXPECT_EQ (controller.getRegions()[2].rootKey, 60) << "the retake comes last";
+    EXPECT_EQ (rig.state.view, View::workspace);
+    EXPECT_EQ (autoLoops, 2);
+    EXPECT_GE (regionNews, 1) << "the selected sample is shown from what the resume left at its place";
+    EXPECT_FALSE (rig.operations.captureRunning);
 }
 } // namespace
 } // namespace qelo::test

@@ -207,9 +207,17 @@ void HardwareCapture::onHardwareCaptureSnapshot (Snapshot snapshot)
     const auto complete = snapshot.completedTakes > 0 && snapshot.completedTakes == snapshot.totalTakes;
 
     if (complete)
+    {
         state.setStatus ("HARDWARE CAPTURE COMPLETE", theme::success);
+    }
     else
+    {
         state.setStatus ("HARDWARE CAPTURE STOPPED", theme::warning);
+
+        // Failed takes and a lost device leave the rest to resume, and say why; a stop was the user's own doing.
+        if (controller.hasResumableCapture() && snapshot.message.isNotEmpty())
+            prompts.warn ("Capture", snapshot.message);
+    }
 
     // The takes saved before the end are the project's now, the selected one among them.
     signals.regionsChanged.emit();

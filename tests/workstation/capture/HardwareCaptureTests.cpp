@@ -333,6 +333,21 @@ TEST_F (HardwareCaptureFlow, StopCaptureEndsItWithWhatIsRecordedAndRunsNoLoopSea
     EXPECT_EQ (rig.state.plannedTakes, 3);
     EXPECT_EQ (rig.engines.controller.getRegions().size(), 1);
     EXPECT_TRUE (rig.engines.controller.hardwareMode);
+    EXPECT_EQ (lastBox().title, "READY TO GO?") << "a stop is the user's own doing and needs no word";
+}
+
+TEST_F (HardwareCaptureFlow, TakesThatFailSayWhyTheCaptureStopped)
+{
+    rig.cableTheSynth();
+    useShortForm();
+    rig.studio.synth.silent = true;
+    startAndConfirm();
+    rig.runCapture();
+
+    EXPECT_EQ (rig.status(), "HARDWARE CAPTURE STOPPED");
+    EXPECT_EQ (lastBox().title, "Capture");
+    EXPECT_EQ (lastBox().message, rig.engines.controller.getSnapshot().message);
+    EXPECT_TRUE (rig.engines.controller.hasResumableCapture());
 }
 
 TEST_F (HardwareCaptureFlow, ARetakeIsRecordedFromTheSynthAndShown)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/QuickPlans.h"
 #include "support/Scratch.h"
 #include "support/Signals.h"
 #include "support/Studio.h"
@@ -84,25 +85,7 @@ struct ChaosRig : Studio
     WorkstationContext& context() { return workstation->getContext(); }
     CaptureController& controller() { return context().engines.controller; }
 
-    static CapturePlan smallPlan()
-    {
-        CapturePlan plan;
-        plan.firstMidiNote = 60;
-        plan.lastMidiNote = 66;
-        plan.semitoneInterval = 3;
-        plan.velocityLayers = 2;
-        plan.velocityBands = makeEvenVelocityBands (2);
-        plan.noteLengthSeconds = 0.2;
-        plan.tailSeconds = 0.1;
-        plan.interTakeGapSeconds = 0.05;
-        plan.preRollSeconds = 0.02;
-        plan.postRollSeconds = 0.02;
-        plan.silenceHoldSeconds = 0.05;
-        plan.minRecordSeconds = 0.05;
-        plan.maxRecordSeconds = 2.0;
-        plan.instrumentName = "Organ";
-        return plan;
-    }
+    static CapturePlan smallPlan() { return quickCapturePlan (60, 66, 3, 2); }
 
     /** Records the small plan, imports two sines, saves the project and opens it as the user would. */
     void recordProject()

@@ -241,13 +241,7 @@ TEST (QuitDuringAHardwareCapture, EndsItCleanlyWithTheSavedTakesWhole)
 {
     auto rig = std::make_unique<HardwareRig>();
     rig->cableTheSynth();
-    rig->forms.hardwareForm.setValues ({ .startNote = 60,
-                                         .endNote = 66,
-                                         .keyStep = 3,
-                                         .noteLengthSeconds = 0.2,
-                                         .tailSeconds = 0.1,
-                                         .layerCount = 1,
-                                         .bands = makeEvenVelocityBands (1) });
+    rig->forms.hardwareForm.setValues (quickHardwareForm());
     rig->commands.invoke (CommandId::startHardwareCapture);
     rig->prompts.press (0);
     auto& controller = rig->engines.controller;

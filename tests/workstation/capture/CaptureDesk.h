@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/QuickPlans.h"
 #include "workstation/capture/CaptureRig.h"
 #include "workstation/capture/CaptureWizard.h"
 
@@ -15,25 +16,7 @@ struct CaptureDesk : CaptureRig
     }
 
     /** Four keys, C3, E3, G#3 and C4, in one layer, a third of a second each, rendered offline. */
-    static CapturePlan fourKeyPlan()
-    {
-        CapturePlan plan;
-        plan.firstMidiNote = 60;
-        plan.lastMidiNote = 72;
-        plan.semitoneInterval = 4;
-        plan.velocityLayers = 1;
-        plan.velocityBands = makeEvenVelocityBands (1);
-        plan.noteLengthSeconds = 0.2;
-        plan.tailSeconds = 0.1;
-        plan.interTakeGapSeconds = 0.05;
-        plan.preRollSeconds = 0.02;
-        plan.postRollSeconds = 0.02;
-        plan.silenceHoldSeconds = 0.05;
-        plan.minRecordSeconds = 0.05;
-        plan.maxRecordSeconds = 2.0;
-        plan.instrumentName = "Organ";
-        return plan;
-    }
+    static CapturePlan fourKeyPlan() { return quickCapturePlan (60, 72, 4, 1); }
 
     /** That plan in the controller and in the forms, as an opened project would have it. */
     void useFourKeys()

@@ -133,17 +133,7 @@ struct HardwareCaptureFlow : testing::Test
     }
 
     /** Three keys of one short layer. */
-    void useShortForm()
-    {
-        auto& form = rig.forms.hardwareForm;
-        form.setValues ({ .startNote = 60,
-                          .endNote = 66,
-                          .keyStep = 3,
-                          .noteLengthSeconds = 0.2,
-                          .tailSeconds = 0.1,
-                          .layerCount = 1,
-                          .bands = makeEvenVelocityBands (1) });
-    }
+    void useShortForm() { rig.forms.hardwareForm.setValues (quickHardwareForm()); }
 
     void startAndConfirm()
     {

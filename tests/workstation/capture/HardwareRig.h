@@ -39,6 +39,19 @@ public:
     std::shared_ptr<juce::StringArray> opened = std::make_shared<juce::StringArray>();
 };
 
+/** Three keys, C3 to F#3 a minor third apart, in one layer, a fifth of a second each: a hardware form that
+    records quickly. */
+inline CaptureFormValues quickHardwareForm()
+{
+    return { .startNote = 60,
+             .endNote = 66,
+             .keyStep = 3,
+             .noteLengthSeconds = 0.2,
+             .tailSeconds = 0.1,
+             .layerCount = 1,
+             .bands = makeEvenVelocityBands (1) };
+}
+
 /** The hardware side of a workstation on the test studio: the forms, the routing and the capture, set up
     as the workstation sets them up, with a capture clock that runs on the sound card's time. Message
     thread only. */

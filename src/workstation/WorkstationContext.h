@@ -12,6 +12,23 @@ namespace qelo
 class UiTexts;
 class WorkstationSettings;
 
+/** Calls a hook that its owner may have left empty. */
+inline void callIfSet (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+/** The answer to a yes-or-no box: `confirmed` runs when the first button is pressed, nothing otherwise. */
+inline std::function<void (int button)> onFirstButton (std::function<void()> confirmed)
+{
+    return [confirmed = std::move (confirmed)] (int button)
+    {
+        if (button == 0 && confirmed)
+            confirmed();
+    };
+}
+
 /** What every panel and action of the workstation shares, by reference. The component owns all of it
     and outlives every collaborator that holds this. Message thread only. */
 struct WorkstationContext

@@ -92,17 +92,17 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
     // The hardware page and the recording map show the plan of this form, so they follow every change.
     hardwareForm.onSliderMoved = [this]
     {
-        request (saveHardwareSettings);
+        callIfSet (saveHardwareSettings);
         signals.refreshWanted.request();
     };
     hardwareForm.onBandsEdited = [this]
     {
-        request (saveHardwareSettings);
+        callIfSet (saveHardwareSettings);
         signals.refreshWanted.request();
     };
     hardwareForm.onLayerCountPicked = [this]
     {
-        request (saveHardwareSettings);
+        callIfSet (saveHardwareSettings);
         signals.refreshWanted.request();
     };
 
@@ -131,12 +131,6 @@ CaptureForms::~CaptureForms()
 {
     for (const auto id : orderCommands)
         commands.setAction (id, {});
-}
-
-void CaptureForms::request (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
 }
 
 //==============================================================================
@@ -280,8 +274,8 @@ void CaptureForms::optionToggleClicked()
     commands.setOn (autoTrim, trimToggle.getToggleState());
     commands.setOn (autoLoopAfterCapture, autoLoopToggle.getToggleState());
     commands.setOn (autoNormalize, normalizeToggle.getToggleState());
-    request (saveHardwareSettings);
-    request (refreshHardwareOptionTexts);
+    callIfSet (saveHardwareSettings);
+    callIfSet (refreshHardwareOptionTexts);
 
     // The hardware source builds its plan from its own form when it starts; pushing the hidden VST3
     // form now would overwrite the project's plan with values the user cannot see.
@@ -311,7 +305,7 @@ void CaptureForms::carryCaptureFormValues (bool toVst3Form)
     to.setValues (from.getValues());
 
     if (! toVst3Form)
-        request (saveHardwareSettings);
+        callIfSet (saveHardwareSettings);
 
     refreshLayerChoices();
 }
@@ -327,7 +321,7 @@ void CaptureForms::setCaptureSourceHardware (bool hardware)
     if (hardware)
     {
         playMode.leave();
-        request (refreshHardwareDevices);
+        callIfSet (refreshHardwareDevices);
     }
 
     settings.setCaptureSourceHardware (hardware);

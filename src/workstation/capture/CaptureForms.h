@@ -125,7 +125,6 @@ private:
     void optionToggleClicked();
     void sourcePicked();
     void vst3BandsEdited();
-    void request (const std::function<void()>& hook);
 
     Engines& engines;
     WorkstationState& state;

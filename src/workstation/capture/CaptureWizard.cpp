@@ -233,11 +233,6 @@ void CaptureWizard::showCaptureWizard (int step)
 void CaptureWizard::show (Prompts::Box box, std::function<void()> confirmed)
 {
     box.associated = hooks.questionOwner ? hooks.questionOwner() : nullptr;
-    prompts.showBox (box, guard.wrap (
-                              [confirmed = std::move (confirmed)] (int button)
-                              {
-                                  if (button == 0)
-                                      confirmed();
-                              }));
+    prompts.showBox (box, guard.wrap (onFirstButton (std::move (confirmed))));
 }
 } // namespace qelo

@@ -96,12 +96,7 @@ void HardwareCapture::askForSeparateSession (const juce::File& projectFile)
 void HardwareCapture::ask (Prompts::Box box, std::function<void()> confirmed)
 {
     box.associated = questionOwner ? questionOwner() : nullptr;
-    prompts.showBox (box, guard.wrap (
-                              [confirmed = std::move (confirmed)] (int button)
-                              {
-                                  if (button == 0)
-                                      confirmed();
-                              }));
+    prompts.showBox (box, guard.wrap (onFirstButton (std::move (confirmed))));
 }
 
 void HardwareCapture::beginHardwareCapture()

@@ -22,12 +22,6 @@ juce::String meterCaption (const juce::String& side, const juce::String& source,
 {
     return side + "   " + source + "   " + levelToDbText (level);
 }
-
-void call (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
 } // namespace
 
 juce::String levelToDbText (float gain)
@@ -101,7 +95,7 @@ void KeyboardStrip::moveKeyboard (int octaves)
 
     keyboardWindow = *moved;
     keyboard.setAvailableRange (keyboardWindow.keyboardLowKey, keyboardWindow.keyboardHighKey);
-    call (hooks.layOut);
+    callIfSet (hooks.layOut);
 }
 
 void KeyboardStrip::handleNoteOn (juce::MidiKeyboardState*, int, int note, float velocity)
@@ -118,7 +112,7 @@ void KeyboardStrip::handleNoteOn (juce::MidiKeyboardState*, int, int note, float
 void KeyboardStrip::registerPlayedNote (int note, float velocity)
 {
     recentNotes.add (note, velocity, nowMs());
-    call (hooks.repaintRecordingMap);
+    callIfSet (hooks.repaintRecordingMap);
 
     if (engines.host.isPlayModeActive() || operations.captureRunning
         || nowMs() - lastPlayModeHintMs < playModeHintIntervalMs)
@@ -139,7 +133,7 @@ void KeyboardStrip::registerPlayedNote (int note, float velocity)
 void KeyboardStrip::timerTick (double now)
 {
     if (recentNotes.forgetOld (now))
-        call (hooks.repaintRecordingMap);
+        callIfSet (hooks.repaintRecordingMap);
 
     if (engines.host.isPlayModeActive())
         followPlayedRegion (now);
@@ -165,7 +159,7 @@ void KeyboardStrip::followPlayedRegion (double now)
     lastFollowedRegion = played;
     state.selectedRegion = played;
     signals.selectionChanged.emit();
-    call (hooks.repaint);
+    callIfSet (hooks.repaint);
 }
 
 void KeyboardStrip::updateMeters()
@@ -186,7 +180,7 @@ void KeyboardStrip::updateMeters()
     const auto active = left > meterActivity || right > meterActivity;
 
     if (active || metersWereActive || state.captureSourceHardware)
-        call (hooks.repaintMeters);
+        callIfSet (hooks.repaintMeters);
 
     metersWereActive = active;
 }

@@ -70,12 +70,6 @@ ProjectActions::ProjectActions (WorkstationContext& workstationContext) : contex
     commands.setAction (CommandId::redo, [this] { redo(); });
 }
 
-void ProjectActions::run (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
 //==============================================================================
 void ProjectActions::createNewProject()
 {
@@ -98,10 +92,10 @@ void ProjectActions::resetToNewProject()
 
     state.selectedRegion = 0;
     state.completedTakes = 0;
-    run (hooks.clearTreeSearch);
+    callIfSet (hooks.clearTreeSearch);
 
     // The new project starts with the plan that the form shows.
-    run (hooks.applyCapturePlanControls);
+    callIfSet (hooks.applyCapturePlanControls);
 
     state.setStatus (state.pick (u8"NOVÝ PROJEKT – NEULOŽEN", "NEW PROJECT - NOT SAVED"), theme::success);
     context.signals.regionsChanged.emit();
@@ -191,7 +185,7 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
 
     state.plannedTakes = buildTakeList (plan).size();
     state.captureSourceHardware = plan.hardwareCapture;
-    run (hooks.refreshSourceForm);
+    callIfSet (hooks.refreshSourceForm);
 
     state.view = View::workspace;
     state.selectedRegion = 0;
@@ -217,7 +211,7 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
     }
 
     refreshAndLayOut();
-    run (hooks.offerRelinkMissingSamples);
+    callIfSet (hooks.offerRelinkMissingSamples);
     return true;
 }
 
@@ -338,8 +332,8 @@ void ProjectActions::handleProjectMenuResult (int id)
         case openProjectItem: commands.trigger (CommandId::openProject); break;
         case saveItem: commands.trigger (CommandId::saveProject); break;
         case saveAsItem: commands.trigger (CommandId::saveAs); break;
-        case deleteWavsItem: run (hooks.showRemoveWavsMenu); break;
-        case findMissingItem: run (hooks.chooseRelinkFolder); break;
+        case deleteWavsItem: callIfSet (hooks.showRemoveWavsMenu); break;
+        case findMissingItem: callIfSet (hooks.chooseRelinkFolder); break;
         default: break;
     }
 }
@@ -348,7 +342,7 @@ void ProjectActions::handleProjectMenuResult (int id)
 void ProjectActions::refreshAndLayOut()
 {
     context.signals.refreshWanted.request();
-    run (hooks.layOut);
+    callIfSet (hooks.layOut);
 }
 
 //==============================================================================

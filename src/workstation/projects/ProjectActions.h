@@ -121,7 +121,6 @@ private:
     void saveTo (const juce::File& target, Continuation then);
     void reportSave (bool saved, const juce::String& message);
     void refreshAndLayOut();
-    static void run (const std::function<void()>& hook);
 
     WorkstationContext& context;
     PlayModeControl playMode { context.engines.host, context.commands, context.state };

@@ -149,12 +149,6 @@ StartFlow::~StartFlow()
     dialog.close();
 }
 
-void StartFlow::run (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
 //==============================================================================
 void StartFlow::startCrashProtection()
 {
@@ -310,7 +304,7 @@ void StartFlow::restoreRecoveredProject (const RecoveryEntry& entry)
         hooks.setView (View::workspace);
 
     context.signals.refreshWanted.request();
-    run (hooks.layOut);
+    callIfSet (hooks.layOut);
 }
 
 void StartFlow::storeSampleFormatChoice (int target, int bits, int rate)
@@ -402,7 +396,7 @@ juce::String StartFlow::createProjectFromRequest (const NewProjectRequest& reque
         state.setStatus (state.pick (u8"NOVÝ PROJEKT PŘIPRAVEN", "NEW PROJECT READY"), theme::success);
 
     context.signals.refreshWanted.request();
-    run (hooks.layOut);
+    callIfSet (hooks.layOut);
 
     const auto followUp = followUpForNewProject (request, engines.host.getStatus().instrumentLoaded);
     juce::MessageManager::callAsync (guard.wrap ([this, followUp] { runFollowUp (followUp); }));
@@ -475,12 +469,12 @@ void StartFlow::applyHardwareSource (const NewProjectRequest& request, const juc
         hooks.showHardwareInstrumentName (name);
 
     context.state.sourceName = name;
-    run (captureForms.refreshHardwareDevices);
+    callIfSet (captureForms.refreshHardwareDevices);
 
     if (hooks.chooseHardwareDevices)
         hooks.chooseHardwareDevices (chooseOfferedDevices (request, offered));
 
-    run (captureForms.saveHardwareSettings);
+    callIfSet (captureForms.saveHardwareSettings);
 
     if (hooks.makeHardwareCapturePlan)
         controller.setCapturePlan (hooks.makeHardwareCapturePlan (controller.getCapturePlan()));

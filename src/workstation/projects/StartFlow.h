@@ -138,7 +138,6 @@ private:
     bool makeProjectFromRequest (const NewProjectRequest& request, const NewProjectPlace& place);
     void applyHardwareSource (const NewProjectRequest& request, const juce::String& name);
     void runFollowUp (NewProjectFollowUp followUp);
-    void run (const std::function<void()>& hook);
 
     WorkstationContext& context;
     ProjectActions& projectActions;

@@ -42,7 +42,6 @@ bool DockInput::dockHeaderClicked (const juce::MouseEvent& event)
 {
     const auto point = event.getPosition();
     const auto dock = hooks.dockLayout();
-    auto& dockState = state.dock;
 
     for (int panel = 0; panel < dockPanelCount; ++panel)
     {
@@ -52,54 +51,59 @@ bool DockInput::dockHeaderClicked (const juce::MouseEvent& event)
             continue;
 
         const auto& buttons = dockPanelInfo (panel).headerButtons;
-        auto searchToggled = false;
 
         for (size_t i = 0; i < buttons.size(); ++i)
         {
-            if (! dockHeaderButtonBounds (area, (int) i).contains (point))
-                continue;
-
-            switch (static_cast<DockHeaderButton> (buttons[i]))
+            if (dockHeaderButtonBounds (area, (int) i).contains (point))
             {
-                case DockHeaderButton::collapse:
-                    dockState.dockCollapsed[(size_t) panel] = ! dockState.dockCollapsed[(size_t) panel];
-                    break;
-                case DockHeaderButton::close:
-                    dockState.dockVisible[(size_t) panel] = false;
-                    if (dockState.maximisedDock == panel)
-                        dockState.maximisedDock = -1;
-                    break;
-                case DockHeaderButton::maximise:
-                    dockState.maximisedDock = dockState.maximisedDock == panel ? -1 : panel;
-                    break;
-                case DockHeaderButton::search:
-                    dockState.treeSearchVisible = ! dockState.treeSearchVisible;
-                    searchToggled = true;
-                    break;
+                pressHeaderButton (panel, static_cast<DockHeaderButton> (buttons[i]));
+                return true;
             }
-
-            hooks.layOut();
-
-            if (searchToggled && hooks.treeSearchToggled)
-                hooks.treeSearchToggled (dockState.treeSearchVisible);
-
-            return true;
         }
 
         if (event.getNumberOfClicks() > 1)
-        {
-            if (panel == indexOf (DockPanel::waveEditor) || panel == indexOf (DockPanel::recordingMap))
-                dockState.maximisedDock = dockState.maximisedDock == panel ? -1 : panel;
-            else
-                dockState.dockCollapsed[(size_t) panel] = ! dockState.dockCollapsed[(size_t) panel];
-
-            hooks.layOut();
-        }
+            headerDoubleClicked (panel);
 
         return true;
     }
 
     return false;
+}
+
+void DockInput::pressHeaderButton (int panel, DockHeaderButton button)
+{
+    auto& dockState = state.dock;
+
+    switch (button)
+    {
+        case DockHeaderButton::collapse:
+            dockState.dockCollapsed[(size_t) panel] = ! dockState.dockCollapsed[(size_t) panel];
+            break;
+        case DockHeaderButton::close:
+            dockState.dockVisible[(size_t) panel] = false;
+            if (dockState.maximisedDock == panel)
+                dockState.maximisedDock = -1;
+            break;
+        case DockHeaderButton::maximise: dockState.maximisedDock = dockState.maximisedDock == panel ? -1 : panel; break;
+        case DockHeaderButton::search: dockState.treeSearchVisible = ! dockState.treeSearchVisible; break;
+    }
+
+    hooks.layOut();
+
+    if (button == DockHeaderButton::search && hooks.treeSearchToggled)
+        hooks.treeSearchToggled (dockState.treeSearchVisible);
+}
+
+void DockInput::headerDoubleClicked (int panel)
+{
+    auto& dockState = state.dock;
+
+    if (panel == indexOf (DockPanel::waveEditor) || panel == indexOf (DockPanel::recordingMap))
+        dockState.maximisedDock = dockState.maximisedDock == panel ? -1 : panel;
+    else
+        dockState.dockCollapsed[(size_t) panel] = ! dockState.dockCollapsed[(size_t) panel];
+
+    hooks.layOut();
 }
 
 void DockInput::dockAreaMouseDown (const juce::MouseEvent& event)

@@ -6,6 +6,7 @@
 #include "workstation/editing/LayerMixPage.h"
 #include "workstation/editing/WaveEditor.h"
 #include "workstation/editing/ZoneEditor.h"
+#include "workstation/frame/DockPanels.h"
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/ProjectTree.h"
 
@@ -50,6 +51,12 @@ public:
 
 private:
     void toggleView (View page);
+
+    /** Collapse, close, maximise or the search field, then a new layout. */
+    void pressHeaderButton (int panel, DockHeaderButton button);
+
+    /** The Wave editor and the Recording map maximise; the other panels fold to their header. */
+    void headerDoubleClicked (int panel);
 
     WorkstationState& state;
     OperationState& operations;

@@ -43,6 +43,11 @@ juce::File instrumentPlugin()
     return builtBundle ("QELO Glass Organ");
 }
 
+juce::File pianoPlugin()
+{
+    return builtBundle ("QELO Piano");
+}
+
 juce::File effectPlugin()
 {
     return builtBundle ("QELO Delay");

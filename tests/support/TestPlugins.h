@@ -13,6 +13,7 @@ using rig::InstrumentSettings;
 using rig::RoundRobin;
 
 juce::File instrumentPlugin(); ///< "QELO Glass Organ": stereo, with an editor.
+juce::File pianoPlugin();      ///< "QELO Piano": stereo, decaying, softer and duller with velocity; no editor.
 juce::File effectPlugin();     ///< "QELO Delay": stereo, with one parameter and no editor.
 juce::File monoEffectPlugin(); ///< The same, but it will not do stereo.
 juce::File crasherPlugin();    ///< Crashes whatever loads it.

@@ -1,11 +1,12 @@
 // A piano-like instrument: every key sounds, a strike decays whether the key is held or not, and velocity
-// sets both its level and its brightness. It has no state, no parameters and no editor.
+// sets both its level and its brightness. It has no editor; its one parameter, Sustain, is its state.
 //
 // A strike peaks at -6 dBFS at velocity 127 and 27 dB lower at velocity 1 (about -30 dBFS at 16). Most
 // of the hammer's energy dies within a tenth of a second; the rest, 16.5 dB below the peak, rings on and
 // falls by 60 dB in 10 s at middle C, an octave sooner two octaves up. Releasing a key damps it within
-// half a second. So a soft take of the usual plan peaks near -30 dBFS while its whole-take RMS is
-// near -50 dBFS. Each partial is an exact multiple of the key's equal-tempered pitch (A = 440 Hz).
+// half a second, unless Sustain is on: then strikes ring on. Like many struck and plucked instruments it
+// takes no notice of all notes off or all sound off. So a soft take of the usual plan peaks near -30 dBFS while its
+// whole-take RMS is near -50 dBFS. Each partial is an exact multiple of the key's equal-tempered pitch (A = 440 Hz).
 #include "rig/RigProcessor.h"
 
 namespace qelo::rig
@@ -45,6 +46,8 @@ struct EveryNote final : juce::SynthesiserSound
 class Voice final : public juce::SynthesiserVoice
 {
 public:
+    explicit Voice (const juce::AudioParameterBool& sustainToUse) : sustain (sustainToUse) {}
+
     bool canPlaySound (juce::SynthesiserSound*) override { return true; }
     void pitchWheelMoved (int) override {}
     void controllerMoved (int, int) override {}
@@ -86,6 +89,9 @@ public:
         if (! allowTailOff)
             return clearCurrentNote();
 
+        if (sustain.get())
+            return;
+
         const auto damper = fallPerFrame (damperSeconds, getSampleRate());
         hammerFall = std::min (hammerFall, damper);
         ringFall = std::min (ringFall, damper);
@@ -117,6 +123,8 @@ public:
     }
 
 private:
+    const juce::AudioParameterBool& sustain;
+
     double partialSum (double atPhase) const
     {
         auto sum = 0.0;
@@ -135,22 +143,19 @@ private:
 class PianoSynth final : public juce::Synthesiser
 {
 public:
-    PianoSynth()
+    explicit PianoSynth (const juce::AudioParameterBool& sustain)
     {
         addSound (new EveryNote);
         setMinimumRenderingSubdivisionSize (1, true);
 
         for (int i = 0; i < voiceCount; ++i)
-            addVoice (new Voice);
+            addVoice (new Voice (sustain));
     }
 
 private:
     void handleMidiEvent (const juce::MidiMessage& message) override
     {
-        // The base class would let the notes ring out.
-        if (message.isAllSoundOff())
-            allNotesOff (message.getChannel(), false);
-        else
+        if (! message.isAllNotesOff() && ! message.isAllSoundOff())
             Synthesiser::handleMidiEvent (message);
     }
 };
@@ -158,7 +163,10 @@ private:
 class Piano final : public RigProcessor
 {
 public:
-    Piano() : RigProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+    Piano() : RigProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
+    {
+        addParameter (sustain);
+    }
 
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -169,6 +177,7 @@ public:
         reset();
     }
 
+    /** Silences every strike: a host's reset is the one thing that does. */
     void reset() override { synth.allNotesOff (0, false); }
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
@@ -177,11 +186,21 @@ public:
         synth.renderNextBlock (buffer, midi, 0, buffer.getNumSamples());
     }
 
-    void getStateInformation (juce::MemoryBlock& state) override { state.reset(); }
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        const auto held = (char) sustain->get();
+        state.replaceAll (&held, 1);
+    }
+
+    void setStateInformation (const void* data, int size) override
+    {
+        if (size >= 1)
+            *sustain = static_cast<const char*> (data)[0] != 0;
+    }
 
 private:
-    PianoSynth synth;
+    juce::AudioParameterBool* sustain = new juce::AudioParameterBool ({ "sustain", 1 }, "Sustain", false);
+    PianoSynth synth { *sustain };
 };
 } // namespace
 } // namespace qelo::rig

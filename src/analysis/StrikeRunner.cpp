@@ -53,6 +53,18 @@ void HostStrikeSource::silence()
     sendAllNotesAndSoundOff (host, plan);
 }
 
+void HostStrikeSource::clearVoices()
+{
+    if (plan.hardwareCapture)
+        return;
+
+    if (auto* instrument = host.getInstrument())
+    {
+        const juce::ScopedLock betweenBlocks (instrument->getCallbackLock());
+        instrument->reset();
+    }
+}
+
 bool HostStrikeSource::renderBlock()
 {
     return host.renderOfflineBlock();
@@ -264,6 +276,10 @@ void StrikeRunner::finishStrike()
     }
 
     source.silence();
+
+    if (strike.clearLingeringSound && gainToDecibels (lastBlockPeak.load()) >= timing.silenceBelowDb)
+        source.clearVoices();
+
     phase = Phase::idle;
     owner.strikeFinished (std::move (reading));
 

@@ -38,6 +38,11 @@ struct Strike
     double tailMs = 150.0;      ///< Listened to after the note-off.
     double noteOnDelayMs = 0.0; ///< After the noise window; a recording starts this long before the note.
     bool record = false;        ///< Keep the audio from the end of the noise window to the end of the tail.
+
+    /** When the source still sounds at the end of the tail, clear its voices, so that the next strike starts
+        from silence rather than on top of this one. Many plucked and struck instruments ring on through all
+        notes off and all sound off. Not for strikes whose order the source may count (round robin). */
+    bool clearLingeringSound = false;
 };
 
 /** What one strike measured. */
@@ -62,6 +67,9 @@ public:
     /** All notes off and all sound off. */
     virtual void silence() = 0;
 
+    /** Ends whatever still sounds after `silence`, where the source allows it. */
+    virtual void clearVoices() {}
+
     /** Renders one offline block, which reaches the runner through `hear`. False when it could not. */
     virtual bool renderBlock() { return false; }
 };
@@ -75,6 +83,11 @@ public:
     void noteOn (int note, int velocity) override;
     void noteOff (int note) override;
     void silence() override;
+
+    /** Restarts a VST3 instrument's processing, which ends its voices but keeps its state. Hardware cannot
+        be reached. */
+    void clearVoices() override;
+
     bool renderBlock() override;
 
 private:

@@ -109,14 +109,65 @@ TEST_F (RangeDetection, ASilentSourceLeavesApplyDisabledAndThePlanAlone)
         dialog->getInfoText().toStdString(),
         testing::StartsWith (juce::String (u8"NÁSTROJ NEZNÍ\n\nNa žádné klávese nebyl slyšet zvuk (").toStdString()));
     EXPECT_FALSE (dialog->canApply());
-    EXPECT_FALSE (dialog->canDetect()) << "one run per dialog";
+    EXPECT_TRUE (dialog->canDetect()) << "a run can be repeated";
     takePicture ("range-detection-silent-cs", *dialog);
-
-    dialog->startDetection();
-    EXPECT_FALSE (dialog->isRunning());
 
     dialog->applyRange();
     EXPECT_TRUE (applied.empty());
+}
+
+/** Instruments whose strikes outlast the strike's measurement: the piano decays, and ignores all notes off
+    and all sound off like many struck and plucked instruments; with Sustain on it rings for seconds after
+    the note-off. A run must not hear one key's ring as the noise under the next, nor wait it out. */
+TEST_F (RangeDetection, RingingInstrumentsGiveTheirWholeRangeOnEveryRunWithinThirtySeconds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> load;
+        bool silentKeysInside;
+    };
+
+    const auto loadPiano = [this] (bool sustain)
+    {
+        loadInstrument (host, pianoPlugin());
+        host.getInstrument()->getParameters()[0]->setValueNotifyingHost (sustain ? 1.0f : 0.0f);
+        card.pump (0.1); // the processor takes the parameter with its next block
+    };
+
+    const Case cases[] = {
+        { "piano", [&] { loadPiano (false); }, false },
+        { "piano with Sustain", [&] { loadPiano (true); }, false },
+        { "organ with a long release and a silent key",
+          [&] { loadTestInstrument (host, { .releaseSeconds = 4.0, .silentKeys = { 63 } }); }, true },
+    };
+
+    for (const auto& [name, load, silentKeysInside] : cases)
+    {
+        SCOPED_TRACE (name);
+        load();
+        auto dialog = open();
+
+        for (int run = 0; run < 3; ++run)
+        {
+            SCOPED_TRACE (run);
+            const auto startMs = card.getElapsedMs();
+            dialog->startDetection();
+            EXPECT_FALSE (dialog->canDetect());
+            EXPECT_FALSE (dialog->canApply());
+            runUntil (*dialog, [&] { return ! dialog->isRunning(); });
+
+            const auto& result = dialog->getScan().result;
+            EXPECT_EQ (std::pair (result.lowestNote, result.highestNote), std::pair (0, 127));
+            EXPECT_EQ (result.silentKeysInside, silentKeysInside);
+            EXPECT_LT (card.getElapsedMs() - startMs, 30'000.0);
+            EXPECT_TRUE (dialog->canDetect());
+            EXPECT_TRUE (dialog->canApply());
+        }
+
+        dialog.reset();
+        EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f) << "nothing is left ringing";
+    }
 }
 
 TEST_F (RangeDetection, WithoutAnOwnerToTakeTheTapItLetsGoOfIt)

@@ -21,14 +21,20 @@ void loadOrThrow (Start start)
 
 juce::AudioPluginInstance& loadTestInstrument (Vst3AudioHost& host, const InstrumentSettings& settings)
 {
+    auto& organ = loadInstrument (host, instrumentPlugin());
+    applySettings (organ, settings);
+    return organ;
+}
+
+juce::AudioPluginInstance& loadInstrument (Vst3AudioHost& host, const juce::File& bundle)
+{
     loadOrThrow (
         [&] (auto report)
         {
-            host.loadVst3 (instrumentPlugin(), [report] (const Vst3AudioHost::Status& status) mutable
+            host.loadVst3 (bundle, [report] (const Vst3AudioHost::Status& status) mutable
                            { report (status.loadFailed ? status.message : juce::String()); });
         });
 
-    applySettings (*host.getInstrument(), settings);
     return *host.getInstrument();
 }
 

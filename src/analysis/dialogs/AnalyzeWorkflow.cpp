@@ -123,7 +123,11 @@ Strike AnalyzeWorkflow::nextStrike()
     if (analyzer == nullptr)
     {
         const auto note = rangeScan->state == NoteRangeScan::finished ? -1 : rangeScan->currentNote;
-        return { .note = note, .velocity = rangeVelocity, .holdMs = rangeHoldMs, .tailMs = rangeTailMs };
+        return { .note = note,
+                 .velocity = rangeVelocity,
+                 .holdMs = rangeHoldMs,
+                 .tailMs = rangeTailMs,
+                 .clearLingeringSound = true };
     }
 
     const auto request = analyzer->nextRequest();

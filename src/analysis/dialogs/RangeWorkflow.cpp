@@ -56,12 +56,14 @@ RangeWorkflow::~RangeWorkflow()
 
 void RangeWorkflow::startDetection()
 {
-    if (std::exchange (started, true))
+    if (runner.isRunning())
         return;
 
+    scan = NoteRangeScan ((plan.firstMidiNote + plan.lastMidiNote) / 2);
     lease.begin (*this);
     restorePending = true;
     detectButton.setEnabled (false);
+    applyButton.setEnabled (false);
 
     runner.startLive (strikeTimings::rangeDetection, host.getStatus().zevuraVate);
     startTimer (strikeTimings::rangeDetection.timerIntervalMs);
@@ -70,7 +72,9 @@ void RangeWorkflow::startDetection()
 Strike RangeWorkflow::nextStrike()
 {
     testNote = scan.currentNote;
-    return { .note = testNote, .velocity = strikeVelocity, .holdMs = holdMs, .tailMs = releaseMs };
+    return {
+        .note = testNote, .velocity = strikeVelocity, .holdMs = holdMs, .tailMs = releaseMs, .clearLingeringSound = true
+    };
 }
 
 void RangeWorkflow::strikeFinished (StrikeReading reading)
@@ -103,6 +107,7 @@ void RangeWorkflow::showResult()
 {
     info.setText (rangeTexts::result (czech, scan.result, plan), false);
     applyButton.setEnabled (scan.result.found);
+    detectButton.setEnabled (true);
 }
 
 void RangeWorkflow::applyRange()

@@ -14,9 +14,10 @@ namespace qelo
     through `onApply`, when the user presses Apply range; the dialog never changes the plan.
 
     A VST3 instrument's state is kept before the first strike and given back after the last, since low
-    keys can switch its articulations. The dialog is the player's tap from the start of its one run
-    until it dies; the owner takes the tap back in `onClose`, which the destructor calls after it has
-    silenced the source. Message thread only, but for the tap.
+    keys can switch its articulations. Each strike starts from silence: a VST3 that still rings when its
+    strike has been measured has its voices cleared. A finished run can be repeated, with a new scan.
+    The dialog is the player's tap from the start of its first run until it dies; the owner takes the tap back in
+   `onClose`, which the destructor calls after it has silenced the source. Message thread only, but for the tap.
 */
 class RangeWorkflow final : public juce::Component,
                             public AudioTapListener,
@@ -35,7 +36,7 @@ public:
     static constexpr int strikeVelocity = 100;
     static constexpr double holdMs = 250.0, releaseMs = 150.0;
 
-    /** The Detect range button. One run per dialog. */
+    /** The Detect range button: a new scan. Nothing happens while one runs. */
     void startDetection();
 
     /** The Apply range button: hands a found range to `onApply`, then ends the dialog with 1. */
@@ -81,7 +82,7 @@ private:
     HostStrikeSource source;
     StrikeRunner runner;
     int testNote = 60;
-    bool started = false, restorePending = false;
+    bool restorePending = false;
     SourceLease lease;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RangeWorkflow)

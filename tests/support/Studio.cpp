@@ -21,14 +21,19 @@ void loadOrThrow (Start start)
 
 juce::AudioPluginInstance& loadTestInstrument (Vst3AudioHost& host, const InstrumentSettings& settings)
 {
+    applySettings (loadInstrumentBundle (host, instrumentPlugin()), settings);
+    return *host.getInstrument();
+}
+
+juce::AudioPluginInstance& loadInstrumentBundle (Vst3AudioHost& host, const juce::File& bundle)
+{
     loadOrThrow (
         [&] (auto report)
         {
-            host.loadVst3 (instrumentPlugin(), [report] (const Vst3AudioHost::Status& status) mutable
+            host.loadVst3 (bundle, [report] (const Vst3AudioHost::Status& status) mutable
                            { report (status.loadFailed ? status.message : juce::String()); });
         });
 
-    applySettings (*host.getInstrument(), settings);
     return *host.getInstrument();
 }
 

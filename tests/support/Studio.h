@@ -25,6 +25,7 @@ struct HostedStudio : Studio
 
 /** Each loads a test plug-in through the worker, running the message loop until it is installed. */
 juce::AudioPluginInstance& loadTestInstrument (Vst3AudioHost& host, const InstrumentSettings& settings = {});
+juce::AudioPluginInstance& loadInstrumentBundle (Vst3AudioHost& host, const juce::File& bundle);
 juce::AudioPluginInstance& loadTestEffect (Vst3AudioHost& host, int slot, const EffectSettings& settings = {});
 
 /** Opens the synth's MIDI port, switches inputs 1 and 2 on and chooses that pair. */

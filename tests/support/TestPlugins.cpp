@@ -43,6 +43,11 @@ juce::File instrumentPlugin()
     return builtBundle ("QELO Glass Organ");
 }
 
+juce::File loudInstrumentPlugin()
+{
+    return builtBundle ("QELO Loud Synth");
+}
+
 juce::File effectPlugin()
 {
     return builtBundle ("QELO Delay");

@@ -4,7 +4,8 @@
 
 namespace qelo
 {
-HostWindows::HostWindows (Vst3AudioHost& audioHost, Prompts& userPrompts) : host (audioHost), prompts (userPrompts)
+HostWindows::HostWindows (Vst3AudioHost& audioHost, Prompts& userPrompts, std::function<Language()> language)
+    : host (audioHost), prompts (userPrompts), currentLanguage (std::move (language))
 {
     host.closeEditorOf = [this] (juce::AudioProcessor& plugin)
     { std::erase_if (editorWindows, [&] (const auto& window) { return window->isEditing (plugin); }); };
@@ -25,8 +26,14 @@ void HostWindows::showSourceEditor()
     if (bringForwardEditorOf (*instrument))
         return;
 
+    // Without an editor of its own, its parameters are the only way to set its level or its patch.
     if (! instrument->hasEditor())
-        return prompts.inform ("Source editor", "This VST3 does not expose its own editor window.");
+    {
+        if (settableParameters (*instrument).isEmpty())
+            return prompts.inform ("Source editor", "This VST3 does not expose its own editor window.");
+
+        return openEditor (instrument->getName(), createParameterPanel (*instrument, true));
+    }
 
     openEditor (instrument->getName(), instrument->createEditorIfNeeded());
 }
@@ -39,7 +46,7 @@ void HostWindows::showEffectEditor (int slot)
         return;
 
     openEditor ("Sample FX " + juce::String (slot + 1) + " - " + effect->getName(),
-                effect->hasEditor() ? effect->createEditorIfNeeded() : new juce::GenericAudioProcessorEditor (*effect));
+                effect->hasEditor() ? effect->createEditorIfNeeded() : createParameterPanel (*effect, false));
 }
 
 void HostWindows::showAudioSettings (juce::Component& parent)
@@ -49,6 +56,11 @@ void HostWindows::showAudioSettings (juce::Component& parent)
     auto panel =
         std::make_unique<AudioSettingsPanel> (host.getDeviceManager(), [this] { return host.reopenAudioDevice(); });
     settingsDialog.show ("QELO ZERORAV - Audio & MIDI", std::move (panel), &parent);
+}
+
+juce::AudioProcessorEditor* HostWindows::createParameterPanel (juce::AudioProcessor& plugin, bool isInstrument) const
+{
+    return new ParameterPanel (plugin, isInstrument, currentLanguage ? currentLanguage() : Language::english);
 }
 
 bool HostWindows::bringForwardEditorOf (const juce::AudioProcessor& plugin)

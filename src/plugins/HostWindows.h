@@ -3,6 +3,7 @@
 #include "audio/Vst3AudioHost.h"
 #include "look/Dialogs.h"
 #include "look/Prompts.h"
+#include "plugins/ParameterPanel.h"
 #include "plugins/PluginEditorWindow.h"
 
 namespace qelo
@@ -12,13 +13,15 @@ namespace qelo
 class HostWindows
 {
 public:
-    HostWindows (Vst3AudioHost& audioHost, Prompts& userPrompts);
+    /** `language` is asked each time a window of parameters opens; without it, English. */
+    HostWindows (Vst3AudioHost& audioHost, Prompts& userPrompts, std::function<Language()> language = {});
     ~HostWindows();
 
-    /** The instrument's own editor, or a box that says why there is none. */
+    /** The instrument's own editor, else a window of its parameters, else a box that says why there is
+        neither. */
     void showSourceEditor();
 
-    /** The effect's own editor, else a list of its parameters. Nothing for an empty slot. */
+    /** The effect's own editor, else a window of its parameters. Nothing for an empty slot. */
     void showEffectEditor (int slot);
 
     void showAudioSettings (juce::Component& parent);
@@ -26,9 +29,11 @@ public:
 private:
     bool bringForwardEditorOf (const juce::AudioProcessor& plugin);
     void openEditor (const juce::String& title, juce::AudioProcessorEditor* editor);
+    juce::AudioProcessorEditor* createParameterPanel (juce::AudioProcessor& plugin, bool isInstrument) const;
 
     Vst3AudioHost& host;
     Prompts& prompts;
+    std::function<Language()> currentLanguage;
     std::vector<std::unique_ptr<PluginEditorWindow>> editorWindows;
     OwnedDialog settingsDialog;
 };

@@ -2,6 +2,7 @@
 
 #include "audio/Vst3AudioHost.h"
 #include "model/NoteNames.h"
+#include "project/capture/TakeCommit.h"
 
 namespace qelo
 {
@@ -30,6 +31,28 @@ juce::String capturingText (const CaptureTake& take)
         text << "  take " << take.repeatIndex << "/" << take.repeatCount;
 
     return text + "...";
+}
+
+/** The takes that went over full scale, the first few by name, and what to do about them. Empty for none. */
+juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records)
+{
+    constexpr int namedTakes = 8;
+    juce::StringArray named;
+    int count = 0;
+
+    for (const auto& record : records)
+        if (record.status == TakeStatus::failed && record.overFullScaleDb > 0.0f && ++count <= namedTakes)
+            named.add (noteName (record.take.note) + " v" + juce::String (record.take.captureVelocity) + " by "
+                       + juce::String (std::max (record.overFullScaleDb, 0.1f), 1) + " dB");
+
+    if (count == 0)
+        return {};
+
+    if (count > named.size())
+        named.add ("and " + juce::String (count - named.size()) + " more");
+
+    return " " + juce::String (count) + " went over 0 dBFS: " + named.joinIntoString (", ") + ". "
+           + overFullScaleAdvice;
 }
 } // namespace
 
@@ -160,22 +183,32 @@ void CaptureController::finishTake (const TakeCommitResult& result)
 
     juce::Logger::writeToLog ("[capture] take FAILED: note " + juce::String (note) + " (" + noteName (note) + "), peak "
                               + juce::String (tap.getTakePeak(), 5) + " - " + reason);
-    setCurrentTakeStatus (TakeStatus::failed);
-    announce (reason + " Press RESUME to retry it.");
+
+    {
+        const juce::ScopedLock held (stateLock);
+        takes.markFailed (currentTakeIndex, result.overFullScaleDb);
+    }
+
+    // A take over full scale fails again until the level is lowered, and its text says so.
+    announce (result.overFullScaleDb > 0.0f ? reason : reason + " Press RESUME to retry it.");
 }
 
 void CaptureController::completeCapture()
 {
     int failed = 0, saved = 0;
+    juce::String overFullScale;
 
     {
         const juce::ScopedLock held (stateLock);
         failed = takes.countOf (TakeStatus::failed);
         saved = document.getRegions().size();
+        overFullScale = overFullScaleSummary (takes.getRecords());
     }
 
     if (failed > 0)
-        endCapture ("Capture finished with " + juce::String (failed) + " failed take(s). RESUME retries them.", true);
+        endCapture ("Capture finished with " + juce::String (failed) + " failed take(s). RESUME retries them."
+                        + overFullScale,
+                    true);
     else
         endCapture ("Capture plan complete - " + juce::String (saved) + " WAV takes saved.", false);
 }

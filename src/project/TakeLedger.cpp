@@ -76,4 +76,10 @@ void TakeLedger::markSaved (int index, const juce::String& fileName, bool nearFu
     takeRecords.getReference (index).fileName = fileName;
     takeRecords.getReference (index).nearFullScale = nearFullScale;
 }
+
+void TakeLedger::markFailed (int index, float overFullScaleDb)
+{
+    setStatus (index, TakeStatus::failed);
+    takeRecords.getReference (index).overFullScaleDb = overFullScaleDb;
+}
 } // namespace qelo

@@ -19,8 +19,9 @@ struct TakeRecord
 {
     CaptureTake take;
     TakeStatus status = TakeStatus::waiting;
-    juce::String fileName;      ///< Of the saved WAV.
-    bool nearFullScale = false; ///< Its peak reached 0.999.
+    juce::String fileName;        ///< Of the saved WAV.
+    bool nearFullScale = false;   ///< Its peak reached 0.999.
+    float overFullScaleDb = 0.0f; ///< How far its peak went over 0 dBFS, when that failed it.
 };
 
 /** What ties a region to the take that it records: note, velocity band and repetition. */
@@ -48,6 +49,9 @@ public:
 
     void setStatus (int index, TakeStatus status);
     void markSaved (int index, const juce::String& fileName, bool nearFullScale);
+
+    /** Failed, with how far it went over full scale when that was why (else 0). */
+    void markFailed (int index, float overFullScaleDb);
 
     const juce::Array<TakeRecord>& getRecords() const { return takeRecords; }
     int getTotal() const { return total; }

@@ -12,8 +12,21 @@ namespace
 struct WindowsOfTheHost : test::LookFixture, test::HostedStudio
 {
     test::ScriptedPrompts prompts;
-    std::optional<HostWindows> windows { std::in_place, host, prompts };
+    Language language = Language::english;
+    std::optional<HostWindows> windows { std::in_place, host, prompts, [this] { return language; } };
 };
+
+/** What the generic window shows for a parameter: its slider, or its list of choices. */
+juce::Slider& sliderIn (juce::Component& window)
+{
+    auto sliders = test::visibleInside<juce::Slider> (window);
+
+    if (sliders.size() != 1)
+        throw std::runtime_error ("Not one slider in the window");
+
+    return *sliders.front();
+}
+
 } // namespace
 
 TEST_F (WindowsOfTheHost, TheSourceEditorIsOneWindowThatGoesWithItsInstrument)
@@ -36,6 +49,45 @@ TEST_F (WindowsOfTheHost, TheSourceEditorIsOneWindowThatGoesWithItsInstrument)
     EXPECT_EQ (test::findWindow (name), nullptr);
 }
 
+TEST_F (WindowsOfTheHost, AnInstrumentWithoutAnEditorIsSetThroughItsParametersInTheUsersLanguage)
+{
+    auto& instrument = test::loadInstrument (host, test::loudInstrumentPlugin());
+    const auto name = instrument.getName();
+    ASSERT_FALSE (instrument.hasEditor());
+
+    const std::tuple<Language, juce::String, const char*> languages[] = {
+        { Language::english, "This instrument has no editor of its own", "instrument-parameters" },
+        { Language::czech, juce::String (u8"Tento nástroj nemá vlastní editor"), "instrument-parameters-cs" },
+    };
+
+    for (const auto& [uiLanguage, hint, picture] : languages)
+    {
+        language = uiLanguage;
+        windows->showSourceEditor();
+        EXPECT_TRUE (prompts.boxes.empty()) << "a window, not a box that says there is none";
+
+        auto* window = test::findWindow (name);
+        ASSERT_NE (window, nullptr);
+        const auto* panel = dynamic_cast<ParameterPanel*> (window->getContentComponent());
+        ASSERT_NE (panel, nullptr);
+        EXPECT_TRUE (panel->getHint().startsWith (hint));
+        EXPECT_EQ (test::visibleInside<juce::ComboBox> (*window).size(), 2u) << "the patch and the bypass";
+        EXPECT_EQ (sliderIn (*window).getTextFromValue (sliderIn (*window).getValue()), "0.0 dB");
+        test::takePicture (picture, *window);
+
+        // The language is the one of the moment the window opens.
+        test::loadInstrument (host, test::loudInstrumentPlugin());
+        ASSERT_EQ (test::findWindow (name), nullptr);
+    }
+
+    // The window sets the instrument itself: what a capture renders is shown in the capture's own tests.
+    windows->showSourceEditor();
+    auto& volume = sliderIn (*test::findWindow (name));
+    volume.setValue ((-21.0 + 48.0) / 54.0, juce::sendNotificationSync);
+    EXPECT_EQ (host.getInstrument()->getParameters()[0]->getCurrentValueAsText(), "-21.0");
+    EXPECT_EQ (volume.getTextFromValue (volume.getValue()), "-21.0 dB");
+}
+
 TEST_F (WindowsOfTheHost, AnEffectWithoutAnEditorShowsItsParametersUntilItIsUnloaded)
 {
     const auto title = "Sample FX 2 - " + test::loadTestEffect (host, 1).getName();
@@ -45,7 +97,9 @@ TEST_F (WindowsOfTheHost, AnEffectWithoutAnEditorShowsItsParametersUntilItIsUnlo
 
     auto* window = test::findWindow (title);
     ASSERT_NE (window, nullptr);
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (window->getContentComponent()), nullptr);
+    const auto* panel = dynamic_cast<ParameterPanel*> (window->getContentComponent());
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->getHint().startsWith ("This effect has no editor of its own"));
     EXPECT_GE (window->getWidth(), 640);
     test::takePicture ("effect-editor", *window);
 

@@ -249,12 +249,13 @@ struct TakeCommit : testing::Test
         EXPECT_EQ (region.originalWav == region.wav, end - start == rate);
     }
 
-    void expectRefusal (const juce::String& text)
+    void expectRefusal (const juce::String& text, float overFullScaleDb = 0.0f)
     {
         const auto result = commit();
 
         EXPECT_FALSE (result.region) << text;
         EXPECT_EQ (result.error, text);
+        EXPECT_NEAR (result.overFullScaleDb, overFullScaleDb, 0.01f) << text;
         EXPECT_EQ (folder.root().findChildFiles (juce::File::findFiles, true, "*.wav").size(), 0) << text;
     }
 
@@ -421,17 +422,22 @@ TEST_F (TakeCommit, AnIncompleteTakeIsRefusedForItsGravestFault)
 
 TEST_F (TakeCommit, BadAudioIsRefusedForItsFirstBadSample)
 {
-    constexpr auto overloaded = "Capture exceeds 0 dBFS; lower the source/FX level and retry.";
+    // It names the take and how far it went over, and says what to do about it.
+    const auto overloaded = [] (const char* excess)
+    {
+        return juce::String ("Capture exceeds 0 dBFS by ") + excess
+               + " dB (C#3 v5). Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
+    };
     constexpr auto nonFinite = "Capture contains NaN/Inf audio; the take was not saved.";
     constexpr auto silent = "No usable non-silent signal was captured for this take.";
 
     recording.frames = rate - 1; // The scan must also see the frames after its last whole run.
     buffer.setSample (1, rate - 2, std::nextafter (-1.0f, -2.0f));
-    expectRefusal (overloaded);
+    expectRefusal (overloaded ("0.1"), 0.0f);
     buffer.setSample (1, 100, NAN);
     expectRefusal (nonFinite);
-    buffer.setSample (0, 40000, 1.5f);
-    expectRefusal (overloaded);
+    buffer.setSample (0, 40000, 1.5f); // The NaN after it does not hide how loud it is.
+    expectRefusal (overloaded ("3.5"), 3.52f);
     buffer.setSample (0, 39999, -INFINITY);
     expectRefusal (nonFinite);
 

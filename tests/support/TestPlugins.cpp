@@ -48,6 +48,11 @@ juce::File pianoPlugin()
     return builtBundle ("QELO Piano");
 }
 
+juce::File loudInstrumentPlugin()
+{
+    return builtBundle ("QELO Loud Synth");
+}
+
 juce::File effectPlugin()
 {
     return builtBundle ("QELO Delay");

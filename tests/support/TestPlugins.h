@@ -12,14 +12,15 @@ using rig::EffectSettings;
 using rig::InstrumentSettings;
 using rig::RoundRobin;
 
-juce::File instrumentPlugin(); ///< "QELO Glass Organ": stereo, with an editor.
-juce::File pianoPlugin();      ///< "QELO Piano": stereo, decaying, softer and duller with velocity; no editor.
-juce::File effectPlugin();     ///< "QELO Delay": stereo, with one parameter and no editor.
-juce::File monoEffectPlugin(); ///< The same, but it will not do stereo.
-juce::File crasherPlugin();    ///< Crashes whatever loads it.
-juce::File hangerPlugin();     ///< Never finishes loading.
-juce::File flooderPlugin();    ///< A working effect that prints 20 MB on being loaded.
-juce::File reverbPlugin();     ///< A third party's stereo reverb, which scripts/setup unpacks.
+juce::File instrumentPlugin();     ///< "QELO Glass Organ": stereo, with an editor.
+juce::File pianoPlugin();          ///< "QELO Piano": stereo, decaying, softer and duller with velocity; no editor.
+juce::File loudInstrumentPlugin(); ///< "QELO Loud Synth": no editor, and over full scale until its Volume is lowered.
+juce::File effectPlugin();         ///< "QELO Delay": stereo, with one parameter and no editor.
+juce::File monoEffectPlugin();     ///< The same, but it will not do stereo.
+juce::File crasherPlugin();        ///< Crashes whatever loads it.
+juce::File hangerPlugin();         ///< Never finishes loading.
+juce::File flooderPlugin();        ///< A working effect that prints 20 MB on being loaded.
+juce::File reverbPlugin();         ///< A third party's stereo reverb, which scripts/setup unpacks.
 
 /** Copies a bundle to `target` ("folder/Any name.vst3"), creating the folder. Returns `target`. */
 juce::File copyPlugin (const juce::File& bundle, const juce::File& target);

@@ -1,6 +1,7 @@
 #include "project/capture/TakeCommit.h"
 
 #include "core/Files.h"
+#include "model/NoteNames.h"
 #include "project/capture/CaptureWav.h"
 #include "project/capture/TakeNames.h"
 #include "samples/Decibels.h"
@@ -83,23 +84,36 @@ juce::Result checkComplete (const RecordedTake& recording, const CapturePlan& pl
     return Result::ok();
 }
 
-juce::Result checkLevels (const RecordedTake& recording)
+/** A source that cannot clip, such as a plug-in, can go over full scale, and a WAV cannot hold that. */
+std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, const CaptureTake& take)
 {
     const auto isInRange = [] (float sample) { return std::abs (sample) <= 1.0f; };
+    float finitePeak = 0.0f;
+    bool overFullScale = false;
 
     for (int channel = 0; channel < recording.channels; ++channel)
     {
         const auto samples = samplesIn ({ 0, recording.frames }, recording, channel);
 
-        if (isInRange (pcm::peakOf (samples)))
+        if (! overFullScale && isInRange (pcm::peakOf (samples)))
             continue;
 
-        return juce::Result::fail (std::isfinite (*std::ranges::find_if_not (samples, isInRange))
-                                       ? "Capture exceeds 0 dBFS; lower the source/FX level and retry."
-                                       : "Capture contains NaN/Inf audio; the take was not saved.");
+        // The first sample out of range decides between the two refusals.
+        if (! overFullScale && ! std::isfinite (*std::ranges::find_if_not (samples, isInRange)))
+            return TakeCommitResult { .error = "Capture contains NaN/Inf audio; the take was not saved." };
+
+        overFullScale = true;
+
+        for (const auto sample : samples)
+            if (std::isfinite (sample))
+                finitePeak = std::max (finitePeak, std::abs (sample));
     }
 
-    return juce::Result::ok();
+    if (! overFullScale)
+        return std::nullopt;
+
+    const auto excessDb = (float) SampleProcessor::toDecibels (finitePeak);
+    return TakeCommitResult { .error = overFullScaleText (take, excessDb), .overFullScaleDb = excessDb };
 }
 
 //==============================================================================
@@ -268,14 +282,21 @@ ZevuraVegion describe (const RecordedTake& recording, const CaptureTake& take, c
 }
 } // namespace
 
+juce::String overFullScaleText (const CaptureTake& take, float excessDb)
+{
+    // The least excess still reads as one.
+    return "Capture exceeds 0 dBFS by " + juce::String (std::max (excessDb, 0.1f), 1) + " dB (" + noteName (take.note)
+           + " v" + juce::String (take.captureVelocity) + "). " + overFullScaleAdvice;
+}
+
 TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& take, const CapturePlan& plan,
                              const juce::File& projectFolder)
 {
     if (const auto complete = checkComplete (recording, plan); complete.failed())
         return { .error = complete.getErrorMessage() };
 
-    if (const auto clean = checkLevels (recording); clean.failed())
-        return { .error = clean.getErrorMessage() };
+    if (auto refused = refuseBadLevels (recording, take))
+        return std::move (*refused);
 
     const auto content = findContent (recording, plan);
 

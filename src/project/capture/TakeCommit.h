@@ -29,7 +29,15 @@ struct TakeCommitResult
 {
     std::optional<ZevuraVegion> region; ///< Complete, with a new id. None when the take was refused.
     juce::String error;                 ///< Why it was refused. Empty when there was too little to keep.
+    float overFullScaleDb = 0.0f;       ///< How far its peak went over 0 dBFS, when that refused it.
 };
+
+/** What to do about a take over full scale. */
+inline constexpr auto overFullScaleAdvice =
+    "Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
+
+/** The refusal of a take whose peak went `excessDb` over full scale, naming the take and what to do. */
+juce::String overFullScaleText (const CaptureTake& take, float excessDb);
 
 /** Checks a take, trims and levels it as the plan asks, and saves it as a verified WAV in the folder's
     "samples", with the raw take in "Originals" when the two differ. Never replaces a file, and a

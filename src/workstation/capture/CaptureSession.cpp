@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "look/Theme.h"
+#include "workstation/capture/TakesOverFullScale.h"
 
 namespace qelo
 {
@@ -213,6 +214,11 @@ void CaptureSession::captureEnded (const Snapshot& snapshot)
     signals.regionsChanged.emit();
 
     // Failed takes and a lost device leave a capture to resume, and that is no success.
+    if (controller.hasResumableCapture()
+        && reportTakesOverFullScale (controller, state, prompts, "Capture",
+                                     guard.wrap ([this] (int button) { openEditorAfter (button); })))
+        return;
+
     if (controller.hasResumableCapture())
     {
         state.setStatus (state.pick (u8"NAHRÁVÁNÍ NEDOKONČENO", "CAPTURE INCOMPLETE"), theme::warning);
@@ -224,6 +230,12 @@ void CaptureSession::captureEnded (const Snapshot& snapshot)
     }
 
     state.setStatus ("CAPTURE READY", theme::success);
+}
+
+void CaptureSession::openEditorAfter (int button)
+{
+    if (button == 0)
+        commands.invoke (CommandId::openEditor);
 }
 
 void CaptureSession::captureCompleted()

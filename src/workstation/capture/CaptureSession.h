@@ -59,6 +59,8 @@ private:
     void askForNewSession (int regionCount);
     void captureEnded (const CaptureController::Snapshot& snapshot);
     void captureCompleted();
+
+    void openEditorAfter (int button); ///< The answer to the box about takes over full scale.
     bool isLoading() const;
 
     Engines& engines;

@@ -2,6 +2,7 @@
 
 #include "look/Theme.h"
 #include "project/TakeLedger.h"
+#include "workstation/capture/TakesOverFullScale.h"
 
 namespace qelo
 {
@@ -182,7 +183,17 @@ void ResumeCapture::resumeEnded (const Snapshot& snapshot)
         state.setStatus (state.pick (u8"OBNOVA NEDOKONČENA", "RECOVERY INCOMPLETE"), theme::warning);
 
         // Failed takes and a lost device leave the rest to resume again; a stop was the user's own doing.
-        if (controller.hasResumableCapture() && snapshot.message.isNotEmpty())
+        // Takes over full scale fail again until the level is lowered, so that box leads to the editor.
+        const auto openEditor = guard.wrap (
+            [this] (int button)
+            {
+                if (button == 0)
+                    commands.invoke (CommandId::openEditor);
+            });
+
+        if (controller.hasResumableCapture()
+            && ! reportTakesOverFullScale (controller, state, prompts, "Capture recovery", openEditor)
+            && snapshot.message.isNotEmpty())
             prompts.warn ("Capture recovery", snapshot.message);
     }
 

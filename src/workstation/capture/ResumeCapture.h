@@ -82,5 +82,6 @@ private:
     std::shared_ptr<SnapshotMailbox> mailbox;
     bool followingResume = false; ///< Resumed here, and its end not yet handled.
     bool resumedHardware = false; ///< The plan's source when it was resumed.
+    CallGuard guard;
 };
 } // namespace qelo

@@ -43,7 +43,7 @@ SourceSelector::SourceSelector (Engines& enginesToUse, WorkstationState& worksta
       prompts (userPrompts),
       signals (workstationSignals),
       parent (windowParent),
-      windows (engines.host, prompts)
+      windows (engines.host, prompts, [&workstationState] { return workstationState.language; })
 {
     setUpCommands();
 }

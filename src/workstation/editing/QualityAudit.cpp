@@ -2,6 +2,7 @@
 
 #include "core/Utf8.h"
 #include "look/Theme.h"
+#include "workstation/capture/TakesOverFullScale.h"
 
 namespace qelo
 {
@@ -205,7 +206,9 @@ void QualityAudit::runProjectQualityAudit()
     if (regions.isEmpty())
     {
         context.operations.auditRunning = false;
-        context.prompts.warn ("Sample quality check", "There are no mapped samples to inspect.");
+        const auto refused = overFullScaleReport();
+        context.prompts.warn ("Sample quality check",
+                              "There are no mapped samples to inspect." + (refused.isEmpty() ? "" : "\n\n" + refused));
         return;
     }
 
@@ -230,14 +233,17 @@ void QualityAudit::showQualityAuditResult (const juce::Array<ZevuraVegion>& chec
     context.operations.auditRunning = false;
     setProblemTakes (checked, result.flagged);
 
-    const auto problems = result.needReview > 0;
+    // Takes that the capture refused have no sample to check, but they are the project's problem too.
+    const auto refused = overFullScaleReport();
+    const auto problems = result.needReview > 0 || refused.isNotEmpty();
+    const auto message = qualityAuditMessage (result) + (refused.isEmpty() ? "" : "\n\n" + refused);
     context.state.setStatus (problems ? "SAMPLES NEED REVIEW" : "SAMPLE CHECK PASSED",
                              problems ? theme::warning : theme::success);
     refreshControlState();
     repaint();
 
     context.prompts.showBox ({ problems ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon,
-                               "Full-set sample quality check", qualityAuditMessage (result) },
+                               "Full-set sample quality check", message },
                              {});
 }
 
@@ -251,6 +257,10 @@ void QualityAudit::recaptureProblemSamples()
 
     if (regions.isEmpty())
     {
+        // A capture whose every take was refused has nothing to check, but its takes are still to record.
+        if (context.engines.controller.hasResumableCapture())
+            return queueProblemRetakes ({}, {});
+
         context.operations.auditRunning = false;
         context.state.setStatus ("NOTHING TO RECAPTURE", theme::warning);
         return;
@@ -384,6 +394,13 @@ ProblemSamples QualityAudit::problemSamples() const
     problems.selectedRegion = context.state.selectedRegion;
     problems.selectedUnhealthy = health.analysed && (health.clipped || health.silent);
     return problems;
+}
+
+juce::String QualityAudit::overFullScaleReport() const
+{
+    const auto& controller = context.engines.controller;
+    return qelo::overFullScaleReport (takesOverFullScale (controller.getTakeRecords(), controller.getRegions()),
+                                      context.state.language);
 }
 
 void QualityAudit::setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)

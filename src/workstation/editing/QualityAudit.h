@@ -100,6 +100,9 @@ private:
     bool mayStartCheck() const;
     void queue (const juce::String& name, std::function<void()> work);
     void setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged);
+
+    /** The takes that the last capture refused over full scale and what to do; empty for none. */
+    juce::String overFullScaleReport() const;
     void regionsCommitted (bool reloadPlayer);
     void refreshControlState();
     void repaint();

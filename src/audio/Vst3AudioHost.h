@@ -86,8 +86,10 @@ public:
     //==============================================================================
     // Instrument
 
-    /** Has the worker describe the plug-in, then installs it. That ends PLAY MODE and an offline render. */
-    void loadVst3 (const juce::File& file, std::function<void (Status)> done);
+    /** Has the worker describe the plug-in, then installs it. That ends PLAY MODE and an offline render.
+        `classId` (see classIdOf) picks one class of a file that holds several; empty, the file's first
+        instrument. */
+    void loadVst3 (const juce::File& file, std::function<void (Status)> done, const juce::String& classId = {});
 
     /** Null until one is loaded. Hold its callback lock while changing its state. */
     juce::AudioPluginInstance* getInstrument() const { return instrument.get(); }
@@ -97,8 +99,10 @@ public:
 
     static constexpr int allSlots = -1;
 
-    /** The slot keeps what it has until the new effect is installed. */
-    void loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot);
+    /** The slot keeps what it has until the new effect is installed. `classId` as for loadVst3; empty,
+        the file's first effect. */
+    void loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot,
+                           const juce::String& classId = {});
     void unloadSampleEffect (int slot);
 
     /** Null for an empty slot, and for a number that is not a slot. */
@@ -209,11 +213,12 @@ private:
     void createPlugin (const juce::PluginDescription& description, double rateWithoutDevice,
                        juce::AudioPluginFormat::PluginCreationCallback created);
     void closeEditor (juce::AudioProcessor* plugin);
-    void finishVst3Probe (const Vst3Probe& probe, std::function<void (Status)> done);
+    void finishVst3Probe (const Vst3Probe& probe, const juce::String& classId, std::function<void (Status)> done);
     void instantiatePlugin (const juce::PluginDescription& description, std::function<void (Status)> done);
     void installInstrument (PluginPtr instance);
     void failInstrumentLoad (const juce::String& reason);
-    void finishEffectProbe (const Vst3Probe& probe, std::function<void (juce::String)> done, int slot);
+    void finishEffectProbe (const Vst3Probe& probe, const juce::String& classId,
+                            std::function<void (juce::String)> done, int slot);
     juce::String installEffect (PluginPtr instance, const juce::PluginDescription& description, int slot);
     void replaceEffect (PluginPtr instance, const juce::PluginDescription& description, int slot);
 

@@ -40,7 +40,7 @@ void Vst3AudioHost::closeEditor (juce::AudioProcessor* plugin)
 }
 
 //==============================================================================
-void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status)> done)
+void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status)> done, const juce::String& classId)
 {
     juce::Logger::writeToLog ("[plugin] Loading instrument: " + file.getFileName());
     loadGeneration.advance();
@@ -53,18 +53,22 @@ void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status
             s.message = "Scanning VST3 safely...";
         });
 
-    instrumentProbe.start (probeOf (file), [this, done] (const Vst3Probe& probe) { finishVst3Probe (probe, done); });
+    instrumentProbe.start (probeOf (file),
+                           [this, done, classId] (const Vst3Probe& probe) { finishVst3Probe (probe, classId, done); });
 }
 
-void Vst3AudioHost::finishVst3Probe (const Vst3Probe& probe, std::function<void (Status)> done)
+void Vst3AudioHost::finishVst3Probe (const Vst3Probe& probe, const juce::String& classId,
+                                     std::function<void (Status)> done)
 {
-    if (probe.ok)
+    const auto chosen = chooseClass (probe, classId, true);
+
+    if (chosen)
     {
-        instantiatePlugin (probe.description, std::move (done));
+        instantiatePlugin (*chosen, std::move (done));
         return;
     }
 
-    failInstrumentLoad (probe.message);
+    failInstrumentLoad (probe.ok ? juce::String (classMissingMessage) : probe.message);
     juce::NullCheckedInvocation::invoke (done, getStatus());
 }
 
@@ -119,7 +123,8 @@ void Vst3AudioHost::failInstrumentLoad (const juce::String& reason)
 }
 
 //==============================================================================
-void Vst3AudioHost::loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot)
+void Vst3AudioHost::loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot,
+                                      const juce::String& classId)
 {
     if (done == nullptr)
         done = [] (const juce::String&) {};
@@ -132,27 +137,32 @@ void Vst3AudioHost::loadSampleEffect (const juce::File& file, std::function<void
 
     juce::Logger::writeToLog ("[plugin] Loading sample effect: " + file.getFileName());
     effectSlotGeneration[(size_t) slot].advance();
-    effectProbes[(size_t) slot].start (probeOf (file), [this, done, slot] (const Vst3Probe& probe)
-                                       { finishEffectProbe (probe, done, slot); });
+    effectProbes[(size_t) slot].start (probeOf (file), [this, done, slot, classId] (const Vst3Probe& probe)
+                                       { finishEffectProbe (probe, classId, done, slot); });
 }
 
-void Vst3AudioHost::finishEffectProbe (const Vst3Probe& probe, std::function<void (juce::String)> done, int slot)
+void Vst3AudioHost::finishEffectProbe (const Vst3Probe& probe, const juce::String& classId,
+                                       std::function<void (juce::String)> done, int slot)
 {
-    if (! probe.ok || probe.description.isInstrument)
+    const auto chosen = chooseClass (probe, classId, false);
+
+    if (! chosen || chosen->isInstrument)
     {
-        done (probe.ok ? "Choose an effect (EQ/compressor), not a VST instrument." : probe.message);
+        done (! probe.ok ? probe.message
+              : ! chosen ? juce::String (classMissingMessage)
+                         : juce::String ("Choose an effect (EQ/compressor), not a VST instrument."));
         return;
     }
 
-    const auto created = [this, done, slot, probe] (PluginPtr instance, const juce::String& error)
+    const auto created = [this, done, slot, description = *chosen] (PluginPtr instance, const juce::String& error)
     {
         if (instance != nullptr)
-            done (installEffect (std::move (instance), probe.description, slot));
+            done (installEffect (std::move (instance), description, slot));
         else
             done (error.isEmpty() ? "The effect could not be loaded." : error);
     };
 
-    createPlugin (probe.description, effectFallbackRateHz, effectSlotGeneration[(size_t) slot].wrap (created));
+    createPlugin (*chosen, effectFallbackRateHz, effectSlotGeneration[(size_t) slot].wrap (created));
 }
 
 juce::String Vst3AudioHost::installEffect (PluginPtr instance, const juce::PluginDescription& description, int slot)

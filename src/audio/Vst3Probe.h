@@ -21,12 +21,27 @@ struct Vst3Probe
     };
 
     bool ok = false;
-    juce::PluginDescription description; ///< Empty unless `ok`.
-    juce::String message;                ///< Empty when `ok`. The picker matches on these texts.
+    juce::PluginDescription description;          ///< The file's first class. Empty unless `ok`.
+    juce::Array<juce::PluginDescription> classes; ///< Every processor class of the file, in its order.
+    juce::String message;                         ///< Empty when `ok`. The picker matches on these texts.
     Status status = described;
 };
 
 inline constexpr int loadProbeTimeoutMs = 60'000;
+
+/** The classes of a successful probe; one made by hand may have filled in only `description`. */
+juce::Array<juce::PluginDescription> classesOf (const Vst3Probe& probe);
+
+/** Tells a processor class of a VST3 from the other classes of its file: eight hex digits. */
+juce::String classIdOf (const juce::PluginDescription& description);
+
+/** The class with that id, or with an empty id the file's first instrument (`wantInstrument`) or first
+    effect, else its first class. None when the id names no class of the file, or the probe failed. */
+std::optional<juce::PluginDescription> chooseClass (const Vst3Probe& probe, const juce::String& classId,
+                                                    bool wantInstrument);
+
+/** What a load says when the chosen class has gone from its file. */
+inline constexpr const char* classMissingMessage = "The chosen plug-in is no longer in this VST3 file.";
 
 /** Describes a VST3 in a process of its own, so that one that hangs or crashes cannot take the program
     down. Blocks, so never call it on the message thread. Several threads may probe at once. */

@@ -34,7 +34,8 @@ Vst3Entry readEntry (const juce::var& stored)
              .problem = static_cast<Vst3Probe::Status> (problem),
              .error = stored["error"].toString(),
              .size = stored["size"],
-             .modified = stored["modified"] };
+             .modified = stored["modified"],
+             .classId = stored["classId"].toString() };
 }
 
 juce::var storedEntry (const Vst3Entry& entry)
@@ -48,7 +49,8 @@ juce::var storedEntry (const Vst3Entry& entry)
                            { "problem", static_cast<int> (entry.problem) },
                            { "error", entry.error },
                            { "size", entry.size },
-                           { "modified", entry.modified } });
+                           { "modified", entry.modified },
+                           { "classId", entry.classId } });
 }
 } // namespace
 

@@ -219,7 +219,7 @@ void paintLoadSpinner (juce::Graphics& g, Area loadButton)
     drawSpinner (g, area.toFloat(), juce::Colours::white);
 }
 
-void paintRow (juce::Graphics& g, Area bounds, const Row& row, bool isSelected, const juce::File& currentInstrument,
+void paintRow (juce::Graphics& g, Area bounds, const Row& row, bool isSelected, const Vst3Choice& currentInstrument,
                Language language)
 {
     auto rest = bounds.reduced (marginPx, 0);
@@ -247,7 +247,7 @@ void paintRow (juce::Graphics& g, Area bounds, const Row& row, bool isSelected, 
     else
         drawSpinner (g, takeMark (rest, spinnerSizePx, spinnerSizePx), theme::accent);
 
-    if (entry.key() == Vst3Entry::keyOf (currentInstrument))
+    if (entry.isClassOf (currentInstrument))
     {
         g.setColour (theme::success);
         g.fillEllipse (takeMark (rest, 8, 8));

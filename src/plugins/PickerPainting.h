@@ -12,6 +12,6 @@ void paintDialog (juce::Graphics& g, Area bounds, const View& view);
 /** The spinner over the load button. */
 void paintLoadSpinner (juce::Graphics& g, Area loadButton);
 
-void paintRow (juce::Graphics& g, Area bounds, const Row& row, bool isSelected, const juce::File& currentInstrument,
+void paintRow (juce::Graphics& g, Area bounds, const Row& row, bool isSelected, const Vst3Choice& currentInstrument,
                Language language);
 } // namespace qelo::picker

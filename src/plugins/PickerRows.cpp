@@ -92,7 +92,12 @@ const Vst3Entry* entryAt (const Rows& rows, int row)
 
 int rowForKey (const Rows& rows, const juce::String& key)
 {
-    return firstRowWhere (rows, [&] (const Row& row) { return row.entry->key() == key; });
+    if (const auto exact = firstRowWhere (rows, [&] (const Row& row) { return row.entry->key() == key; });
+        exact != noRow)
+        return exact;
+
+    // The key of a file that was listed before its probe told its classes.
+    return firstRowWhere (rows, [&] (const Row& row) { return row.entry->fileKey() == key; });
 }
 
 int firstSettledRow (const Rows& rows)

@@ -37,7 +37,7 @@ juce::String tabText (Filter filter, const juce::Array<Vst3Entry>& all, Language
 /** Null for a header and for a row that does not exist. */
 const Vst3Entry* entryAt (const Rows& rows, int row);
 
-/** The first row of this plug-in, or `noRow`. */
+/** The first row of this plug-in, or for a key without a class the first of its file, or `noRow`. */
 int rowForKey (const Rows& rows, const juce::String& key);
 
 /** The first plug-in that is not pending, or `noRow`. */

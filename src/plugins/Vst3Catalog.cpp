@@ -2,6 +2,8 @@
 
 #include "core/Files.h"
 
+#include <ranges>
+
 namespace qelo
 {
 namespace
@@ -37,7 +39,10 @@ Vst3Entry unprobedEntry (const juce::File& plugin)
 /** What is still true of a cached entry, given the plug-in as it is on disk now. */
 Vst3Entry refreshed (Vst3Entry cached, const Vst3Entry& onDisk, bool force)
 {
-    if (force || ! cached.probed || cached.size != onDisk.size || cached.modified != onDisk.modified)
+    // A catalog of an older version has one entry for a file, and did not ask which classes it holds.
+    const auto lacksClasses = cached.probed && ! cached.failed && cached.classId.isEmpty();
+
+    if (force || lacksClasses || ! cached.probed || cached.size != onDisk.size || cached.modified != onDisk.modified)
     {
         cached.probed = cached.failed = false;
         cached.problem = Vst3Probe::described;
@@ -50,27 +55,55 @@ Vst3Entry refreshed (Vst3Entry cached, const Vst3Entry& onDisk, bool force)
     return cached;
 }
 
-void takeResult (Vst3Entry& entry, const Vst3Probe& result)
+/** The file's entries become one for each class that the probe found; a failure marks those it had. */
+void takeResult (std::vector<Vst3Entry>& entries, const juce::File& plugin, const Vst3Probe& result)
 {
-    entry.probed = true;
-    entry.failed = ! result.ok;
-    entry.problem = result.status;
-    entry.error = result.message;
+    const auto isOfFile = [key = Vst3Entry::keyOf (plugin)] (const Vst3Entry& entry) { return entry.fileKey() == key; };
+    const auto first = std::ranges::find_if (entries, isOfFile);
 
-    if (result.ok)
+    if (first == entries.end())
+        return;
+
+    if (! result.ok)
     {
-        entry.name = result.description.name;
-        entry.vendor = result.description.manufacturerName;
-        entry.instrument = result.description.isInstrument;
+        // Each keeps the name it had, so that the list still says which plug-in failed.
+        for (auto& entry : entries | std::views::filter (isOfFile))
+        {
+            entry.probed = entry.failed = true;
+            entry.problem = result.status;
+            entry.error = result.message;
+        }
+
+        return;
     }
+
+    std::vector<Vst3Entry> classes;
+
+    for (const auto& description : classesOf (result))
+        classes.push_back ({ .path = first->path,
+                             .name = description.name,
+                             .vendor = description.manufacturerName,
+                             .probed = true,
+                             .instrument = description.isInstrument,
+                             .size = first->size,
+                             .modified = first->modified,
+                             .classId = classIdOf (description) });
+
+    const auto at = first - entries.begin();
+    std::erase_if (entries, isOfFile);
+    entries.insert (entries.begin() + at, classes.begin(), classes.end());
 }
 
-template <typename Entries>
-auto* findEntry (Entries& entries, const juce::String& key)
+/** The entry of this key; for a key without a class, the first entry of its file. */
+const Vst3Entry* findEntry (const std::vector<Vst3Entry>& entries, const juce::String& key)
 {
-    const auto found =
-        std::ranges::find_if (entries, [&] (const auto& entry) { return entry.path.equalsIgnoreCase (key); });
-    return found != entries.end() ? &*found : nullptr;
+    if (const auto found = std::ranges::find (entries, key, &Vst3Entry::key); found != entries.end())
+        return &*found;
+
+    if (const auto ofFile = std::ranges::find (entries, key, &Vst3Entry::fileKey); ofFile != entries.end())
+        return &*ofFile;
+
+    return nullptr;
 }
 } // namespace
 
@@ -116,20 +149,22 @@ juce::Array<Vst3Entry> Vst3Catalog::getRecent (int maxCount) const
     const juce::ScopedLock held (lock);
     juce::Array<Vst3Entry> recent;
 
+    // A class can be remembered under its own key and, from an older catalog, under its file's.
     for (const auto& key : content.recent)
         if (const auto* entry = findEntry (content.entries, key);
-            entry != nullptr && recent.size() < maxCount && entry->file().exists())
+            entry != nullptr && recent.size() < maxCount && entry->file().exists()
+            && std::ranges::find (recent, entry->key(), &Vst3Entry::key) == recent.end())
             recent.add (*entry);
 
     return recent;
 }
 
-void Vst3Catalog::rememberRecent (const juce::File& plugin)
+void Vst3Catalog::rememberRecent (const juce::File& plugin, const juce::String& classId)
 {
     {
         const juce::ScopedLock held (lock);
-        content.recent.removeString (Vst3Entry::keyOf (plugin));
-        content.recent.insert (0, Vst3Entry::keyOf (plugin));
+        content.recent.removeString (Vst3Entry::keyOf (plugin, classId));
+        content.recent.insert (0, Vst3Entry::keyOf (plugin, classId));
         content.recent.removeRange (mostRecentKeys, content.recent.size());
     }
 
@@ -161,7 +196,7 @@ bool Vst3Catalog::listIfUnknown (const juce::File& plugin)
     const auto entry = unprobedEntry (plugin);
     const juce::ScopedLock held (lock);
 
-    if (findEntry (content.entries, entry.key()) != nullptr)
+    if (std::ranges::find (content.entries, entry.fileKey(), &Vst3Entry::fileKey) != content.entries.end())
         return false;
 
     content.entries.push_back (entry);
@@ -311,16 +346,31 @@ juce::Array<juce::File> Vst3Catalog::replaceEntries (const juce::Array<juce::Fil
     const juce::ScopedLock held (lock);
     juce::Array<juce::File> queue;
 
-    for (auto& entry : entries)
-    {
-        if (const auto* cached = findEntry (content.entries, entry.key()))
-            entry = refreshed (*cached, entry, force);
+    std::vector<Vst3Entry> listed;
 
-        if (! entry.probed)
-            queue.add (entry.file());
+    for (const auto& onDisk : entries)
+    {
+        const auto before = listed.size();
+
+        for (const auto& cached : content.entries)
+            if (cached.fileKey() == onDisk.fileKey())
+                listed.push_back (refreshed (cached, onDisk, force));
+
+        if (listed.size() == before)
+            listed.push_back (onDisk);
+
+        // The classes of a file are probed together, so one of them speaks for all.
+        if (std::ranges::any_of (listed.begin() + (std::ptrdiff_t) before, listed.end(),
+                                 [] (const auto& entry) { return ! entry.probed; }))
+        {
+            for (auto entry = listed.begin() + (std::ptrdiff_t) before; entry != listed.end(); ++entry)
+                *entry = refreshed (*entry, onDisk, true);
+
+            queue.add (onDisk.file());
+        }
     }
 
-    content.entries = std::move (entries);
+    content.entries = std::move (listed);
     probesTotal = queue.size();
     return queue;
 }
@@ -338,8 +388,7 @@ void Vst3Catalog::probeQueue (const juce::Array<juce::File>& queue, std::atomic<
             const juce::ScopedLock held (lock);
             ++probesDone;
 
-            if (auto* entry = findEntry (content.entries, Vst3Entry::keyOf (queue[index])))
-                takeResult (*entry, result);
+            takeResult (content.entries, queue[index], result);
         }
 
         notifyChanged();

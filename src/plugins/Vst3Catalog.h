@@ -26,12 +26,13 @@ public:
     /** The system's standard folders, as far as they exist. */
     static juce::Array<juce::File> defaultSearchFolders();
 
-    /** Sorted by display name. */
+    /** One for each class of a file, sorted by display name. */
     juce::Array<Vst3Entry> getEntries() const;
 
     /** The recently loaded plug-ins that still exist, newest first. */
     juce::Array<Vst3Entry> getRecent (int maxCount) const;
-    void rememberRecent (const juce::File& plugin);
+    /** After a load. Without `classId`, the file's first class counts as the one loaded. */
+    void rememberRecent (const juce::File& plugin, const juce::String& classId = {});
 
     /** False unless it is an existing ".vst3" file or bundle. */
     bool addFile (const juce::File& plugin);

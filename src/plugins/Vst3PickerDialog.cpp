@@ -30,7 +30,7 @@ juce::File documentsFolder()
 } // namespace
 
 Vst3PickerDialog::Vst3PickerDialog (Vst3Catalog& catalogToShow, Prompts& promptsToUse, Language uiLanguage,
-                                    Hooks hooksToCall, juce::File loadedInstrument)
+                                    Hooks hooksToCall, Vst3Choice loadedInstrument)
     : catalog (catalogToShow),
       prompts (promptsToUse),
       language (uiLanguage),
@@ -360,7 +360,7 @@ void Vst3PickerDialog::loadSelected()
     closeEnclosingDialog (*this);
 
     if (hooks.loadEffect)
-        hooks.loadEffect (entry->file());
+        hooks.loadEffect (entry->choice());
 }
 
 void Vst3PickerDialog::startLoad (const Vst3Entry& entry)
@@ -373,7 +373,7 @@ void Vst3PickerDialog::startLoad (const Vst3Entry& entry)
     errorDetail.clear();
     updateControls();
 
-    hooks.loadInstrument (entry.file(), openEditorToggle.getToggleState(),
+    hooks.loadInstrument (entry.choice(), openEditorToggle.getToggleState(),
                           guard.wrap ([this] (const Vst3LoadResult& result) { finishLoad (result); }));
 }
 

@@ -28,17 +28,17 @@ public:
     struct Hooks
     {
         /** Calls `done` once, on the message thread. The picker may be gone by then. */
-        std::function<void (const juce::File& plugin, bool openEditor,
+        std::function<void (const Vst3Choice& plugin, bool openEditor,
                             std::function<void (const Vst3LoadResult&)> done)>
             loadInstrument;
 
-        std::function<void (const juce::File& plugin)> loadEffect;
+        std::function<void (const Vst3Choice& plugin)> loadEffect;
         juce::String effectSlotLabel; ///< The slot that `loadEffect` fills, such as "FX 1".
     };
 
     /** Starts a scan. The catalog and the prompts must outlive the picker. `loadedInstrument` gets a mark. */
     Vst3PickerDialog (Vst3Catalog& catalogToShow, Prompts& promptsToUse, Language uiLanguage, Hooks hooksToCall,
-                      juce::File loadedInstrument);
+                      Vst3Choice loadedInstrument);
     ~Vst3PickerDialog() override;
 
     void paint (juce::Graphics& g) override;
@@ -85,7 +85,7 @@ private:
     Prompts& prompts;
     const Language language;
     const Hooks hooks;
-    const juce::File currentInstrument;
+    const Vst3Choice currentInstrument;
 
     picker::Filter filter = picker::Filter::instruments;
     picker::LoadState loadState = picker::LoadState::idle;

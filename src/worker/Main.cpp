@@ -31,12 +31,20 @@ ExitCode describe (const juce::String& pluginPath)
     if (types.isEmpty())
         return noPluginInFile;
 
-    const auto xml = types.getFirst()->createXml();
+    // A bundle may hold a family of instruments and effects, and each of them can be chosen.
+    juce::XmlElement classes (classListTag);
 
-    if (xml == nullptr)
-        return noXml;
+    for (const auto* type : types)
+    {
+        auto xml = type->createXml();
 
-    std::cout << marker << '\n' << xml->toString().toRawUTF8() << std::flush;
+        if (xml == nullptr)
+            return noXml;
+
+        classes.addChildElement (xml.release());
+    }
+
+    std::cout << marker << '\n' << classes.toString().toRawUTF8() << std::flush;
     return described;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "audio/HostFixture.h"
+#include "audio/Vst3Probe.h"
 
 namespace qelo::test
 {
@@ -20,19 +21,20 @@ struct HostPlugins : HostFixture
 
     ~HostPlugins() override { host.closeEditorOf = nullptr; }
 
-    Status load (const juce::File& file)
+    Status load (const juce::File& file, const juce::String& classId = {})
     {
         std::optional<Status> result;
-        host.loadVst3 (file, [&] (Status status) { result = status; });
+        host.loadVst3 (
+            file, [&] (Status status) { result = status; }, classId);
         EXPECT_TRUE (pumpUntil ([&] { return result.has_value(); }));
         return result.value_or (Status());
     }
 
-    juce::String loadEffect (const juce::File& file, int slot)
+    juce::String loadEffect (const juce::File& file, int slot, const juce::String& classId = {})
     {
         std::optional<juce::String> result;
         host.loadSampleEffect (
-            file, [&] (juce::String error) { result = error; }, slot);
+            file, [&] (juce::String error) { result = error; }, slot, classId);
         EXPECT_TRUE (pumpUntil ([&] { return result.has_value(); }));
         return result.value_or ("no answer");
     }
@@ -184,5 +186,38 @@ TEST_F (HostPlugins, EffectsAreHeardAndNamedUnlessBypassed)
     EXPECT_NEAR (peakOf (strike()), 0.5, 0.01);
 
     EXPECT_EQ (changesOf (false, all), 1u) << "two slots, one change";
+}
+TEST_F (HostPlugins, LoadsTheClassOfABundleThatWasChosen)
+{
+    const auto family = familyPlugin();
+    const auto probe = probeVst3InWorker (family, loadProbeTimeoutMs, nullptr);
+    ASSERT_EQ (probe.classes.size(), 3);
+    const auto delay = classIdOf (probe.classes[0]), bells = classIdOf (probe.classes[2]);
+
+    // Left to itself, an instrument load passes over the effect that the bundle lists first.
+    EXPECT_EQ (load (family).instrumentName, "QELO Family Organ");
+    EXPECT_NEAR (peakOf (strike()), 0.5, 0.01);
+
+    EXPECT_EQ (load (family, bells).instrumentName, "QELO Family Bells");
+    EXPECT_EQ (classIdOf (host.getInstrument()->getPluginDescription()), bells);
+    const auto bell = strike();
+    EXPECT_NEAR (settledFrequency (bell), 440.0, 0.5);
+    EXPECT_NEAR (peakOf (bell), 0.35, 0.01);
+    EXPECT_LT (peakOf (slice (bell, bell.getNumSamples() - 1200, 1200)), 0.3) << "it dies away";
+
+    const auto missing = load (family, "0badc1a5");
+    EXPECT_TRUE (missing.loadFailed);
+    EXPECT_EQ (missing.message, classMissingMessage);
+    EXPECT_EQ (missing.instrumentName, "QELO Family Bells");
+
+    EXPECT_EQ (loadEffect (family, 0, bells), "Choose an effect (EQ/compressor), not a VST instrument.");
+    EXPECT_EQ (loadEffect (family, 0), "");
+    EXPECT_EQ (host.describeSampleEffects (0), "QELO Family Delay");
+    EXPECT_EQ (loadEffect (family, 1, delay), "");
+    EXPECT_EQ (host.describeSampleEffects (Vst3AudioHost::allSlots), "QELO Family Delay -> QELO Family Delay");
+
+    // The delay's gain is its one parameter: at 0 the chain is silent, so the sound really passes through it.
+    host.getSampleEffect (1)->getParameters()[0]->setValueNotifyingHost (0.0f);
+    EXPECT_LT (peakOf (strike()), 0.001);
 }
 } // namespace qelo::test

@@ -124,6 +124,37 @@ TEST (Vst3Probe, DescribesWorkingPlugins)
     }
 }
 
+TEST (Vst3Probe, DescribesEveryClassOfABundleAndChoosesOne)
+{
+    const auto result = probe (familyPlugin());
+    ASSERT_TRUE (result.ok) << result.message;
+
+    std::vector<std::pair<juce::String, bool>> classes;
+    juce::StringArray ids;
+
+    for (const auto& each : result.classes)
+    {
+        classes.emplace_back (each.name, each.isInstrument);
+        ids.addIfNotAlreadyThere (classIdOf (each));
+        EXPECT_EQ (each.fileOrIdentifier, familyPlugin().getFullPathName());
+    }
+
+    EXPECT_THAT (classes, testing::ElementsAre (std::pair (juce::String ("QELO Family Delay"), false),
+                                                std::pair (juce::String ("QELO Family Organ"), true),
+                                                std::pair (juce::String ("QELO Family Bells"), true)));
+    EXPECT_EQ (ids.size(), 3);
+    EXPECT_EQ (result.description.name, "QELO Family Delay") << "the first class, as one probe described it before";
+
+    const auto chosen = [&] (const juce::String& classId, bool wantInstrument)
+    { return chooseClass (result, classId, wantInstrument).value_or (juce::PluginDescription()).name; };
+
+    EXPECT_EQ (chosen ({}, true), "QELO Family Organ");
+    EXPECT_EQ (chosen ({}, false), "QELO Family Delay");
+    EXPECT_EQ (chosen (ids[2], false), "QELO Family Bells");
+    EXPECT_EQ (chosen ("0badc1a5", true), "");
+    EXPECT_EQ (chosen ({}, false), chosen (ids[0], true));
+}
+
 TEST (Vst3Probe, SurvivesACrash)
 {
     expectFailure (probe (crasherPlugin()), Vst3Probe::notUsable, notUsable);
@@ -168,11 +199,19 @@ TEST (Vst3Probe, TrustsOnlyAWorkerThatEndsWellWithADescription)
 
     const juce::String describe = u8"echo QELO_XML_BEGIN; echo '<PLUGIN name=\"Kůň\"/>'; ";
     EXPECT_EQ (probeWithScript (describe + "echo goodbye").description.name, juce::String (u8"Kůň"));
+    EXPECT_EQ (probeWithScript (describe).classes.size(), 1) << "a worker of the previous version";
+
+    const auto family =
+        probeWithScript (R"(echo QELO_XML_BEGIN; echo '<PLUGINS><PLUGIN name="A"/><PLUGIN name="B"/></PLUGINS>')");
+    EXPECT_EQ (family.classes.size(), 2);
+    EXPECT_EQ (family.classes[1].name, "B");
+    EXPECT_EQ (family.description.name, "A");
 
     for (const auto& script : { describe + "exit 12", describe + "kill -KILL $$", juce::String ("echo '<PLUGIN/>'") })
         expectFailure (probeWithScript (script), Vst3Probe::notUsable, notUsable);
 
-    for (const juce::String text : { "", "<PLUGIN name=\"cut", "<OTHER name=\"x\"/>" })
+    for (const juce::String text : { "", "<PLUGIN name=\"cut", "<OTHER name=\"x\"/>", "<PLUGINS/>",
+                                     "<PLUGINS><PLUGIN name=\"A\"/><OTHER/></PLUGINS>" })
         expectFailure (probeWithScript ("echo 'QELO_XML_BEGIN" + text + "'"), Vst3Probe::invalidDescription,
                        "The VST3 worker returned an invalid plug-in description.");
 }

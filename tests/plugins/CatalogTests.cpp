@@ -9,7 +9,8 @@ namespace
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-/** Plug-ins here are text files: the probe names each after its content, and fails on "bad". */
+/** Plug-ins here are text files: the probe names each after its content, and fails on "bad". A file that
+    reads "A;B" holds two classes, instruments both. */
 struct Catalog : testing::Test
 {
     juce::File plugin (const juce::String& path, const juce::String& name)
@@ -39,8 +40,17 @@ struct Catalog : testing::Test
             return { .message = "Too slow.", .status = Vst3Probe::timedOut };
 
         Vst3Probe result { .ok = true };
-        result.description.name = name;
-        result.description.isInstrument = true;
+
+        for (const auto& className : juce::StringArray::fromTokens (name, ";", {}))
+        {
+            juce::PluginDescription description;
+            description.name = className;
+            description.isInstrument = true;
+            description.uniqueId = result.classes.size() + 1;
+            result.classes.add (description);
+        }
+
+        result.description = result.classes.getFirst();
         return result;
     }
 
@@ -222,5 +232,76 @@ TEST_F (Catalog, DescribesRealBundlesOnceAndAbandonsOneThatHangs)
     ASSERT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Crasher", "Hanger", "QELO Delay", "QELO Glass Organ"));
     EXPECT_FALSE (catalog->getEntries()[1].probed) << "being interrupted is not a failure of the plug-in";
     EXPECT_EQ (catalog->getLastScanTime(), lastScan);
+}
+TEST_F (Catalog, ListsEveryClassOfAFileAndRemembersEachOne)
+{
+    const auto family = plugin ("standard/Family.vst3", "Strings;Choir");
+    plugin ("standard/Solo.vst3", "Solo");
+    open();
+    EXPECT_EQ (scan(), 2);
+
+    const auto entries = catalog->getEntries();
+    ASSERT_THAT (namesOf (entries), ElementsAre ("Choir", "Solo", "Strings"));
+    EXPECT_EQ (entries[0].path, entries[2].path);
+    EXPECT_EQ (entries[0].classId, "00000002");
+    EXPECT_NE (entries[0].key(), entries[2].key());
+
+    catalog->rememberRecent (family, entries[0].classId);
+    catalog->rememberRecent (family, entries[2].classId);
+    open();
+    EXPECT_EQ (scan(), 0);
+    EXPECT_THAT (namesOf (catalog->getRecent (4)), ElementsAre ("Strings", "Choir"));
+
+    // A class that the file no longer holds goes, and so does its file's failure mark once it works again.
+    plugin ("standard/Family.vst3", "bad");
+    EXPECT_EQ (scan(), 1);
+    EXPECT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Choir", "Solo", "Strings"));
+    EXPECT_TRUE (catalog->getEntries()[0].isUnusable() && catalog->getEntries()[2].isUnusable());
+
+    plugin ("standard/Family.vst3", "Strings 2");
+    EXPECT_EQ (scan(), 1);
+    EXPECT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Solo", "Strings 2"));
+    EXPECT_THAT (namesOf (catalog->getRecent (4)), ElementsAre ("Strings 2"));
+}
+
+TEST_F (Catalog, OpensTheCatalogOfThePreviousVersionAndLearnsItsClasses)
+{
+    const auto family = plugin ("standard/Family.vst3", "Strings;Choir");
+    plugin ("standard/Solo.vst3", "Solo");
+    open();
+    scan();
+    catalog->setOpenEditor (false);
+    catalog.reset();
+
+    // Rewritten as the previous version wrote it: one entry for each file, without a class, and recent
+    // plug-ins by their path alone.
+    auto stored = juce::JSON::parse (store);
+    juce::Array<juce::var> entries;
+    juce::StringArray paths;
+
+    for (const auto& entry : *stored["plugins"].getArray())
+    {
+        if (paths.addIfNotAlreadyThere (entry["path"].toString()))
+        {
+            entry.getDynamicObject()->removeProperty ("classId");
+            entries.add (entry);
+        }
+    }
+
+    stored.getDynamicObject()->setProperty ("plugins", entries);
+    stored.getDynamicObject()->setProperty ("recent",
+                                            juce::Array<juce::var> { family.getFullPathName().toLowerCase() });
+    ASSERT_TRUE (store.replaceWithText (juce::JSON::toString (stored)));
+    ASSERT_FALSE (store.loadFileAsString().contains ("classId"));
+
+    open();
+    EXPECT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Solo", "Strings"));
+    EXPECT_THAT (namesOf (catalog->getRecent (4)), ElementsAre ("Strings"));
+    EXPECT_FALSE (catalog->getOpenEditor());
+
+    EXPECT_EQ (scan(), 2) << "each file once, to ask for its classes";
+    EXPECT_THAT (namesOf (catalog->getEntries()), ElementsAre ("Choir", "Solo", "Strings"));
+    EXPECT_THAT (namesOf (catalog->getRecent (4)), ElementsAre ("Strings")) << "the file's first class";
+    EXPECT_EQ (scan(), 0);
 }
 } // namespace qelo

@@ -12,7 +12,7 @@ struct Picker : test::PickerFixture
     void openDuringScan (Language language = Language::english)
     {
         install ("Late", "slow");
-        open (language, organ);
+        open (language, { organ });
         ASSERT_TRUE (test::pumpUntil ([&] { return rows().endsWith (juce::String (u8"…, Late")); }));
     }
 
@@ -66,6 +66,38 @@ TEST_F (Picker, TabsAndSearchFilterTheListAndWhatAwaitsItsProbeComesLast)
     EXPECT_EQ (rows(), "[Late]");
     EXPECT_TRUE (button ("Try to load").isEnabled());
     EXPECT_TRUE (button ("Scan again").isEnabled());
+}
+
+TEST_F (Picker, EachClassOfAFamilyIsAPluginOfItsOwn)
+{
+    const auto family = install ("Family", "effect|Echo|Kin\ninstrument|Strings|Kin\ninstrument|Choir|Kin");
+    openScanned();
+    EXPECT_EQ (rows(), "[Bass], Choir, Organ, Strings");
+
+    for (const auto* tab : { "Instruments (4)", "Effects (2)", "All (7)" })
+        EXPECT_TRUE (button (tab).isVisible()) << tab;
+
+    search ("choir");
+    click ("Load instrument");
+    ASSERT_EQ (loads.size(), 1u);
+    EXPECT_EQ (loads[0].plugin, family);
+    EXPECT_EQ (loads[0].classId, "00000003");
+    loads[0].done ({ .ok = true });
+    catalog.rememberRecent (family, "00000003");
+
+    openScanned();
+    EXPECT_EQ (rows(), "Recently used, [Choir], All instruments, Bass, Choir, Organ, Strings");
+    click ("Effects (2)");
+    EXPECT_EQ (rows(), "[Echo], Reverb");
+    click ("Load into slot FX 2...");
+    EXPECT_THAT (effects, testing::ElementsAre (family));
+    EXPECT_THAT (effectClassIds, testing::ElementsAre ("00000001"));
+
+    // A file chosen by hand selects the first of its classes in the list.
+    openScanned();
+    click (u8"Browse for file…");
+    prompts.choose ({ family });
+    EXPECT_EQ (rows(), "Bass, Broken, [Choir], Echo, Organ, Reverb, Strings");
 }
 
 TEST_F (Picker, TheSelectionSkipsHeadersAndOutlivesARescan)

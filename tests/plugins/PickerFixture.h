@@ -8,14 +8,16 @@
 
 namespace qelo::test
 {
-/** A picker in a real window, over a catalog of text files that read "kind|name|vendor". The probe of a
-    "slow" plug-in waits for `slowProbes`, and then fails like that of a "broken" one. */
+/** A picker in a real window, over a catalog of text files that read "kind|name|vendor", one line for each
+    class of the file. The probe of a "slow" plug-in waits for `slowProbes`, and then fails like that of a
+    "broken" one. */
 class PickerFixture : public LookFixture
 {
 protected:
     struct Load
     {
         juce::File plugin;
+        juce::String classId;
         bool openEditor = false;
         std::function<void (const Vst3LoadResult&)> done;
     };
@@ -31,16 +33,17 @@ protected:
         return file;
     }
 
-    void open (Language language = Language::english, const juce::File& loaded = {})
+    void open (Language language = Language::english, const Vst3Choice& loaded = {})
     {
         Vst3PickerDialog::Hooks hooks { .effectSlotLabel = "FX 2" };
-        hooks.loadInstrument = [this] (const juce::File& plugin, bool openEditor, auto done) {
-            loads.push_back ({ plugin, openEditor, std::move (done) });
+        hooks.loadInstrument = [this] (const Vst3Choice& plugin, bool openEditor, auto done) {
+            loads.push_back ({ plugin.file, plugin.classId, openEditor, std::move (done) });
         };
-        hooks.loadEffect = [this] (const juce::File& plugin)
+        hooks.loadEffect = [this] (const Vst3Choice& plugin)
         {
             EXPECT_FALSE (isOpen()) << "the effect's editor would open behind the picker";
-            effects.push_back (plugin);
+            effects.push_back (plugin.file);
+            effectClassIds.push_back (plugin.classId);
         };
 
         dialog.close();
@@ -120,18 +123,29 @@ protected:
 
     Vst3Probe probe (const juce::File& file)
     {
-        const auto fields = juce::StringArray::fromTokens (file.loadFileAsString(), "|", {});
+        const auto lines = juce::StringArray::fromLines (file.loadFileAsString().trim());
+        const auto kind = lines[0].upToFirstOccurrenceOf ("|", false, false);
 
-        if (fields[0] == "slow")
+        if (kind == "slow")
             slowProbes.wait();
 
-        if (fields[0] == "slow" || fields[0] == "broken")
+        if (kind == "slow" || kind == "broken")
             return { .message = crashMessage, .status = Vst3Probe::notUsable };
 
         Vst3Probe result { .ok = true };
-        result.description.isInstrument = fields[0] == "instrument";
-        result.description.name = fields[1];
-        result.description.manufacturerName = fields[2];
+
+        for (const auto& line : lines)
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "|", {});
+            juce::PluginDescription each;
+            each.isInstrument = fields[0] == "instrument";
+            each.name = fields[1];
+            each.manufacturerName = fields[2];
+            each.uniqueId = result.classes.size() + 1;
+            result.classes.add (each);
+        }
+
+        result.description = result.classes.getFirst();
         return result;
     }
 
@@ -142,6 +156,7 @@ protected:
     ScriptedPrompts prompts;
     std::vector<Load> loads;
     std::vector<juce::File> effects;
+    std::vector<juce::String> effectClassIds;
     OwnedDialog dialog;
     juce::Component::SafePointer<juce::DialogWindow> window;
 };

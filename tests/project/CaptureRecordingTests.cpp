@@ -1,5 +1,7 @@
+#include "audio/Vst3Probe.h"
 #include "project/CaptureSessionFixture.h"
 #include "support/LogLines.h"
+#include "support/TestPlugins.h"
 
 namespace qelo::test
 {
@@ -106,6 +108,33 @@ struct PluginCapture : CaptureSession, testing::Test
                                  });
     }
 };
+
+struct FamilyCapture : CaptureSession, testing::Test
+{
+};
+
+TEST_F (FamilyCapture, EachInstrumentOfABundleIsCapturedAsItself)
+{
+    const auto probe = probeVst3InWorker (familyPlugin(), loadProbeTimeoutMs, nullptr);
+    ASSERT_EQ (probe.classes.size(), 3);
+
+    for (const auto index : { 1, 2 })
+    {
+        std::optional<Vst3AudioHost::Status> loaded;
+        host.loadVst3 (
+            familyPlugin(), [&] (auto status) { loaded = status; }, classIdOf (probe.classes[index]));
+        ASSERT_TRUE (pumpUntil ([&] { return loaded.has_value(); }));
+        ASSERT_EQ (loaded->instrumentName, probe.classes[index].name);
+
+        folder = scratch / juce::String (index);
+        ASSERT_TRUE (start (shortPlan()));
+        ASSERT_TRUE (waitForEnd());
+        ASSERT_EQ (statuses(), "SSS") << message();
+
+        const auto heard = readTestWav (controller.getRegions()[0].wav);
+        EXPECT_NEAR (frequencyOf (heard.audio, heard.sampleRate), 261.63, 1.0);
+    }
+}
 
 TEST_F (PluginCapture, RendersOfflineOnAudioTimeWithoutTheDevice)
 {

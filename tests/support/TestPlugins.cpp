@@ -78,6 +78,11 @@ juce::File flooderPlugin()
     return builtBundle ("QELO Flooder");
 }
 
+juce::File familyPlugin()
+{
+    return builtBundle ("QELO Family");
+}
+
 juce::File reverbPlugin()
 {
     return existingBundle (programFolder().getChildFile ("../../.cache/reverb/usr/lib/vst3/DragonflyHallReverb.vst3"));

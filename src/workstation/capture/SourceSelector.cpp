@@ -115,7 +115,10 @@ void SourceSelector::showVst3SourceMenu (juce::Rectangle<int> area)
                   else if (id == editor)
                       commands.invoke (CommandId::openEditor);
                   else if (juce::isPositiveAndBelow (id - firstRecent, recent.size()))
-                      loadVst3File (recent.getReference (id - firstRecent).file());
+                  {
+                      const auto& chosen = recent.getReference (id - firstRecent);
+                      loadVst3File (chosen.file(), chosen.classId);
+                  }
               });
 }
 
@@ -171,23 +174,23 @@ void SourceSelector::openVst3Picker()
 
     Vst3PickerDialog::Hooks pickerHooks;
     pickerHooks.loadInstrument =
-        [this, isAlive = guard.stillCurrent()] (const juce::File& plugin, bool openEditor,
+        [this, isAlive = guard.stillCurrent()] (const Vst3Choice& plugin, bool openEditor,
                                                 std::function<void (const Vst3LoadResult&)> done)
     {
         if (isAlive())
-            loadVst3Instrument (plugin, openEditor, std::move (done));
+            loadVst3Instrument (plugin.file, openEditor, std::move (done), plugin.classId);
         else if (done)
             done ({ false, "QELO ZERORAV is closing." });
     };
 
     // The slot as it is when the effect is chosen; the label shows the one of the opening.
-    pickerHooks.loadEffect =
-        guard.wrap ([this] (const juce::File& plugin) { loadSampleEffectFile (plugin, selectedFxSlot); });
+    pickerHooks.loadEffect = guard.wrap ([this] (const Vst3Choice& plugin)
+                                         { loadSampleEffectFile (plugin.file, selectedFxSlot, plugin.classId); });
     pickerHooks.effectSlotLabel = "FX " + juce::String (selectedFxSlot + 1);
 
     picker.show (state.pick (u8"Vyberte VST3 nástroj", "Choose a VST3 instrument"),
                  std::make_unique<Vst3PickerDialog> (engines.vst3Catalog, prompts, state.language, pickerHooks,
-                                                     fileOfPath (state.sourcePluginPath)),
+                                                     loadedInstrument()),
                  &parent);
 }
 
@@ -208,18 +211,25 @@ void SourceSelector::browseAndLoadVst3()
                              }));
 }
 
-void SourceSelector::loadVst3File (const juce::File& plugin)
+Vst3Choice SourceSelector::loadedInstrument() const
+{
+    const auto* instrument = engines.host.getInstrument();
+    return { fileOfPath (state.sourcePluginPath),
+             instrument != nullptr ? classIdOf (instrument->getPluginDescription()) : juce::String() };
+}
+
+void SourceSelector::loadVst3File (const juce::File& plugin, const juce::String& classId)
 {
     if (! pluginLoadAllowed())
         return;
 
     playMode.leave();
     setSourceHardware (false);
-    loadVst3Instrument (plugin, engines.vst3Catalog.getOpenEditor());
+    loadVst3Instrument (plugin, engines.vst3Catalog.getOpenEditor(), {}, classId);
 }
 
 void SourceSelector::loadVst3Instrument (const juce::File& plugin, bool openEditor,
-                                         std::function<void (const Vst3LoadResult&)> done)
+                                         std::function<void (const Vst3LoadResult&)> done, const juce::String& classId)
 {
     remember (vst3FolderKey, plugin);
 
@@ -232,7 +242,8 @@ void SourceSelector::loadVst3Instrument (const juce::File& plugin, bool openEdit
 
     engines.host.loadVst3 (plugin,
                            guard.wrap ([this, previousPath, plugin, openEditor, done] (Vst3AudioHost::Status status)
-                                       { finishVst3Load (previousPath, plugin, openEditor, done, status); }));
+                                       { finishVst3Load (previousPath, plugin, openEditor, done, status); }),
+                           classId);
 }
 
 void SourceSelector::finishVst3Load (const juce::String& previousPath, const juce::File& plugin, bool openEditor,
@@ -245,7 +256,8 @@ void SourceSelector::finishVst3Load (const juce::String& previousPath, const juc
     {
         state.sourceName = status.instrumentName;
         state.setStatus ("VST3 ARMED", theme::accent);
-        engines.vst3Catalog.rememberRecent (plugin);
+        // The class that the host chose, when the load left the choice to it.
+        engines.vst3Catalog.rememberRecent (plugin, loadedInstrument().classId);
 
         if (openEditor)
             windows.showSourceEditor();
@@ -292,7 +304,7 @@ void SourceSelector::chooseEffectFile()
             }));
 }
 
-void SourceSelector::loadSampleEffectFile (const juce::File& plugin, int slot)
+void SourceSelector::loadSampleEffectFile (const juce::File& plugin, int slot, const juce::String& classId)
 {
     if (plugin == juce::File() || ! plugin.exists())
         return;
@@ -303,7 +315,8 @@ void SourceSelector::loadSampleEffectFile (const juce::File& plugin, int slot)
     repaint();
 
     engines.host.loadSampleEffect (
-        plugin, guard.wrap ([this, slot] (const juce::String& error) { finishSampleEffectLoad (error, slot); }), slot);
+        plugin, guard.wrap ([this, slot] (const juce::String& error) { finishSampleEffectLoad (error, slot); }), slot,
+        classId);
 }
 
 void SourceSelector::finishSampleEffectLoad (const juce::String& error, int slot)

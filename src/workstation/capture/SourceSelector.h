@@ -79,18 +79,19 @@ public:
     /** Asks for a `.vst3` file or bundle and loads it as `loadVst3File` does. */
     void browseAndLoadVst3();
 
-    /** Loads a plug-in as the VST3 source, opening its editor when the catalog says so. Leaves PLAY MODE. */
-    void loadVst3File (const juce::File& plugin);
+    /** Loads a plug-in as the VST3 source, opening its editor when the catalog says so. Leaves PLAY MODE.
+        `classId` picks one class of a file that holds several; empty, its first instrument. */
+    void loadVst3File (const juce::File& plugin, const juce::String& classId = {});
 
     /** Loads without asking whether it may. `done` learns how it went, unless a newer load comes first. */
     void loadVst3Instrument (const juce::File& plugin, bool openEditor,
-                             std::function<void (const Vst3LoadResult&)> done = {});
+                             std::function<void (const Vst3LoadResult&)> done = {}, const juce::String& classId = {});
 
     //==============================================================================
     // Effects
 
     /** Loads an effect into slot 0 or 1 and opens its editor. A path that does not exist does nothing. */
-    void loadSampleEffectFile (const juce::File& plugin, int slot);
+    void loadSampleEffectFile (const juce::File& plugin, int slot, const juce::String& classId = {});
 
     /** The "..." command's menu, and what its answer does. */
     void showFxOptionsMenu();
@@ -108,6 +109,9 @@ public:
 
 private:
     void setUpCommands();
+
+    /** The instrument's file and, once the host has it, its class. */
+    Vst3Choice loadedInstrument() const;
 
     void finishVst3Load (const juce::String& previousPath, const juce::File& plugin, bool openEditor,
                          const std::function<void (const Vst3LoadResult&)>& done, const Vst3AudioHost::Status& status);

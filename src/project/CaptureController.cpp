@@ -168,7 +168,9 @@ bool CaptureController::startKeepsRegions (const CapturePlan& plan, const juce::
 
     return plan.velocityCaptureMode >= CaptureOrder::selectedLayerOnly
            && document.getPlan().velocityCaptureMode == CaptureOrder::selectedLayerOnly
-           && ! document.getRegions().isEmpty() && isSameFile (projectFolder, document.projectFolder);
+           && ! document.getRegions().isEmpty()
+           && (isSameFile (projectFolder, document.takesFolder())
+               || isSameFile (projectFolder, document.projectFolder));
 }
 
 bool CaptureController::start (CapturePlan plan, const juce::File& projectFolder, SnapshotListener listener,
@@ -202,6 +204,7 @@ void CaptureController::openSession (const CapturePlan& plan, const juce::File& 
 {
     const juce::ScopedLock held (stateLock);
 
+    // A capture into the project's own takes folder goes on with the project; any other starts afresh there.
     if (startKeepsRegions (plan, folder))
     {
         document.setRegions (withoutRecaptured (document.getRegions(), plan, takeList));
@@ -211,9 +214,9 @@ void CaptureController::openSession (const CapturePlan& plan, const juce::File& 
     else
     {
         document.open ({}, {});
+        document.projectFolder = folder;
     }
 
-    document.projectFolder = folder;
     document.setPlan (plan);
     document.setCaptureActive (true);
     markRunning (takeList, "Preparing capture plan...");

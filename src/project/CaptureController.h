@@ -50,7 +50,8 @@ public:
     //==============================================================================
     // Capturing
 
-    /** Whether `start` with these would keep the regions of the other layers, rather than drop them all. */
+    /** Whether `start` with these would keep the regions of the other layers, rather than drop them all:
+        a selected layer into the project's own folder or its takes folder. Its takes go to the latter. */
     bool startKeepsRegions (const CapturePlan& plan, const juce::File& projectFolder) const;
 
     /** `onlyTakes`, unless empty, replaces the plan's take list. */
@@ -102,6 +103,9 @@ public:
     int getMissingRegionCount() const;
     CapturePlan getCapturePlan() const;
     juce::File getProjectFolder() const;
+
+    /** Where the takes of a retake, a resume or a capture into the project go (`ProjectDocument::takesFolder`). */
+    juce::File getTakesFolder() const;
     juce::File getProjectFile() const;
     int getUndoCount() const;
     int getRedoCount() const;

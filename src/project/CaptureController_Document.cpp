@@ -87,6 +87,12 @@ juce::File CaptureController::getProjectFolder() const
     return document.projectFolder;
 }
 
+juce::File CaptureController::getTakesFolder() const
+{
+    const juce::ScopedLock held (stateLock);
+    return document.takesFolder();
+}
+
 juce::File CaptureController::getProjectFile() const
 {
     const juce::ScopedLock held (stateLock);

@@ -120,7 +120,7 @@ void CaptureController::stepCapture()
         case StepMachine::Event::noteStruck: announce (capturingText (machine.getTake())); break;
 
         case StepMachine::Event::takeRecorded:
-            finishTake (commitTake (machine.getRecording(), machine.getTake(), machine.getPlan(), getProjectFolder()));
+            finishTake (commitTake (machine.getRecording(), machine.getTake(), machine.getPlan(), getTakesFolder()));
             break;
 
         case StepMachine::Event::noSignal: finishTake ({ .error = noSignalText }); break;

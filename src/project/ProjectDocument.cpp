@@ -1,5 +1,7 @@
 #include "project/ProjectDocument.h"
 
+#include "core/Files.h"
+
 namespace qelo
 {
 SharedRegions ProjectDocument::shareRegions() const
@@ -53,6 +55,22 @@ void ProjectDocument::clearHistory()
 {
     undoStack.clear();
     redoStack.clear();
+}
+
+juce::File takesFolderOf (const juce::File& projectFile)
+{
+    const auto folder = projectFile.getParentDirectory();
+    const auto name = projectFile.getFileNameWithoutExtension();
+
+    if (name.equalsIgnoreCase (folder.getFileName()) || projectFile.getFileName().equalsIgnoreCase ("session.qsproj"))
+        return folder;
+
+    return folder.getChildFile (legalFileName (name, "Project"));
+}
+
+juce::File ProjectDocument::takesFolder() const
+{
+    return projectFile == juce::File() ? projectFolder : takesFolderOf (projectFile);
 }
 
 void ProjectDocument::open (ProjectContent opened, const juce::File& file)

@@ -21,6 +21,12 @@ struct ProjectContent
     bool operator== (const ProjectContent&) const = default;
 };
 
+/** Where the new takes of the project saved as `projectFile` go (their "samples" and "Originals"): the
+    file's own folder when that is named after the project, as a new project makes it, or holds it as its
+    "session.qsproj"; otherwise a folder named after the project beside the file, so that projects saved
+    side by side never share their takes. */
+juce::File takesFolderOf (const juce::File& projectFile);
+
 /** The open project with its undo history. It has no lock: its owner guards it. */
 class ProjectDocument
 {
@@ -67,7 +73,10 @@ public:
     bool hasUnsavedChanges() const;
 
     juce::File projectFile;   ///< None until the project has been saved or opened.
-    juce::File projectFolder; ///< Where takes, imports and edits go.
+    juce::File projectFolder; ///< Where imports and edits go, and the takes of a project not yet saved.
+
+    /** Where new takes go: `takesFolderOf` the project file, or the project folder before there is one. */
+    juce::File takesFolder() const;
 
 private:
     struct UndoEntry

@@ -12,8 +12,9 @@ namespace
 {
 void describePlan (ProjectSummary& summary, const CapturePlan& plan)
 {
-    summary.firstMidiNote = plan.firstMidiNote;
-    summary.lastMidiNote = plan.lastMidiNote;
+    // A range stored upside down is recorded the right way up.
+    summary.firstMidiNote = std::min (plan.firstMidiNote, plan.lastMidiNote);
+    summary.lastMidiNote = std::max (plan.firstMidiNote, plan.lastMidiNote);
     summary.semitoneInterval = plan.semitoneInterval;
     summary.velocityLayers = plan.velocityLayers;
     summary.hardwareCapture = plan.hardwareCapture;

@@ -16,6 +16,12 @@ constexpr float lowRmsDb = -45.0f;
 constexpr float smallestMeasurableRms = 1e-9f;
 constexpr double lowestShownRmsDb = -100.0;
 
+// A sample's level is the one it holds for this many blocks of this length.
+constexpr double soundingBlockSeconds = 0.01;
+constexpr size_t soundingBlocks = 5;
+
+constexpr int octaveSemitones = 12;
+
 /** A mix with less than this share of the loudest channel's energy has cancelled itself out. */
 constexpr double cancelledMixShare = 0.25;
 
@@ -29,19 +35,48 @@ std::span<const float> channelOf (const DecodedAudio& decoded, int channel)
     return { decoded.audio.getReadPointer (channel), (size_t) decoded.numFrames };
 }
 
+float shownDb (double rms)
+{
+    return rms > smallestMeasurableRms ? (float) std::max (toDecibels (rms), lowestShownRmsDb) : (float) silenceDb;
+}
+
+/** The RMS of the fifth loudest block over all channels, or nothing when not one block fits. */
+std::optional<double> soundingRms (const DecodedAudio& decoded)
+{
+    const auto blockFrames = std::max (1, juce::roundToInt (decoded.zevuraVate * soundingBlockSeconds));
+    const auto channels = decoded.audio.getNumChannels();
+    std::vector<double> blockEnergies;
+
+    for (int start = 0; start + blockFrames <= decoded.numFrames; start += blockFrames)
+    {
+        double energy = 0.0;
+
+        for (int channel = 0; channel < channels; ++channel)
+            energy += energyOf ({ decoded.audio.getReadPointer (channel, start), (size_t) blockFrames });
+
+        blockEnergies.push_back (energy / ((double) channels * blockFrames));
+    }
+
+    if (blockEnergies.empty())
+        return std::nullopt;
+
+    const auto rank = blockEnergies.begin() + (std::ptrdiff_t) (std::min (soundingBlocks, blockEnergies.size()) - 1);
+    std::ranges::nth_element (blockEnergies, rank, std::greater());
+    return std::sqrt (*rank);
+}
+
 void measureLevels (const DecodedAudio& decoded, const std::vector<double>& energies, SampleHealth& health)
 {
     const auto sampleCount = (double) energies.size() * decoded.numFrames;
 
     health.peak = decoded.audio.getMagnitude (0, decoded.numFrames);
     health.rms = (float) std::sqrt (std::accumulate (energies.begin(), energies.end(), 0.0) / sampleCount);
-
-    if (health.rms > smallestMeasurableRms)
-        health.rmsDb = (float) std::max (toDecibels (health.rms), lowestShownRmsDb);
+    health.rmsDb = shownDb (health.rms);
+    health.soundingDb = shownDb (soundingRms (decoded).value_or (health.rms));
 
     health.clipped = health.peak >= clippedPeak;
     health.silent = health.peak < silentPeak || health.rmsDb < silentRmsDb;
-    health.lowLevel = ! health.silent && health.rmsDb < lowRmsDb;
+    health.lowLevel = ! health.silent && health.soundingDb < lowRmsDb;
 }
 
 void measurePitch (const DecodedAudio& decoded, const std::vector<double>& energies, int rootKey, SampleHealth& health)
@@ -103,5 +138,53 @@ SampleHealth checkHealth (const ZevuraVegion& region)
     health.analysed = true;
     health.status = verdictOn (health);
     return health;
+}
+
+void markQuietAmongNeighbours (const juce::Array<ZevuraVegion>& regions, std::vector<SampleHealth>& health,
+                               bool keysAreSeparateSounds)
+{
+    jassert ((size_t) regions.size() == health.size());
+    const auto count = std::min ((size_t) regions.size(), health.size());
+    const auto measured = [&] (size_t i) { return health[i].analysed && ! health[i].silent; };
+
+    const auto areNeighbours = [&] (const ZevuraVegion& a, const ZevuraVegion& b)
+    {
+        const auto keys = std::abs (a.rootKey - b.rootKey);
+        return a.velocityLow == b.velocityLow && a.velocityHigh == b.velocityHigh
+               && (keys == 0 || (! keysAreSeparateSounds && keys <= octaveSemitones));
+    };
+
+    // Judged against the levels as measured, so that one failed take does not make its neighbours fail.
+    std::vector<bool> farBelow (count, false);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (! measured (i) || health[i].lowLevel)
+            continue;
+
+        std::vector<float> levels;
+
+        for (size_t j = 0; j < count; ++j)
+            if (j != i && measured (j)
+                && areNeighbours (regions.getReference ((int) i), regions.getReference ((int) j)))
+                levels.push_back (health[j].soundingDb);
+
+        if (levels.empty())
+            continue;
+
+        // The lower middle, so that two neighbours need both to be far above.
+        const auto middle = levels.begin() + (std::ptrdiff_t) ((levels.size() - 1) / 2);
+        std::ranges::nth_element (levels, middle);
+        farBelow[i] = health[i].soundingDb < *middle - farBelowNeighboursDb;
+    }
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (! farBelow[i])
+            continue;
+
+        health[i].lowLevel = true;
+        health[i].status = verdictOn (health[i]);
+    }
 }
 } // namespace qelo::SampleProcessor

@@ -316,6 +316,43 @@ TEST_F (HardwareCapture, RecordsAQueuedRetakeAndKeepsTheOldWav)
     EXPECT_EQ (readBytes (oldWav), oldBytes);
 }
 
+TEST_F (HardwareCapture, ProjectsSavedSideBySideRecordTheirRetakesInFoldersOfTheirOwn)
+{
+    const auto projects = scratch / "QELO Projects";
+    const juce::StringArray names { "Alpha", "Beta" };
+    juce::String answer;
+
+    for (const auto& name : names)
+    {
+        folder = scratch / ("Capture " + name);
+        ASSERT_TRUE (start (shortPlan()));
+        runToEnd();
+        ASSERT_TRUE (controller.saveProject (projects.getChildFile (name + ".qsproj"), answer)) << answer;
+    }
+
+    // Each opened again, with its middle take recorded anew.
+    for (const auto& name : names)
+    {
+        const auto projectFile = projects.getChildFile (name + ".qsproj");
+        ASSERT_TRUE (controller.loadProject (projectFile, answer));
+        const auto opened = controller.getRegions();
+        EXPECT_EQ (opened[0].wav.getParentDirectory(), scratch / ("Capture " + name + "/samples"));
+
+        ASSERT_TRUE (controller.queueRetake (1, answer));
+        ASSERT_TRUE (resumeRecovery());
+        runToEnd();
+        ASSERT_EQ (statuses(), "S");
+        EXPECT_EQ (controller.getRegions()[0].wav, opened[0].wav) << "the other takes point where they pointed";
+        EXPECT_EQ (controller.getRegions().getLast().wav.getParentDirectory(),
+                   projects.getChildFile (name + "/samples"));
+    }
+
+    // One take each, under the same name, and nothing else beside the two project files.
+    const auto take = controller.getRegions().getLast().wav.getFileName().toStdString();
+    EXPECT_THAT (listFiles (projects), ElementsAre ("Alpha", "Alpha.qsproj", "Alpha/samples", "Alpha/samples/" + take,
+                                                    "Beta", "Beta.qsproj", "Beta/samples", "Beta/samples/" + take));
+}
+
 TEST_F (HardwareCapture, RecapturesOneLayerInsideItsProjectAndOtherwiseStartsANewOne)
 {
     auto plan = shortPlan();

@@ -234,6 +234,23 @@ TEST_F (Document, SaveAsMovesTheProjectAndKeepsItsWavs)
     EXPECT_TRUE (controller.getRegions() == regions);
 }
 
+TEST (TakesFolder, BelongsToTheProjectAlone)
+{
+    const juce::File projects ("/home/me/Documents/QELO Projects");
+
+    const std::pair<juce::File, juce::File> cases[] = {
+        { projects.getChildFile ("Piano.qsproj"), projects.getChildFile ("Piano") },
+        { projects.getChildFile ("Strings.qsproj"), projects.getChildFile ("Strings") },
+        { projects.getChildFile ("Piano/Piano.qsproj"), projects.getChildFile ("Piano") },
+        { projects.getChildFile ("Piano/PIANO.qsproj"), projects.getChildFile ("Piano") },
+        { projects.getChildFile ("Piano/Old piano.qsproj"), projects.getChildFile ("Piano/Old piano") },
+        { projects.getChildFile ("Organ/session.qsproj"), projects.getChildFile ("Organ") },
+    };
+
+    for (const auto& [file, folder] : cases)
+        EXPECT_EQ (takesFolderOf (file), folder) << file.getFullPathName();
+}
+
 TEST_F (Document, AFailedSaveKeepsTheOldFileAndPlace)
 {
     ASSERT_TRUE (controller.saveProject (projectFile, message));

@@ -1,7 +1,9 @@
 #include "samples/SampleHealth.h"
 #include "samples/WaveformPeaks.h"
+#include "support/Fluidsynth.h"
 #include "support/Signals.h"
 #include "support/Test.h"
+#include "support/Tools.h"
 
 namespace qelo
 {
@@ -51,6 +53,101 @@ TEST_F (Inspection, TheStatusNamesTheWorstFinding)
         EXPECT_EQ (health.lowLevel, isLow) << status;
         EXPECT_EQ (health.pitchMidi < 0.0f, health.silent) << status;
     }
+}
+
+TEST_F (Inspection, ANoteThatDiesAwayIsJudgedByTheLevelItWasPlayedAt)
+{
+    // Soft notes of a plucked string and of a real piano: their long decay keeps the average of the whole
+    // take far below the level they were played at.
+    const auto softPiano = test::fluidsynthNote (
+        { .program = test::GeneralMidi::piano, .key = 72, .velocity = 40, .heldSeconds = 2.0, .seconds = 6.0 });
+
+    const std::tuple<ZevuraVegion, const char*, float> cases[] = {
+        { { .wav = test::soxPluck (scratch / "soft.wav", 220.0, 8.0, -30.0) }, "Sample OK", -39.0f },
+        { regionOf (softPiano), "Sample OK", -39.5f },
+        { { .wav = test::soxPluck (scratch / "whisper.wav", 220.0, 8.0, -50.0) }, "Low level", -59.0f },
+    };
+
+    for (const auto& [region, status, soundingDb] : cases)
+    {
+        const auto health = checkHealth (region);
+        EXPECT_EQ (health.status, status) << region.wav.getFileName();
+        EXPECT_NEAR (health.soundingDb, soundingDb, 1.5f) << region.wav.getFileName();
+        EXPECT_LT (health.rmsDb, -45.0f) << "the whole take's average is far lower";
+    }
+}
+
+TEST (QuietNeighbours, ATakeFarBelowTheOthersOfItsLayerAroundItsKeyIsLow)
+{
+    const auto take = [] (int key, int velocityLow, float soundingDb)
+    {
+        return std::pair (ZevuraVegion { .rootKey = key, .velocityLow = velocityLow, .velocityHigh = velocityLow + 9 },
+                          SampleHealth { .analysed = true, .soundingDb = soundingDb, .status = "Sample OK" });
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<ZevuraVegion, SampleHealth>> takes;
+        bool drumKit = false;
+        std::vector<bool> low;
+    };
+
+    const Case cases[] = {
+        { "a soft layer below a loud one",
+          { take (60, 1, -38.0f), take (63, 1, -37.0f), take (60, 100, -8.0f), take (63, 100, -7.0f) },
+          false,
+          { false, false, false, false } },
+        { "a failed take among its layer",
+          { take (60, 100, -8.0f), take (63, 100, -33.0f), take (66, 100, -9.0f), take (69, 100, -10.0f) },
+          false,
+          { false, true, false, false } },
+        { "a key more than an octave away",
+          { take (60, 100, -8.0f), take (73, 100, -33.0f) },
+          false,
+          { false, false } },
+        { "two failed takes side by side still fail against the rest",
+          { take (60, 100, -8.0f), take (63, 100, -40.0f), take (66, 100, -41.0f), take (69, 100, -9.0f),
+            take (72, 100, -8.0f) },
+          false,
+          { false, true, true, false, false } },
+        { "a quiet drum beside a loud one", { take (42, 100, -30.0f), take (36, 100, -6.0f) }, true, { false, false } },
+        { "a failed repetition of a drum",
+          { take (42, 100, -30.0f), take (42, 100, -6.0f), take (42, 100, -7.0f) },
+          true,
+          { true, false, false } },
+    };
+
+    for (const auto& [what, takes, drumKit, low] : cases)
+    {
+        juce::Array<ZevuraVegion> regions;
+        std::vector<SampleHealth> health;
+
+        for (const auto& [region, measured] : takes)
+        {
+            regions.add (region);
+            health.push_back (measured);
+        }
+
+        markQuietAmongNeighbours (regions, health, drumKit);
+
+        for (size_t i = 0; i < low.size(); ++i)
+        {
+            EXPECT_EQ (health[i].lowLevel, low[i]) << what << ", take " << i;
+            EXPECT_EQ (health[i].status, low[i] ? "Low level" : "Sample OK") << what << ", take " << i;
+        }
+    }
+
+    // What could not be measured or is silent is no neighbour, and keeps its own verdict.
+    juce::Array<ZevuraVegion> regions { take (60, 100, 0).first, take (62, 100, 0).first, take (64, 100, 0).first };
+    std::vector<SampleHealth> health { { .analysed = false, .status = "Sample file is missing." },
+                                       { .analysed = true, .silent = true, .status = "Silent sample" },
+                                       { .analysed = true, .soundingDb = -40.0f, .status = "Sample OK" } };
+    markQuietAmongNeighbours (regions, health, false);
+    EXPECT_EQ (health[0].status, "Sample file is missing.");
+    EXPECT_EQ (health[1].status, "Silent sample");
+    EXPECT_FALSE (health[1].lowLevel);
+    EXPECT_EQ (health[2].status, "Sample OK");
 }
 
 TEST_F (Inspection, AMissingOrBrokenFileGivesAReasonAndNoPeaks)

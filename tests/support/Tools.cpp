@@ -62,4 +62,13 @@ juce::AudioBuffer<float> soxAudio (const juce::File& file, const juce::StringArr
     toolOutput ("sox", arguments);
     return readTestWav (decoded).audio;
 }
+
+juce::File soxPluck (const juce::File& file, double hz, double seconds, double peakDb)
+{
+    file.getParentDirectory().createDirectory();
+    toolOutput ("sox", { "-n", "-r", "48000", "-c", "2", "-b", "24", file.getFullPathName(), "synth",
+                         juce::String (seconds), "pluck", juce::String (hz), "fade", "0", juce::String (seconds), "0.1",
+                         "gain", "-n", juce::String (peakDb) });
+    return file;
+}
 } // namespace qelo::test

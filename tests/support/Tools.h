@@ -20,4 +20,8 @@ juce::String soxInfo (const juce::File& file, const juce::String& option);
 
 /** The samples of an audio file as sox decodes them, after these effects (such as "remix", "1"). */
 juce::AudioBuffer<float> soxAudio (const juce::File& file, const juce::StringArray& effects = {});
+
+/** A plucked string of `hz` that dies away over `seconds`, brought to a peak of `peakDb` dBFS, as sox
+    makes it: a 24-bit stereo WAV at 48 kHz, like a soft piano take. Returns the file. */
+juce::File soxPluck (const juce::File& file, double hz, double seconds, double peakDb);
 } // namespace qelo::test

@@ -9,6 +9,7 @@ namespace
 {
 constexpr int maxLayers = 8;
 constexpr int sweepPixels = 150;
+constexpr int pixelsPerSemitone = 6;
 } // namespace
 
 void setupSlider (juce::Slider& slider, double minimum, double maximum, double interval, double value,
@@ -30,6 +31,17 @@ void setupMidiNote (juce::Slider& slider, int defaultNote, const juce::String& n
 {
     setupSlider (slider, 0.0, highestMidiNote, 1.0, defaultNote, name, {});
     slider.textFromValueFunction = [] (double value) { return noteName (juce::roundToInt (value)); };
+    slider.valueFromTextFunction = [&slider] (const juce::String& text)
+    { return (double) noteFromText (text).value_or (juce::roundToInt (slider.getValue())); };
+
+    // Across a bar of a hundred pixels a jump to the mouse would skip keys.
+    slider.setSliderSnapsToMousePosition (false);
+    slider.setMouseDragSensitivity (highestMidiNote * pixelsPerSemitone);
+
+    // The look paints the value on the bar; its box shows only while a note is typed.
+    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::transparentBlack);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 0, 0);
     slider.updateText();
 }
 
@@ -52,9 +64,14 @@ CaptureForm::CaptureForm (const CaptureFormValues& initial)
             onBandsEdited();
     };
 
+    for (auto* slider : { &startNoteSlider, &endNoteSlider })
+        slider->valueFromTextFunction = [this, slider] (const juce::String& text) { return typedKey (*slider, text); };
+
     for (auto* slider : { &startNoteSlider, &endNoteSlider, &keyStepSlider, &noteLengthSlider, &tailSlider })
-        slider->onValueChange = [this]
+        slider->onValueChange = [this, slider]
         {
+            keepRangeUpright (*slider);
+
             if (onSliderMoved)
                 onSliderMoved();
         };
@@ -79,10 +96,39 @@ CaptureFormValues CaptureForm::getValues() const
              .bands = getBands() };
 }
 
+double CaptureForm::typedKey (juce::Slider& slider, const juce::String& text)
+{
+    const auto isFirstKey = &slider == &startNoteSlider;
+    const auto other = juce::roundToInt ((isFirstKey ? endNoteSlider : startNoteSlider).getValue());
+    const auto key = noteFromText (text);
+
+    if (const auto refusal = typedKeyRefusal (czech, text, key, isFirstKey, other); refusal.isNotEmpty())
+    {
+        if (onKeyRefused)
+            onKeyRefused (refusal);
+
+        return slider.getValue();
+    }
+
+    return *key;
+}
+
+void CaptureForm::keepRangeUpright (juce::Slider& moved)
+{
+    // A drag past the other end stops there: an upside-down range would record other keys than it shows.
+    if (startNoteSlider.getValue() <= endNoteSlider.getValue())
+        return;
+
+    if (&moved == &startNoteSlider)
+        startNoteSlider.setValue (endNoteSlider.getValue(), juce::dontSendNotification);
+    else if (&moved == &endNoteSlider)
+        endNoteSlider.setValue (startNoteSlider.getValue(), juce::dontSendNotification);
+}
+
 void CaptureForm::setValues (const CaptureFormValues& values)
 {
-    startNoteSlider.setValue (values.startNote, juce::dontSendNotification);
-    endNoteSlider.setValue (values.endNote, juce::dontSendNotification);
+    startNoteSlider.setValue (std::min (values.startNote, values.endNote), juce::dontSendNotification);
+    endNoteSlider.setValue (std::max (values.startNote, values.endNote), juce::dontSendNotification);
     keyStepSlider.setValue (values.keyStep, juce::dontSendNotification);
     noteLengthSlider.setValue (values.noteLengthSeconds, juce::dontSendNotification);
     tailSlider.setValue (values.tailSeconds, juce::dontSendNotification);
@@ -90,8 +136,9 @@ void CaptureForm::setValues (const CaptureFormValues& values)
     velocityEditor.setBands (values.bands, values.layerCount);
 }
 
-void CaptureForm::applyValueFormats (bool czech)
+void CaptureForm::applyValueFormats (bool inCzech)
 {
+    czech = inCzech;
     velocityEditor.setCzech (czech);
 
     for (auto* slider : { &keyStepSlider, &noteLengthSlider, &tailSlider })
@@ -99,9 +146,9 @@ void CaptureForm::applyValueFormats (bool czech)
             slider->setTextValueSuffix ({});
 
     for (auto* slider : { &noteLengthSlider, &tailSlider })
-        slider->textFromValueFunction = [czech] (double value) { return secondsValueText (czech, value); };
+        slider->textFromValueFunction = [czech = czech] (double value) { return secondsValueText (czech, value); };
 
-    keyStepSlider.textFromValueFunction = [czech] (double value) { return semitoneValueText (czech, value); };
+    keyStepSlider.textFromValueFunction = [czech = czech] (double value) { return semitoneValueText (czech, value); };
 
     for (auto* slider : { &keyStepSlider, &noteLengthSlider, &tailSlider })
     {

@@ -11,7 +11,9 @@ namespace qelo
 void setupSlider (juce::Slider& slider, double minimum, double maximum, double interval, double value,
                   const juce::String& name, const juce::String& suffix);
 
-/** A slider of MIDI notes 0..127 that shows its value as a note name, 60 being "C3". */
+/** A slider of MIDI notes 0..127 that shows its value as a note name, 60 being "C3". A click types a
+    note (`noteFromText`: "F#4", "Bb2", "60"; anything else leaves the value); a drag moves it from where
+    it is, one semitone every few pixels. */
 void setupMidiNote (juce::Slider& slider, int defaultNote, const juce::String& name);
 
 /** What a capture form holds, as plain values. */
@@ -44,13 +46,18 @@ public:
     /** The rounded slider values, the selected layer count (at least 1) and the bands. */
     CaptureFormValues getValues() const;
 
-    /** Everything, without notification. */
+    /** Everything, without notification. A key range given upside down is shown the right way up, as it
+        is recorded. */
     void setValues (const CaptureFormValues& values);
 
     const juce::Array<VelocityBand>& getBands() const { return velocityEditor.getBands(); }
 
     /** Called when a slider moves. */
     std::function<void()> onSliderMoved;
+
+    /** Called with the reason when a typed key was refused: not a note, or a range turned upside down.
+        The form is then unchanged. */
+    std::function<void (const juce::String& reason)> onKeyRefused;
 
     /** Called when the user has picked a layer count, after the bands have followed it. */
     std::function<void()> onLayerCountPicked;
@@ -66,6 +73,12 @@ public:
 
     /** Every control, for the owner to add and the layout to place. */
     std::vector<juce::Component*> controls();
+
+private:
+    double typedKey (juce::Slider& slider, const juce::String& text);
+    void keepRangeUpright (juce::Slider& moved);
+
+    bool czech = false;
 
     JUCE_DECLARE_NON_COPYABLE (CaptureForm)
 };

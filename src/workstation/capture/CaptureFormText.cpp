@@ -1,5 +1,8 @@
 #include "workstation/capture/CaptureFormText.h"
 
+#include "core/Utf8.h"
+#include "model/NoteNames.h"
+
 #include "look/Fonts.h"
 #include "look/Theme.h"
 
@@ -123,6 +126,35 @@ juce::String capturePlanSummaryText (const CapturePlan& plan, Language language)
 }
 
 //==============================================================================
+juce::String typedKeyRefusal (bool czech, const juce::String& typed, std::optional<int> key, bool isFirstKey,
+                              int otherKey)
+{
+    const auto pick = [czech] (const char8_t* czechText, const char* english)
+    { return czech ? juce::String (czechText) : juce::String (english); };
+
+    if (! key.has_value())
+        return czech ? u8"„" + typed.trim()
+                           + u8"“ není klávesa. Napište název noty, například C2, F#4 nebo Bb3, nebo "
+                             u8"číslo MIDI od 0 do 127."
+                     : "\"" + typed.trim()
+                           + "\" is not a key. Type a note name such as C2, F#4 or Bb3, or a MIDI "
+                             "number from 0 to 127.";
+
+    if (isFirstKey && *key > otherKey)
+        return pick (u8"Rozsah kláves nemůže začínat nad svým koncem: první klávesa ",
+                     "The key range cannot start above where it ends: the first key ")
+               + noteName (*key) + pick (u8" je nad poslední klávesou ", " is above the last key ")
+               + noteName (otherKey) + pick (u8". Nic se nezměnilo.", ". Nothing was changed.");
+
+    if (! isFirstKey && *key < otherKey)
+        return pick (u8"Rozsah kláves nemůže končit pod svým začátkem: poslední klávesa ",
+                     "The key range cannot end below where it starts: the last key ")
+               + noteName (*key) + pick (u8" je pod první klávesou ", " is below the first key ") + noteName (otherKey)
+               + pick (u8". Nic se nezměnilo.", ". Nothing was changed.");
+
+    return {};
+}
+
 juce::String captureFormRowLabel (int row, Language language)
 {
     static const std::array<std::pair<const char8_t*, const char8_t*>, captureFormRowCount> labels { {

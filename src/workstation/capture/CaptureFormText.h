@@ -20,6 +20,12 @@ juce::String layerCountText (bool czech, int count);
 /** The selected-layer choice of a band: "V2  32-63". */
 juce::String layerChoiceText (int layer, const VelocityBand& band);
 
+/** Why a typed key cannot be the first key (`isFirstKey`) or the last key of the range whose other end is
+    `otherKey`: not a note, or a range turned upside down. `key` is what the text was read as. Empty when
+    it can. */
+juce::String typedKeyRefusal (bool czech, const juce::String& typed, std::optional<int> key, bool isFirstKey,
+                              int otherKey);
+
 /** One line that sums up what a plan records: its take count, its order and its round robin. */
 juce::String capturePlanSummaryText (const CapturePlan& plan, Language language);
 

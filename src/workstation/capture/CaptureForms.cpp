@@ -68,6 +68,7 @@ CaptureForms::CaptureForms (WorkstationContext& context, PlayModeControl& playMo
     : CaptureForms (context.engines, context.state, context.operations, context.settings, context.commands,
                     context.signals, playModeControl)
 {
+    prompts = &context.prompts;
 }
 
 CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& workstationState,
@@ -81,6 +82,9 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
       signals (workstationSignals),
       playMode (playModeControl)
 {
+    for (auto* form : { &vst3Form, &hardwareForm })
+        form->onKeyRefused = [this] (const juce::String& reason) { keyRefused (reason); };
+
     vst3Form.onSliderMoved = [this] { applyCapturePlanControls(); };
     vst3Form.onBandsEdited = [this] { vst3BandsEdited(); };
     vst3Form.onLayerCountPicked = [this]
@@ -134,6 +138,14 @@ CaptureForms::~CaptureForms()
 }
 
 //==============================================================================
+void CaptureForms::keyRefused (const juce::String& reason)
+{
+    state.setStatus (state.pick (u8"ROZSAH KLÁVES NEZMĚNĚN", "KEY RANGE NOT CHANGED"), theme::warning);
+
+    if (prompts != nullptr)
+        prompts->warn (state.pick (u8"Rozsah kláves", "Key range"), reason);
+}
+
 void CaptureForms::applyCapturePlanControls()
 {
     auto& controller = engines.controller;

@@ -125,6 +125,7 @@ private:
     void optionToggleClicked();
     void sourcePicked();
     void vst3BandsEdited();
+    void keyRefused (const juce::String& reason);
 
     Engines& engines;
     WorkstationState& state;
@@ -133,6 +134,7 @@ private:
     Commands& commands;
     Signals& signals;
     PlayModeControl& playMode;
+    Prompts* prompts = nullptr; ///< Where a refused key is explained; without it only the status says so.
 
     juce::String sourceFormSignature;
 };

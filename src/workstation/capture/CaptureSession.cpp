@@ -90,10 +90,9 @@ void CaptureSession::startCapture()
     const auto plan = recordPlan (controller.getCapturePlan(), forms.vst3Form.getValues(), state.captureOrder,
                                   forms.selectedLayerCombo.getSelectedId(), state.sourceName);
     const auto regionCount = controller.getRegions().size();
-    const auto projectFolder = controller.getProjectFolder();
-    const auto intoProject =
-        state.captureOrder == CaptureOrder::selectedLayerOnly && projectFolder.isDirectory() && regionCount > 0;
-    const auto folder = intoProject ? projectFolder
+    const auto intoProject = state.captureOrder == CaptureOrder::selectedLayerOnly
+                             && controller.getProjectFolder().isDirectory() && regionCount > 0;
+    const auto folder = intoProject ? controller.getTakesFolder()
                                     : scratchCaptureFolder (plan.instrumentName, juce::Time::getCurrentTime(),
                                                             juce::Time::getMillisecondCounter());
 

@@ -66,15 +66,29 @@ bool needsRecapture (const SampleHealth& health)
     return ! health.analysed || health.clipped || health.silent || health.lowLevel;
 }
 
-QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop)
+std::vector<SampleHealth> checkProjectHealth (const juce::Array<ZevuraVegion>& regions, bool keysAreSeparateSounds,
+                                              const std::atomic<bool>* stop)
+{
+    std::vector<SampleHealth> health ((size_t) regions.size());
+
+    for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
+        health[(size_t) i] = SampleProcessor::checkHealth (regions.getReference (i));
+
+    SampleProcessor::markQuietAmongNeighbours (regions, health, keysAreSeparateSounds);
+    return health;
+}
+
+QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop,
+                                    bool keysAreSeparateSounds)
 {
     QualityAuditResult result;
     result.analysed = regions.size();
+    const auto health = checkProjectHealth (regions, keysAreSeparateSounds, stop);
 
     for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
     {
         const auto& region = regions.getReference (i);
-        const auto problem = auditProblemText (SampleProcessor::checkHealth (region));
+        const auto problem = auditProblemText (health[(size_t) i]);
 
         if (problem.isEmpty())
             continue;
@@ -89,12 +103,14 @@ QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, co
     return result;
 }
 
-juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop)
+juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop,
+                                           bool keysAreSeparateSounds)
 {
     juce::Array<int> flagged;
+    const auto health = checkProjectHealth (regions, keysAreSeparateSounds, stop);
 
     for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
-        if (needsRecapture (SampleProcessor::checkHealth (regions.getReference (i))))
+        if (needsRecapture (health[(size_t) i]))
             flagged.add (i);
 
     return flagged;
@@ -220,9 +236,9 @@ void QualityAudit::runProjectQualityAudit()
                                { showQualityAuditResult (checked, result); });
 
     queue ("QELO quality audit",
-           [regions, deliver, stop = stopping]
+           [regions, deliver, stop = stopping, drumKit = context.engines.controller.getCapturePlan().drumKit]
            {
-               auto result = qualityAuditJob (regions, stop.get());
+               auto result = qualityAuditJob (regions, stop.get(), drumKit);
                juce::MessageManager::callAsync ([deliver, regions, result = std::move (result)]() mutable
                                                 { deliver (regions, result); });
            });
@@ -273,9 +289,9 @@ void QualityAudit::recaptureProblemSamples()
                                { queueProblemRetakes (checked, flagged); });
 
     queue ("QELO recapture analysis",
-           [regions, deliver, stop = stopping]
+           [regions, deliver, stop = stopping, drumKit = context.engines.controller.getCapturePlan().drumKit]
            {
-               auto flagged = findRecaptureProblemsJob (regions, stop.get());
+               auto flagged = findRecaptureProblemsJob (regions, stop.get(), drumKit);
                juce::MessageManager::callAsync ([deliver, regions, flagged = std::move (flagged)]() mutable
                                                 { deliver (regions, flagged); });
            });

@@ -19,6 +19,12 @@ juce::String auditProblemText (const SampleHealth& health);
 /** A take is recorded again when it could not be measured, or is clipped, silent or low in level. */
 bool needsRecapture (const SampleHealth& health);
 
+/** The health of every region of the copy, in order, with the takes that sound far below their neighbours
+    marked low in level (`SampleProcessor::markQuietAmongNeighbours`). Once `stop` is set the regions not
+    yet measured keep an empty health. Any thread but the audio thread. */
+std::vector<SampleHealth> checkProjectHealth (const juce::Array<ZevuraVegion>& regions, bool keysAreSeparateSounds,
+                                              const std::atomic<bool>* stop = nullptr);
+
 /** What the quality check found over a copy of the regions. */
 struct QualityAuditResult
 {
@@ -31,13 +37,14 @@ struct QualityAuditResult
 /** At most this many report lines; the samples beyond them are still counted and flagged. */
 inline constexpr int maximumAuditReportLines = 16;
 
-/** Measures every region of the copy, in order. Reads only the regions' files: any thread but the audio
-    thread. Stops early, with what it has, once `stop` is set. */
-QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop = nullptr);
+/** Measures every region of the copy, in order (`checkProjectHealth`). Reads only the regions' files: any
+    thread but the audio thread. Stops early, with what it has, once `stop` is set. */
+QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop = nullptr,
+                                    bool keysAreSeparateSounds = false);
 
 /** The indices, ascending, of the regions of the copy whose takes should be recorded again. */
 juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions,
-                                           const std::atomic<bool>* stop = nullptr);
+                                           const std::atomic<bool>* stop = nullptr, bool keysAreSeparateSounds = false);
 
 /** The text of the quality check's report: the counts, then the report lines after a blank line. */
 juce::String qualityAuditMessage (const QualityAuditResult& result);

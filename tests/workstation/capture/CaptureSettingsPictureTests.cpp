@@ -95,6 +95,43 @@ TEST_F (CaptureSettingsPicture, ShowsTheRowsAndTogglesInBothLanguages)
     }
 }
 
+TEST_F (CaptureSettingsPicture, AKeyIsTypedInItsBoxAndARefusalSaysWhy)
+{
+    for (const auto language : { Language::english, Language::czech })
+    {
+        const auto czech = language == Language::czech;
+        CaptureSettingsPanel panel (rig, language);
+        auto& end = rig.forms.vst3Form.endNoteSlider;
+        const auto before = render (panel);
+
+        // While a note is typed its box covers the bar, and the bar's own text is not painted under it.
+        juce::Label* box = nullptr;
+
+        for (auto* child : end.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isEditable())
+                box = label;
+
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getBounds(), end.getLocalBounds());
+        EXPECT_TRUE (looksTheSame (render (panel), before)) << "the idle box paints nothing of its own";
+
+        box->showEditor();
+        ASSERT_NE (box->getCurrentTextEditor(), nullptr);
+        box->getCurrentTextEditor()->setText ("F#4");
+        takePicture (czech ? "capture-settings-typing-cs" : "capture-settings-typing-en", panel);
+        box->hideEditor (true);
+
+        const auto reason = typedKeyRefusal (czech, "C1", 24, false, 48);
+        const std::unique_ptr<juce::AlertWindow> alert (
+            look.createAlertWindow (pickLanguageText (language, juce::String (u8"Rozsah kláves"), "Key range"), reason,
+                                    "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+        const auto image = render (*alert);
+        takePicture (czech ? "key-range-refused-cs" : "key-range-refused-en", image.getWidth(), image.getHeight(),
+                     [&] (juce::Graphics& g) { g.drawImageAt (image, 0, 0); });
+        EXPECT_GT (image.getHeight(), 120);
+    }
+}
+
 TEST_F (CaptureSettingsPicture, ACollapsedPanelPaintsNothingAndShortOnePaintsOnlyWhatFits)
 {
     const juce::Rectangle<int> panel { 0, 0, 270, 120 };

@@ -238,6 +238,64 @@ TEST_F (QualityAuditTest, FlagsExactlyTheBadTakesAndRecordsExactlyThoseAgainWith
     EXPECT_TRUE (audit.problemRegions().isEmpty());
 }
 
+TEST_F (QualityAuditTest, ASoftLayerOfADecayingSoundPassesAndAFailedTakeOfALayerIsRetaken)
+{
+    // Plucked notes that die away over four seconds: the soft layer peaks at -30 dBFS, the loud one at -3.
+    auto plan = quickCapturePlan (60, 72, 4, 2);
+    auto& controller = engines.controller;
+    controller.setCapturePlan (plan);
+    juce::Array<ZevuraVegion> regions;
+
+    for (const auto& take : buildTakeList (plan))
+    {
+        const auto soft = take.velocityLow == 1;
+        const auto name = juce::String (soft ? "Soft_" : "Loud_") + juce::String (take.note) + ".wav";
+        const auto hz = juce::MidiMessage::getMidiNoteInHertz (take.note);
+        regions.add ({ .id = newRegionId(),
+                       .wav = soxPluck (scratch / ("Samples/" + name), hz, 4.0, soft ? -30.0 : -3.0),
+                       .rootKey = take.note,
+                       .keyLow = take.note,
+                       .keyHigh = take.note,
+                       .velocityLow = take.velocityLow,
+                       .velocityHigh = take.velocityHigh });
+    }
+
+    controller.replaceRegions (regions);
+    juce::String message;
+    ASSERT_TRUE (controller.saveProject (scratch / "Plucked.qsproj", message)) << message;
+
+    for (const auto& region : regions)
+    {
+        if (region.velocityLow == 1)
+        {
+            EXPECT_LT (SampleProcessor::checkHealth (region).rmsDb, -45.0f) << "as soft as a real piano's soft layer";
+        }
+    }
+
+    press (CommandId::checkAll);
+    EXPECT_EQ (status(), "SAMPLE CHECK PASSED");
+    EXPECT_EQ (prompts.boxes.back().message, "Analyzed 8 mapped sample(s). 0 need review.");
+
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (status(), "ALL SAMPLES HEALTHY");
+    EXPECT_EQ (this->regions().size(), 8);
+
+    // One loud take that came out 32 dB under its layer: loud enough on its own, and still a failed take.
+    const auto failed = regions[5];
+    ASSERT_EQ (failed.velocityLow, 64);
+    soxPluck (failed.wav, juce::MidiMessage::getMidiNoteInHertz (failed.rootKey), 4.0, -35.0);
+    EXPECT_FALSE (SampleProcessor::checkHealth (failed).lowLevel) << "only its neighbours show it";
+
+    press (CommandId::checkAll);
+    EXPECT_EQ (prompts.boxes.back().message,
+               "Analyzed 8 mapped sample(s). 1 need review.\n\n" + failed.wav.getFileName() + ": low level");
+
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    ASSERT_EQ (this->regions().size(), 7);
+    EXPECT_FALSE (this->regions().contains (failed));
+}
+
 TEST_F (QualityAuditTest, MarksStayOnTheirTakesWhateverTheProjectDoes)
 {
     useGeneratedProject ({ healthy(), clipped(), healthy(), silent() });

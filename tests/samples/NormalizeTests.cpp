@@ -164,4 +164,36 @@ TEST_F (Normalize, OnlyLouderOrPeakierFilesAmongFiveOrMoreAreOutliers)
     EXPECT_EQ (outliers(), "...!.!");
     EXPECT_NEAR (analyse().medianPeakDb, -6.02, 0.01);
 }
+
+TEST_F (Normalize, AFileIsAnOutlierOnlyByALevelThatCanBeHeard)
+{
+    struct Case
+    {
+        std::vector<float> othersPeaks;
+        double excessDb; ///< Of the fifth file over the first of the others.
+        bool outlier;
+    };
+
+    // Where the others are alike, their spread is next to nothing and the score alone flags any excess.
+    const Case cases[] {
+        { { 0.5f, 0.5f, 0.5f, 0.5f }, 0.08, false },       { { 0.5f, 0.5f, 0.5f, 0.5f }, 0.9, false },
+        { { 0.5f, 0.5f, 0.5f, 0.5f }, 1.2, true },         { { 0.5f, 0.5005f, 0.501f, 0.5015f }, 0.5, false },
+        { { 0.5f, 0.5005f, 0.501f, 0.5015f }, 1.5, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        regions.clear();
+        excluded.clear();
+
+        for (const auto peak : c.othersPeaks)
+            add (test::constant (1, 100, peak));
+
+        add (test::constant (1, 100, c.othersPeaks[0] * (float) std::pow (10.0, c.excessDb / 20.0)));
+        const auto files = analyse().files;
+        ASSERT_EQ (files.size(), 5u);
+        EXPECT_EQ (files[4].outlier, c.outlier) << c.excessDb << " dB over " << c.othersPeaks[1];
+        EXPECT_FALSE (files[0].outlier || files[1].outlier || files[2].outlier || files[3].outlier);
+    }
+}
 } // namespace qelo

@@ -9,6 +9,12 @@ namespace
 {
 constexpr size_t fewestFilesForOutliers = 5;
 
+/** How far, in dB, a file must stand above the middle of the others before it counts as an outlier, however
+    alike those others are. About the smallest change of level that a listener hears from one note to the
+    next, and what a file that loud costs the rest when they share one gain: below it a file is simply one of
+    the set, and leaving it out would change nothing that anyone could hear. */
+constexpr double smallestOutlierExcessDb = 1.0;
+
 bool isAudible (const WavLevelAnalysis& file)
 {
     return file.valid && ! file.silent;
@@ -26,11 +32,16 @@ public:
         deviation = median (std::move (levelsDb));
     }
 
-    /** By the modified z-score; where all but a few are equal, by any excess at all. */
+    /** By the modified z-score, and only by an excess that can be heard: where the others are all but equal,
+        the score alone would single out a file a hundredth of a decibel louder. */
     bool isFarAbove (double levelDb) const
     {
         const auto excess = levelDb - middle;
-        return deviation > 1.0e-6 ? excess * 0.67448975 / deviation > 3.5 : excess > 1.0e-4;
+
+        if (excess <= smallestOutlierExcessDb)
+            return false;
+
+        return deviation <= 1.0e-6 || excess * 0.67448975 / deviation > 3.5;
     }
 
     const double middle;

@@ -22,12 +22,6 @@ constexpr double narrowestView = 0.02;
 constexpr double wheelScrollPerStep = 0.08;
 constexpr int moreToolsButton = 13;
 
-/** Halves to the even neighbour, as the loop sliders' seconds are turned into frames. */
-int roundEven (double value)
-{
-    return static_cast<int> (std::nearbyint (value));
-}
-
 enum MoreItem
 {
     autoLoopItem = 1,
@@ -196,17 +190,16 @@ std::pair<int, int> draggedTrimMarkers (int dragged, int frame, int frameCount, 
     return { in, out };
 }
 
-std::pair<int, int> loopMarkersFromSeconds (double loopIn, double loopOut, int frameCount, int zevuraVate)
+std::optional<int> typedFrame (const juce::String& text)
 {
-    const auto rate = std::max (1, zevuraVate);
-    const auto start = roundEven (loopIn * rate);
-    const auto end = roundEven (loopOut * rate);
-    const auto minLength = std::max (64, rate / 100);
+    // The fields group digits with spaces; a pasted number may bring other blanks along.
+    const auto digits = text.removeCharacters (juce::String (u8" \t\u00a0\u202f"));
+    constexpr int longestFrameNumber = 9; ///< Digits; more than any sample has frames, and still an int.
 
-    const auto in = start < 2 ? 2 : std::min (std::max (2, frameCount - minLength - 3), start);
-    const auto lower = std::min (in + minLength, frameCount - 3);
-    const auto out = end < lower ? lower : std::min (frameCount - 3, end);
-    return { in, out };
+    if (digits.isEmpty() || digits.length() > longestFrameNumber || ! digits.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    return digits.getIntValue();
 }
 
 double suggestedCrossfadeMs (const LoopSeamReport& report, int loopFrames, int zevuraVate)
@@ -318,14 +311,25 @@ void WaveEditor::setUpControls()
     crossfadeSlider.textFromValueFunction = [] (double value)
     { return juce::String (juce::roundToInt (value)) + " ms"; };
 
-    for (auto* loopSlider : { &loopInSlider, &loopOutSlider })
-        loopSlider->textFromValueFunction = [this] (double value)
-        { return formatThousands (juce::roundToInt (value * sliderRate)); };
-
-    for (auto* amber : { &loopInSlider, &loopOutSlider, &crossfadeSlider })
+    for (juce::Slider* amber : std::initializer_list<juce::Slider*> { &loopInSlider, &loopOutSlider, &crossfadeSlider })
     {
         amber->getProperties().set (QeloLookAndFeel::amberValueProperty, true);
         amber->updateText();
+    }
+
+    // The loop fields hold frames, so that a marker is shown, typed and kept to the frame.
+    for (auto* loopSlider : { &loopInSlider, &loopOutSlider })
+    {
+        loopSlider->textFromValueFunction = [] (double value) { return formatThousands (juce::roundToInt (value)); };
+        loopSlider->valueFromTextFunction = [this, loopSlider] (const juce::String& text)
+        {
+            if (const auto frame = typedFrame (text))
+                return (double) *frame;
+
+            context.state.setStatus ("LOOP POSITION: TYPE A FRAME NUMBER", theme::warning);
+            return loopSlider->getValue();
+        };
+        loopSlider->allowTyping();
     }
 
     gainSlider.setDoubleClickReturnValue (true, 0.0);
@@ -339,8 +343,8 @@ void WaveEditor::setUpControls()
     highPassSlider.setTooltip ("High-pass cutoff used by the FILTER edit button.");
     lowPassSlider.setTooltip ("Low-pass cutoff used by the FILTER edit button.");
 
-    loopInSlider.onValueChange = [this] { onLoopSliderMoved(); };
-    loopOutSlider.onValueChange = [this] { onLoopSliderMoved(); };
+    loopInSlider.onValueChange = [this] { onLoopSliderMoved (1); };
+    loopOutSlider.onValueChange = [this] { onLoopSliderMoved (2); };
 
     // Moving a value shows the tool that it belongs to, so that its strip stays under the mouse.
     const std::initializer_list<std::pair<juce::Slider*, int>> toolOfSlider {
@@ -490,12 +494,11 @@ void WaveEditor::syncLoopSliders()
     if (const auto region = selectedRegion())
     {
         const auto rate = std::max (1, region->zevuraVate);
-        sliderRate = rate;
-        const auto duration = std::max (0.001, (double) region->frameCount / rate);
-        loopInSlider.setRange (0.0, duration, 0.001);
-        loopOutSlider.setRange (0.0, duration, 0.001);
-        loopInSlider.setValue ((double) loopMarkerStart / rate, juce::dontSendNotification);
-        loopOutSlider.setValue ((double) loopMarkerEnd / rate, juce::dontSendNotification);
+        const auto frames = (double) std::max (1, region->frameCount);
+        loopInSlider.setRange (0.0, frames, 1.0);
+        loopOutSlider.setRange (0.0, frames, 1.0);
+        loopInSlider.setValue (loopMarkerStart, juce::dontSendNotification);
+        loopOutSlider.setValue (loopMarkerEnd, juce::dontSendNotification);
 
         const auto half = std::max (0.0, (double) (loopMarkerEnd - loopMarkerStart) * 500.0 / rate);
         const auto current = crossfadeSlider.getValue();
@@ -504,9 +507,8 @@ void WaveEditor::syncLoopSliders()
     }
     else
     {
-        sliderRate = 44100;
-        loopInSlider.setRange (0.0, 1.0, 0.001);
-        loopOutSlider.setRange (0.0, 1.0, 0.001);
+        loopInSlider.setRange (0.0, 1.0, 1.0);
+        loopOutSlider.setRange (0.0, 1.0, 1.0);
         loopInSlider.setValue (0.0, juce::dontSendNotification);
         loopOutSlider.setValue (1.0, juce::dontSendNotification);
     }
@@ -515,7 +517,7 @@ void WaveEditor::syncLoopSliders()
     loopOutSlider.updateText();
 }
 
-void WaveEditor::onLoopSliderMoved()
+void WaveEditor::onLoopSliderMoved (int marker)
 {
     if (syncingLoopSliders)
         return;
@@ -525,8 +527,10 @@ void WaveEditor::onLoopSliderMoved()
     if (! region.has_value())
         return;
 
-    std::tie (loopMarkerStart, loopMarkerEnd) = loopMarkersFromSeconds (
-        loopInSlider.getValue(), loopOutSlider.getValue(), region->frameCount, region->zevuraVate);
+    const auto& moved = marker == 1 ? loopInSlider : loopOutSlider;
+    std::tie (loopMarkerStart, loopMarkerEnd) =
+        draggedLoopMarkers (marker, juce::roundToInt (moved.getValue()), region->frameCount, region->zevuraVate,
+                            { loopMarkerStart, loopMarkerEnd });
     waveTool = loopTool;
     requestLoopInspection (AwaitedInspection::none);
     refreshAndRepaint();

@@ -6,6 +6,7 @@
 #include "workstation/editing/NormaliseBatch.h"
 #include "workstation/editing/SampleJobs.h"
 #include "workstation/editing/SamplePreview.h"
+#include "workstation/editing/TypedValueBar.h"
 
 namespace qelo
 {
@@ -68,8 +69,9 @@ WaveViewRange zoomedWaveView (WaveViewRange view, double factor, double anchor);
 WaveViewRange zoomedInWaveView (WaveViewRange view, std::optional<double> loopMiddle);
 WaveViewRange zoomedOutWaveView (WaveViewRange view);
 
-/** The loop markers after the marker `dragged` (1 LOOP IN, 2 LOOP OUT) moved to `frame`: LOOP IN from frame 2,
-    LOOP OUT up to frameCount - 3, and a hundredth of a second, at least 64 frames, between them. */
+/** The loop markers after the marker `dragged` (1 LOOP IN, 2 LOOP OUT) moved to `frame`, by the mouse or by
+    its field: LOOP IN from frame 2, LOOP OUT up to frameCount - 3, and a hundredth of a second, at least 64
+    frames, between them. The other marker stays where it is. */
 std::pair<int, int> draggedLoopMarkers (int dragged, int frame, int frameCount, int zevuraVate,
                                         std::pair<int, int> markers);
 
@@ -78,8 +80,9 @@ std::pair<int, int> draggedLoopMarkers (int dragged, int frame, int frameCount, 
 std::pair<int, int> draggedTrimMarkers (int dragged, int frame, int frameCount, int zevuraVate,
                                         std::pair<int, int> markers);
 
-/** The loop markers typed into the loop sliders, in seconds. */
-std::pair<int, int> loopMarkersFromSeconds (double loopIn, double loopOut, int frameCount, int zevuraVate);
+/** A frame typed into a loop field, written as the field shows it: digits, with spaces between the groups or
+    not. Nothing for any other text, seconds and signs included. */
+std::optional<int> typedFrame (const juce::String& text);
 
 /** A crossfade length in milliseconds that suits the measured seam: short for a clean seam, longer for a rough
     one or a level jump, never more than an eighth of the loop, within 2..120 ms. */
@@ -192,8 +195,10 @@ public:
 
     static constexpr int badgeTicks = 120;
 
-    juce::Slider crossfadeSlider, loopInSlider, loopOutSlider, gainSlider, normalizeTargetSlider, fadeInSlider,
-        fadeOutSlider, tempoSlider, semitonesSlider, centsSlider, highPassSlider, lowPassSlider;
+    juce::Slider crossfadeSlider;
+    TypedValueBar loopInSlider, loopOutSlider; ///< The markers' frames, exactly; typed or dragged.
+    juce::Slider gainSlider, normalizeTargetSlider, fadeInSlider, fadeOutSlider, tempoSlider, semitonesSlider,
+        centsSlider, highPassSlider, lowPassSlider;
     juce::ComboBox loopTypeCombo, auditionModeCombo;
 
     WaveViewRange view() const { return { waveViewStart, waveViewEnd }; }
@@ -272,7 +277,7 @@ private:
     void refreshAndRepaint();
     void repaintPanel() const;
     void setUpControls();
-    void onLoopSliderMoved();
+    void onLoopSliderMoved (int marker);
     std::vector<WaveInspectorRow> inspectorRowsOf (const ZevuraVegion& region);
 
     void paintToolBar (juce::Graphics& g, juce::Rectangle<int> panel);
@@ -290,7 +295,6 @@ private:
     NormaliseBatch& normaliseBatch;
 
     AwaitedInspection awaited = AwaitedInspection::none;
-    int sliderRate = 44100; ///< Frames per second of the loop sliders' texts.
     bool playerWasPlaying = false;
 
     juce::Image waveImage;

@@ -141,10 +141,23 @@ TEST (WaveEditorMarkers, KeepTheirDistancesAndStayInsideTheSample)
     EXPECT_EQ (draggedTrimMarkers (1, -20, frames, 48'000, { 500, 40'000 }).first, 0);
     EXPECT_EQ (draggedTrimMarkers (2, frames * 2, frames, 48'000, { 500, 40'000 }).second, frames - 1);
 
-    // Typed positions: LOOP OUT before LOOP IN gives the shortest loop.
-    EXPECT_EQ (loopMarkersFromSeconds (0.5, 0.2, frames, 48'000), std::make_pair (24'000, 24'480));
-    EXPECT_EQ (loopMarkersFromSeconds (0.0, 2.0, frames, 48'000), std::make_pair (2, frames - 3));
-    EXPECT_EQ (loopMarkersFromSeconds (0.999, 1.0, frames, 48'000), std::make_pair (47'517, frames - 3));
+    // A typed frame is read as the field writes it, and anything else is no frame at all.
+    const std::pair<const char*, std::optional<int>> typed[] {
+        { "12 345", 12'345 },
+        { "12345", 12'345 },
+        { " 7 ", 7 },
+        { "0", 0 },
+        { "", {} },
+        { "1.5", {} },
+        { "0,5 s", {} },
+        { "-20", {} },
+        { "abc", {} },
+        { "9999999999", {} },
+        { "1 234 567", 1'234'567 },
+    };
+
+    for (const auto& [text, frame] : typed)
+        EXPECT_EQ (typedFrame (text), frame) << text;
 }
 
 TEST (WaveEditorCrossfade, FollowsTheSeamAndTheLoopLength)
@@ -281,7 +294,7 @@ TEST_F (WaveEditorTest, APressMovesTheNearerMarkerAndADragKeepsTheRules)
 
     editor.mouseDrag (inWaveform (waveAreaBounds (panel).getRight() + 40));
     EXPECT_EQ (editor.loopMarkerStart, 36'000 - 480) << "a hundredth of a second before LOOP OUT";
-    EXPECT_NEAR (editor.loopInSlider.getValue(), 35'520 / 48'000.0, 0.001) << "the sliders follow";
+    EXPECT_EQ (editor.loopInSlider.getValue(), 35'520) << "the fields follow";
     EXPECT_EQ (editor.loopInSlider.getTextFromValue (editor.loopInSlider.getValue()), "35 520");
 
     ASSERT_TRUE (editor.mouseUp());
@@ -341,13 +354,70 @@ TEST_F (WaveEditorTest, MovingAValueShowsItsToolAndTypedLoopPositionsKeepTheRule
     }
 
     editor.setWaveTool (0);
-    editor.loopInSlider.setValue (0.5, juce::sendNotificationSync);
-    editor.loopOutSlider.setValue (0.2, juce::sendNotificationSync);
+    editor.loopInSlider.setValue (24'000, juce::sendNotificationSync);
+    editor.loopOutSlider.setValue (9'600, juce::sendNotificationSync);
     EXPECT_EQ (editor.waveTool, 1);
-    EXPECT_EQ (std::make_pair (editor.loopMarkerStart, editor.loopMarkerEnd), std::make_pair (24'000, 24'480));
-    EXPECT_NEAR (editor.loopOutSlider.getValue(), 0.51, 0.001) << "the slider shows where the marker went";
+    EXPECT_EQ (std::make_pair (editor.loopMarkerStart, editor.loopMarkerEnd), std::make_pair (24'000, 24'480))
+        << "LOOP OUT before LOOP IN gives the shortest loop";
+    EXPECT_EQ (editor.loopOutSlider.getValue(), 24'480) << "the field shows where the marker went";
     EXPECT_EQ (editor.crossfadeSlider.getMaximum(), 5.0) << "at most half the loop";
     EXPECT_EQ (editor.crossfadeSlider.getValue(), 3.0) << "a shorter crossfade stays";
+}
+
+TEST_F (WaveEditorTest, TheLoopFieldsShowTypeAndKeepExactFrames)
+{
+    // An automatic loop lands on any frame; 0.001 s is 48 frames here.
+    auto region = sineTake ("take.wav", true);
+    region.loopStart = 12'345;
+    region.loopEnd = 36'791;
+    select ({ region });
+
+    const auto text = [] (juce::Slider& field) { return field.getTextFromValue (field.getValue()); };
+    EXPECT_EQ (text (editor.loopInSlider), "12 345");
+    EXPECT_EQ (text (editor.loopOutSlider), "36 791");
+
+    const auto type = [&] (TypedValueBar& field, const juce::String& typed)
+    {
+        auto* label = field.field();
+        ASSERT_NE (label, nullptr);
+        label->showEditor();
+        ASSERT_NE (label->getCurrentTextEditor(), nullptr) << "a field takes typing while it is enabled";
+        label->getCurrentTextEditor()->setText (typed, false);
+        label->hideEditor (false);
+    };
+    const auto markers = [&] { return std::make_pair (editor.loopMarkerStart, editor.loopMarkerEnd); };
+
+    struct Case
+    {
+        bool loopIn;
+        const char* typed;
+        std::pair<int, int> after;
+        const char* why;
+    };
+
+    const Case cases[] {
+        { true, "20 001", { 20'001, 36'791 }, "LOOP IN moves to the typed frame, LOOP OUT stays" },
+        { false, "30017", { 20'001, 30'017 }, "and the other way round, with or without spaces" },
+        { true, "29 999", { 30'017 - 480, 30'017 }, "LOOP IN stops a hundredth of a second before LOOP OUT" },
+        { false, "47 999", { 29'537, 48'000 - 3 }, "LOOP OUT stops three frames before the end" },
+        { true, "1", { 2, 47'997 }, "LOOP IN starts at frame 2" },
+        { false, "0,2 s", { 2, 47'997 }, "seconds are no frame: nothing moves" },
+    };
+
+    for (const auto& c : cases)
+    {
+        type (c.loopIn ? editor.loopInSlider : editor.loopOutSlider, c.typed);
+        EXPECT_EQ (markers(), c.after) << c.why;
+        EXPECT_EQ (text (editor.loopInSlider), formatThousands (c.after.first)) << c.why;
+        EXPECT_EQ (text (editor.loopOutSlider), formatThousands (c.after.second)) << c.why;
+    }
+
+    EXPECT_EQ (state.statusPill.getText(), "LOOP POSITION: TYPE A FRAME NUMBER");
+
+    // Moving one field by a step moves only its own marker, by one frame.
+    editor.loopInSlider.setValue (editor.loopInSlider.getValue() + editor.loopInSlider.getInterval(),
+                                  juce::sendNotificationSync);
+    EXPECT_EQ (markers(), std::make_pair (3, 47'997));
 }
 
 TEST_F (WaveEditorTest, TheToolButtonsZoomAndTheWheelScrolls)

@@ -80,7 +80,7 @@ struct LoudInstrument : LookFixture, CaptureDesk
         audit.hooks.refreshControlState = [this] { refresh(); };
         commands.setAction (CommandId::openEditor, [this] { windows.showSourceEditor(); });
 
-        loadInstrument (engines.host, loudInstrumentPlugin());
+        test::loadInstrument (engines.host, loudInstrumentPlugin());
         state.sourceName = engines.host.getStatus().instrumentName;
     }
 

@@ -56,15 +56,17 @@ wait_until() {
     fail "$what did not start."
 }
 
-# A real-time sound device that plays to nowhere and whose input hears its output.
+# start_null_sink [RATE]: a real-time sound device that plays to nowhere and whose input hears its output, at
+# RATE Hz (48000 unless given).
 start_null_sink() {
+    local rate=${1:-48000}
     make_private_dir
     local folder=$private_dir/sound
     mkdir -m 700 "$folder"
     env -u DISPLAY HOME="$folder" XDG_RUNTIME_DIR="$folder" XDG_CONFIG_HOME="$folder" \
         pulseaudio -n --exit-idle-time=-1 --disable-shm \
         -L "module-native-protocol-unix socket=$folder/socket auth-anonymous=1" \
-        -L 'module-null-sink rate=48000 norewinds=1' >"$private_dir/sound.log" 2>&1 &
+        -L "module-null-sink rate=$rate norewinds=1" >"$private_dir/sound.log" 2>&1 &
     service_pids+=($!)
     export PULSE_SERVER=unix:$folder/socket
     wait_until "The sound server" pactl info

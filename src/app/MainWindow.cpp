@@ -26,6 +26,12 @@ juce::Rectangle<int> initialWindowBounds (juce::Rectangle<int> userArea)
                                  std::max (centred.getY(), userArea.getY()));
 }
 
+juce::Rectangle<int> withinWindowSizeLimits (juce::Rectangle<int> bounds)
+{
+    return bounds.withSize (std::clamp (bounds.getWidth(), smallestWidth, largestWidth),
+                            std::clamp (bounds.getHeight(), smallestHeight, largestHeight));
+}
+
 ZevuravDesignSurface::ZevuravDesignSurface()
 {
     setOpaque (true);
@@ -68,6 +74,31 @@ MainWindow::MainWindow (const juce::String& title)
 
     if (auto* peer = getPeer())
         peer->setIcon (appIconImage());
+}
+
+void MainWindow::resized()
+{
+    DocumentWindow::resized();
+    keepWithinSizeLimits();
+}
+
+void MainWindow::keepWithinSizeLimits()
+{
+    // A minimised window keeps the size it will come back at; and one correction at a time is enough.
+    if (limitPending || isMinimised() || withinWindowSizeLimits (getBounds()) == getBounds())
+        return;
+
+    // Inside the window manager's resize the window cannot be set again, so it is done just after.
+    limitPending = true;
+    juce::MessageManager::callAsync (
+        [window = juce::Component::SafePointer<MainWindow> (this)]
+        {
+            if (window == nullptr)
+                return;
+
+            window->limitPending = false;
+            window->setBounds (withinWindowSizeLimits (window->getBounds()));
+        });
 }
 
 void MainWindow::closeButtonPressed()

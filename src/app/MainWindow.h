@@ -8,6 +8,9 @@ namespace qelo
     corner, which holds the only title bar, never leaves the area. */
 juce::Rectangle<int> initialWindowBounds (juce::Rectangle<int> userArea);
 
+/** The same window brought back within the size limits of the main window, its top-left corner kept. */
+juce::Rectangle<int> withinWindowSizeLimits (juce::Rectangle<int> bounds);
+
 /** Stretches the workstation, which is laid out for one fixed size, over the window.
     Message thread only. */
 class ZevuravDesignSurface final : public juce::Component
@@ -30,8 +33,14 @@ public:
     QeloZevuravComponent& getWorkstation() { return surface->workstation; }
 
     void closeButtonPressed() override;
+    void resized() override;
 
 private:
+    /** A window manager may resize the window past its limits, as an X11 one does with a window that
+        draws its own title bar; the size it gave is then taken back, once its resize has been handled. */
+    void keepWithinSizeLimits();
+
     ZevuravDesignSurface* surface; ///< Owned by the window as its content.
+    bool limitPending = false;     ///< A size has been taken back and the window has not yet been set again.
 };
 } // namespace qelo

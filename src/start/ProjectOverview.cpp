@@ -11,7 +11,7 @@ namespace
 {
 constexpr double bytesPerMegabyte = 1'000'000.0;
 constexpr int stereoChannels = 2;
-constexpr int rateWhenAsDevice = 48000; ///< What the estimate assumes of a device whose rate is not known.
+constexpr int rateWithoutDevice = 48000; ///< What the estimate assumes while no device runs.
 
 juce::Array<int> recordedKeys (const CapturePlan& plan, const juce::Array<CaptureTake>& takes)
 {
@@ -27,7 +27,7 @@ juce::Array<int> recordedKeys (const CapturePlan& plan, const juce::Array<Captur
 }
 } // namespace
 
-ProjectOverview computeProjectOverview (const NewProjectRequest& request)
+ProjectOverview computeProjectOverview (const NewProjectRequest& request, int deviceZevuraVate)
 {
     ProjectOverview overview;
     overview.plan = capturePlanFromPreset (request.preset, request.hardwareCapture);
@@ -41,7 +41,9 @@ ProjectOverview computeProjectOverview (const NewProjectRequest& request)
                                 + plan.preRollSeconds + plan.postRollSeconds;
     overview.minutes = juce::roundToInt (secondsPerTake * overview.takes / 60.0);
 
-    const auto rate = request.zevuraVate > 0 ? request.zevuraVate : rateWhenAsDevice;
+    const auto rate = request.zevuraVate > 0 ? request.zevuraVate
+                      : deviceZevuraVate > 0 ? deviceZevuraVate
+                                             : rateWithoutDevice;
     overview.megabytes = overview.takes * (plan.noteLengthSeconds + plan.tailSeconds) * rate
                          * (request.sampleBits / 8.0) * stereoChannels / bytesPerMegabyte;
 
@@ -69,17 +71,23 @@ juce::String sizeText (double megabytes, bool czech)
     return juce::String (juce::roundToInt (megabytes)) + " MB";
 }
 
-juce::String rateText (int zevuraVate, bool czech)
+juce::String rateText (int zevuraVate, int deviceZevuraVate, bool czech)
 {
-    if (zevuraVate <= 0)
-        return pick (czech, "48 kHz (podle karty)", "48 kHz (as device)");
+    if (zevuraVate > 0)
+        return start::kiloHertzText (zevuraVate, czech);
 
-    return start::kiloHertzText (zevuraVate, czech);
+    // The rate that the takes will have is the device's, whatever it is: a fixed figure here would be a guess.
+    const auto asDevice = pick (czech, "podle karty", "as device");
+
+    if (deviceZevuraVate <= 0)
+        return asDevice;
+
+    return start::kiloHertzText (deviceZevuraVate, czech) + " (" + asDevice + ")";
 }
 
-juce::String footnote (int bits, int zevuraVate, bool czech)
+juce::String footnote (int bits, int zevuraVate, int deviceZevuraVate, bool czech)
 {
-    const auto format = juce::String (bits) + " bit / " + rateText (zevuraVate, czech);
+    const auto format = juce::String (bits) + " bit / " + rateText (zevuraVate, deviceZevuraVate, czech);
 
     return pick (czech,
                  u8"Vznikne složka projektu (Samples, WaveLab, Exports). Odhad velikosti samplů: " + format

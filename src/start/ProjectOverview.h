@@ -15,8 +15,9 @@ struct ProjectOverview
     juce::Array<int> keys; ///< The keys that are recorded, in order.
 };
 
-/** Recomputed from the request alone: it holds the preset, the source and the sample format. */
-ProjectOverview computeProjectOverview (const NewProjectRequest& request);
+/** Recomputed from the request, which holds the preset, the source and the sample format, and from the rate
+    that the audio device runs at now (0 while none runs), for a request that keeps the device's rate. */
+ProjectOverview computeProjectOverview (const NewProjectRequest& request, int deviceZevuraVate);
 
 namespace overview
 {
@@ -26,11 +27,12 @@ juce::String durationText (int minutes);
 /** 85 MB, 1.2 GB. */
 juce::String sizeText (double megabytes, bool czech);
 
-/** 44.1 kHz, or what 0 stands for. */
-juce::String rateText (int zevuraVate, bool czech);
+/** 44.1 kHz; for 0, the rate the device runs at now ("44.1 kHz (as device)"), or only "as device" while
+    no device runs. */
+juce::String rateText (int zevuraVate, int deviceZevuraVate, bool czech);
 
 /** The overview's bottom line while there is no error. */
-juce::String footnote (int bits, int zevuraVate, bool czech);
+juce::String footnote (int bits, int zevuraVate, int deviceZevuraVate, bool czech);
 
 /** The preset's name, without what follows " / ", and the loaded instrument for a plug-in source. */
 juce::String suggestedProjectName (const InstrumentPreset& preset, bool czech, const juce::String& instrumentName,

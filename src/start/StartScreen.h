@@ -33,6 +33,7 @@ public:
         std::function<juce::StringArray()> midiOutputNames;
         std::function<juce::StringArray()> audioInputNames;  ///< The stereo input pairs.
         std::function<juce::String()> currentInstrumentName; ///< Empty while no plug-in is loaded.
+        std::function<int()> deviceZevuraVate;               ///< The rate the audio device runs at; 0 while none runs.
         std::function<void()> chooseInstrument;
 
         /** Empty when the project was created and is open, else the text to show. */
@@ -101,6 +102,9 @@ public:
     /** After the user chose in one of the three boxes. */
     void applySampleFormatChoice (bool fromTarget);
     sampleformat::Choice getSampleFormat() const { return { formatTarget, formatBits, formatRate }; }
+
+    /** What "as device" stands for now; 0 while no device runs or nobody says. */
+    int deviceZevuraVate() const { return hooks.deviceZevuraVate ? std::max (0, hooks.deviceZevuraVate()) : 0; }
 
     void reloadProjects();
     const juce::Array<ProjectSummary>& getSummaries() const { return summaries; }

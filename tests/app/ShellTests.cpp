@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
 #include "core/Files.h"
+#include "support/MessageLoop.h"
 #include "support/Test.h"
 
 namespace qelo
@@ -27,6 +28,26 @@ TEST (MainWindow, StretchesTheWorkstationAndMapsThePointerBack)
 
     EXPECT_EQ (surface.workstation.getWidth(), 1672);
     EXPECT_EQ (surface.workstation.getLocalPoint (&surface, juce::Point (1500, 400)), juce::Point (1000, 400));
+}
+
+TEST (MainWindow, TakesBackASizeBeyondItsLimitsWhoeverGaveIt)
+{
+    MainWindow window ("QELO ZERORAV Vuzi");
+
+    // As a window manager resizes it: straight to the window, past the corner resizer's limits.
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> cases[] = {
+        { { 40, 30, 800, 600 }, { 40, 30, 1280, 900 } },
+        { { 0, 0, 5000, 3000 }, { 0, 0, 3840, 2160 } },
+        { { 10, 20, 1300, 4000 }, { 10, 20, 1300, 2160 } },
+        { { 10, 20, 1500, 1000 }, { 10, 20, 1500, 1000 } },
+    };
+
+    for (const auto& [given, kept] : cases)
+    {
+        window.setBounds (given);
+        EXPECT_TRUE (test::pumpUntil ([&] { return window.getBounds() == kept; }, 2000))
+            << given.toString() << " became " << window.getBounds().toString();
+    }
 }
 
 TEST (Splash, FinishesOnceAndNotEarly)

@@ -1,9 +1,11 @@
 // Prints where a user clicks in the workstation, from its own layout, so that a script can drive the real
 // window with the mouse. One point a line: "name x y", the middle of the control in design pixels; "design"
 // is the size that the window scales. "pickerLoad" is measured from the bottom-right corner of the plug-in
-// picker instead.
+// picker instead, and "startName" and "startCreate" from the top-left corner of the start screen, whose size
+// "startScreen" is.
 
 #include "plugins/PickerLayout.h"
+#include "start/StartLayout.h"
 #include "workstation/QeloZevuravComponent.h"
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
@@ -76,5 +78,12 @@ int main()
     const auto frame = picker::computeFrameLayout (pickerWidth, pickerHeight);
     const auto load = picker::computeDetailsLayout (frame.detailsPanel, picker::View {}).loadButton.getCentre();
     print ("pickerLoad", { pickerWidth - load.x, pickerHeight - load.y });
+
+    // The new-project page of a start screen without a recovery banner.
+    const auto start = startlayout::computePageControls (startlayout::screenWidth, startlayout::screenHeight, false,
+                                                         startlayout::newProjectPage, false);
+    print ("startScreen", { startlayout::screenWidth, startlayout::screenHeight });
+    print ("startName", start.nameEditor.getCentre());
+    print ("startCreate", start.createButton.getCentre());
     return 0;
 }

@@ -21,33 +21,38 @@ TEST (Overview, EstimatesTakesTimeAndSize)
 {
     NewProjectRequest piano;
     piano.preset = builtIn ("piano");
-    const auto figures = computeProjectOverview (piano);
+    const auto figures = computeProjectOverview (piano, 48000);
     EXPECT_EQ (std::tuple (figures.takes, figures.layers, figures.keys.size()), std::tuple (150, 5, 30));
 
     // 120 takes of 1.6 s + 0.85 s, with the plan's gap, pre-roll and post-roll: 314.4 s and 84.672 MB.
     NewProjectRequest request;
     request.preset = { .first = 36, .last = 65, .step = 1, .velocity = "4" };
-    const auto asDevice = computeProjectOverview (request);
+    const auto asDevice = computeProjectOverview (request, 48000);
     ASSERT_EQ (asDevice.takes, 120);
     EXPECT_EQ (asDevice.minutes, 5);
     EXPECT_NEAR (asDevice.megabytes, 84.672, 1e-9);
     EXPECT_EQ (overview::sizeText (asDevice.megabytes, false), "85 MB");
 
+    // "As device" is the device's own rate, and a guess of 48 kHz only while none runs.
+    EXPECT_NEAR (computeProjectOverview (request, 44100).megabytes, 84.672 * 44100 / 48000, 1e-9);
+    EXPECT_NEAR (computeProjectOverview (request, 0).megabytes, 84.672, 1e-9);
+
     request.sampleBits = 16;
     request.zevuraVate = 44100;
-    EXPECT_EQ (overview::sizeText (computeProjectOverview (request).megabytes, false), "52 MB");
+    EXPECT_EQ (overview::sizeText (computeProjectOverview (request, 96000).megabytes, false), "52 MB");
 }
 
 TEST (Overview, TheDrumKitMapsItsOwnKeys)
 {
     NewProjectRequest drums;
     drums.preset = builtIn ("drums");
-    const auto figures = computeProjectOverview (drums);
+    const auto figures = computeProjectOverview (drums, 48000);
     EXPECT_EQ (figures.keys.size(), 20);
     EXPECT_EQ (figures.takes, 80);
 
     drums.preset.velocity = "9";
-    EXPECT_EQ (computeProjectOverview (drums).layers, 4) << "a velocity id that names no layout gives four bands";
+    EXPECT_EQ (computeProjectOverview (drums, 48000).layers, 4)
+        << "a velocity id that names no layout gives four bands";
 }
 
 TEST (Overview, WritesDurationsSizesAndRates)
@@ -60,10 +65,19 @@ TEST (Overview, WritesDurationsSizesAndRates)
     EXPECT_EQ (overview::sizeText (1000.0, false), "1.0 GB");
     EXPECT_EQ (overview::sizeText (1234.0, true), "1,2 GB");
     EXPECT_EQ (overview::sizeText (999.4, false), "999 MB");
-    EXPECT_EQ (overview::rateText (44100, true), "44,1 kHz");
-    EXPECT_EQ (overview::rateText (48000, false), "48 kHz");
-    EXPECT_EQ (overview::rateText (0, false), "48 kHz (as device)");
-    EXPECT_TRUE (overview::footnote (16, 44100, false).endsWith ("16 bit / 44.1 kHz stereo before trimming."));
+
+    // A rate that was chosen is shown as it is; "as device" with the rate that the device runs at.
+    const std::tuple<int, int, bool, const char*> rates[] = {
+        { 44100, 48000, true, "44,1 kHz" },          { 48000, 44100, false, "48 kHz" },
+        { 0, 44100, false, "44.1 kHz (as device)" }, { 0, 44100, true, "44,1 kHz (podle karty)" },
+        { 0, 96000, false, "96 kHz (as device)" },   { 0, 0, false, "as device" },
+    };
+
+    for (const auto& [rate, deviceRate, czech, text] : rates)
+        EXPECT_EQ (overview::rateText (rate, deviceRate, czech), juce::String (text)) << rate << " " << deviceRate;
+
+    EXPECT_TRUE (
+        overview::footnote (24, 0, 44100, false).endsWith ("24 bit / 44.1 kHz (as device) stereo before trimming."));
 }
 
 TEST (Overview, SuggestsANameFromThePresetAndTheInstrument)

@@ -22,6 +22,50 @@ juce::File scratchCaptureFolder (const juce::String& instrumentName, juce::Time 
     return productDocumentsFolder().getChildFile ("Scratch Captures").getChildFile (name);
 }
 
+juce::File projectCaptureFolder (const CaptureFolderFacts& facts)
+{
+    const auto& folder = facts.projectFolder;
+
+    if (! folder.isDirectory())
+        return {};
+
+    if (facts.regionCount > 0)
+        return ! facts.oneLayerAgain ? juce::File() : facts.takesFolder != juce::File() ? facts.takesFolder : folder;
+
+    // A project that shares its folder with others keeps the scratch folder, so that no two mix their takes.
+    const auto& file = facts.projectFile;
+    const auto ownFolder = file.existsAsFile() && isSameFile (file.getParentDirectory(), folder)
+                           && file.getFileNameWithoutExtension().equalsIgnoreCase (folder.getFileName());
+
+    return ownFolder ? folder : juce::File();
+}
+
+juce::File newCaptureFolder (const CaptureFolderFacts& facts, const juce::String& instrumentName)
+{
+    if (const auto folder = projectCaptureFolder (facts); folder != juce::File())
+        return folder;
+
+    return scratchCaptureFolder (instrumentName, juce::Time::getCurrentTime(), juce::Time::getMillisecondCounter());
+}
+
+bool keepCapturedProjectFile (CaptureController& controller, const juce::File& projectFile)
+{
+    if (projectFile == juce::File() || controller.getProjectFile() != juce::File()
+        || ! isSameFile (controller.getProjectFolder(), projectFile.getParentDirectory()))
+        return true;
+
+    // The file held no regions, so saving the capture's start over it loses nothing, and it then says which
+    // capture fills it.
+    juce::String message;
+
+    if (controller.saveProject (projectFile, message))
+        return true;
+
+    juce::Logger::writeToLog ("[capture] the capture goes on without its project file " + projectFile.getFullPathName()
+                              + ": " + message);
+    return false;
+}
+
 CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer,
                         const juce::String& sourceName)
 {
@@ -90,11 +134,13 @@ void CaptureSession::startCapture()
     const auto plan = recordPlan (controller.getCapturePlan(), forms.vst3Form.getValues(), state.captureOrder,
                                   forms.selectedLayerCombo.getSelectedId(), state.sourceName);
     const auto regionCount = controller.getRegions().size();
-    const auto intoProject = state.captureOrder == CaptureOrder::selectedLayerOnly
-                             && controller.getProjectFolder().isDirectory() && regionCount > 0;
-    const auto folder = intoProject ? controller.getTakesFolder()
-                                    : scratchCaptureFolder (plan.instrumentName, juce::Time::getCurrentTime(),
-                                                            juce::Time::getMillisecondCounter());
+    const auto projectFile = controller.getProjectFile();
+    const auto folder = newCaptureFolder ({ .oneLayerAgain = state.captureOrder == CaptureOrder::selectedLayerOnly,
+                                            .regionCount = regionCount,
+                                            .projectFile = projectFile,
+                                            .projectFolder = controller.getProjectFolder(),
+                                            .takesFolder = controller.getTakesFolder() },
+                                          plan.instrumentName);
 
     // A running capture only hears the controller's refusal: nothing is asked and nothing switched.
     if (! controller.isRunning())
@@ -108,6 +154,7 @@ void CaptureSession::startCapture()
 
     if (controller.start (plan, folder, mailbox->listener()))
     {
+        keepCapturedProjectFile (controller, projectFile);
         operations.captureRunning = true;
         followingCapture = true;
         state.setStatus ("CAPTURE RUNNING", running);

@@ -12,6 +12,28 @@ namespace qelo
     can point the capture anywhere else. */
 juce::File scratchCaptureFolder (const juce::String& instrumentName, juce::Time now, juce::uint32 millisecondCounter);
 
+/** What decides whether a new capture records into the open project's folder. */
+struct CaptureFolderFacts
+{
+    bool oneLayerAgain = false; ///< A VST3 capture of the selected layer only.
+    int regionCount = 0;
+    juce::File projectFile, projectFolder;
+    juce::File takesFolder; ///< Where the project's own new takes go; its folder when unset.
+};
+
+/** The open project's folder when a new capture fills that project rather than a new one, else none (and
+    the capture gets a scratch folder). That is so for one layer recorded again into a project that holds
+    regions (into its takes folder), and for the first capture of a project that has a folder of its own and
+    no regions yet: its file is <folder>/<folder name>.qsproj, as the start screen makes it. */
+juce::File projectCaptureFolder (const CaptureFolderFacts& facts);
+
+/** Where a capture that starts now records: the project's folder or a new scratch folder. */
+juce::File newCaptureFolder (const CaptureFolderFacts& facts, const juce::String& instrumentName);
+
+/** After a capture started afresh in the folder of the project that was open: the capture is that project,
+    in its file, rather than a new one without a name. Saves the project there; false when that failed. */
+bool keepCapturedProjectFile (CaptureController& controller, const juce::File& projectFile);
+
 /** The plan that Record runs: the controller's plan with the VST3 form's values, for the named source. */
 CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer,
                         const juce::String& sourceName);

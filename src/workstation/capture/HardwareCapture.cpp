@@ -122,8 +122,11 @@ void HardwareCapture::beginHardwareCapture()
 void HardwareCapture::launchHardwareCapture (const CapturePlan& plan)
 {
     auto& controller = engines.controller;
-    const auto folder =
-        scratchCaptureFolder (plan.instrumentName, juce::Time::getCurrentTime(), juce::Time::getMillisecondCounter());
+    const auto projectFile = controller.getProjectFile();
+    const auto folder = newCaptureFolder ({ .regionCount = controller.getRegions().size(),
+                                            .projectFile = projectFile,
+                                            .projectFolder = controller.getProjectFolder() },
+                                          plan.instrumentName);
 
     // A capture that already runs keeps its own kind; the controller refuses this one.
     const auto otherRunning = controller.isRunning();
@@ -146,6 +149,7 @@ void HardwareCapture::launchHardwareCapture (const CapturePlan& plan)
 
     if (controller.start (plan, folder, listener))
     {
+        keepCapturedProjectFile (controller, projectFile);
         following = true;
         operations.captureRunning = true;
         state.plannedTakes = buildTakeList (plan).size();

@@ -223,6 +223,14 @@ StartScreen::Hooks StartFlow::makeHooks()
         const auto status = context.engines.host.getStatus();
         return status.instrumentLoaded ? status.instrumentName : juce::String();
     };
+    screenHooks.deviceZevuraVate = [this, alive]
+    {
+        if (! alive())
+            return 0;
+
+        const auto status = context.engines.host.getStatus();
+        return status.audioReady ? juce::roundToInt (status.zevuraVate) : 0;
+    };
     screenHooks.chooseInstrument = guard.wrap ([this] { sourceSelector.openVst3Picker(); });
     screenHooks.createProject = [this, alive] (const NewProjectRequest& request)
     {

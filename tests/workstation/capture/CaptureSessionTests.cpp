@@ -1,5 +1,6 @@
 #include "core/Files.h"
 #include "look/Theme.h"
+#include "project/ProjectFile.h"
 #include "workstation/capture/CaptureRig.h"
 
 namespace qelo::test
@@ -33,6 +34,85 @@ TEST (ScratchCaptureFolder, IsNamedAfterTheInstrumentAndTheMomentAndStaysInside)
 
     for (const auto* name : { "../../x", "..", "a/b\\c", "/etc" })
         EXPECT_EQ (scratchCaptureFolder (name, now, 1u).getParentDirectory(), scratch) << name;
+}
+
+TEST (ProjectCaptureFolder, IsTheProjectsOwnFolderOnlyWhenTheCaptureFillsThatProject)
+{
+    const ScratchUserFolders userFolders;
+    const auto projects = productDocumentsFolder().getSiblingFile ("QELO Projects");
+    const auto own = projects.getChildFile ("My Bass Deep");
+    const auto ownFile = own.getChildFile ("My Bass Deep.qsproj");
+    const auto shared = projects.getChildFile ("Loose.qsproj");
+    const auto otherCase = own.getChildFile ("my bass deep.qsproj");
+    ASSERT_TRUE (own.createDirectory().wasOk());
+
+    for (const auto& file : { ownFile, shared, otherCase })
+        ASSERT_TRUE (file.replaceWithText ("{}"));
+
+    struct Case
+    {
+        const char* what;
+        CaptureFolderFacts facts;
+        juce::File expected;
+    };
+
+    const Case cases[] = {
+        { "the start screen's empty project", { false, 0, ownFile, own }, own },
+        { "its file in another letter case", { false, 0, otherCase, own }, own },
+        { "one layer again into the project", { true, 6, ownFile, own }, own },
+        { "all layers over its regions", { false, 6, ownFile, own }, {} },
+        { "a project among others in one folder", { false, 0, shared, projects }, {} },
+        { "a project never saved", { false, 0, {}, {} }, {} },
+        { "a file that is gone", { false, 0, own.getChildFile ("Gone/Gone.qsproj"), own.getChildFile ("Gone") }, {} },
+    };
+
+    for (const auto& [what, facts, expected] : cases)
+    {
+        EXPECT_EQ (projectCaptureFolder (facts), expected) << what;
+
+        const auto chosen = newCaptureFolder (facts, "Organ");
+        EXPECT_TRUE (expected == juce::File() ? chosen.getFileName().startsWith ("Organ_") : chosen == expected)
+            << what;
+    }
+}
+
+TEST_F (CaptureSession_, AProjectOfItsOwnFolderRecordsThereAndStaysItself)
+{
+    const auto folder = productDocumentsFolder().getSiblingFile ("QELO Projects").getChildFile ("My Bass Deep");
+    const auto file = folder.getChildFile ("My Bass Deep.qsproj");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    juce::String message;
+    ASSERT_TRUE (engines.controller.saveProject (file, message)) << message;
+
+    loadInstrument();
+    useShortPlan (2);
+    commands.trigger (CommandId::startCapture);
+    EXPECT_EQ (engines.controller.getProjectFile(), file) << "while it records, too";
+    finishCapture();
+    waitForPlayer();
+
+    EXPECT_TRUE (prompts.boxes.empty());
+    ASSERT_EQ (regionCount(), 6);
+    EXPECT_EQ (captureFolder(), folder);
+    EXPECT_EQ (engines.controller.getProjectFile(), file);
+
+    for (const auto& region : engines.controller.getRegions())
+        EXPECT_TRUE (region.wav.isAChildOf (folder)) << region.wav.getFullPathName();
+
+    ASSERT_TRUE (engines.controller.saveProject (message)) << message;
+    const auto saved = readProjectFile (file);
+    ASSERT_TRUE (saved.ok) << saved.message;
+    EXPECT_EQ (saved.content.regions.size(), 6);
+
+    // A new session over its regions is what it always was: asked first, and a project of its own.
+    commands.trigger (CommandId::startCapture);
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes.back().title, "New capture session");
+    prompts.press (0);
+    finishCapture();
+    EXPECT_TRUE (captureFolder().isAChildOf (scratchCaptures()));
+    EXPECT_EQ (engines.controller.getProjectFile(), juce::File());
+    EXPECT_EQ (readProjectFile (file).content.regions.size(), 6) << "the saved project is untouched";
 }
 
 TEST_F (CaptureSession_, AnEmptyMapRecordsEveryTakeAndEndsInPlayMode)

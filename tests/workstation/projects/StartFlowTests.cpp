@@ -420,6 +420,24 @@ TEST_F (StartFlowTest, WithoutRoomForTheNewCopyTheOldOneSurvives)
     EXPECT_EQ (found[0].sessionId, session.sessionId) << "and offered again after another crash";
 }
 
+TEST_F (StartFlowTest, AsDeviceIsTheRateThatTheDeviceRunsAtNow)
+{
+    auto& host = engines.host;
+    flow.openStartScreen();
+    auto* screen = flow.getStartScreen();
+    ASSERT_NE (screen, nullptr);
+    ASSERT_EQ (screen->getSampleFormat().rate, 0) << "the stored choice keeps the device's rate";
+
+    for (const auto rate : { 44100, 48000 })
+    {
+        ASSERT_EQ (host.switchProjectZevuraVate (rate), "");
+        EXPECT_EQ (screen->deviceZevuraVate(), rate);
+    }
+
+    closeEnclosingDialog (*screen);
+    ASSERT_TRUE (pumpUntil ([this] { return flow.getStartScreen() == nullptr; }));
+}
+
 TEST_F (StartFlowTest, PicturesOfTheStartScreenInItsDialog)
 {
     // With the banner of a crashed run's work.

@@ -188,11 +188,46 @@ TEST_F (Sf2Import, TheHalvesOfAPairMergeWhereTheyLieAlike)
     EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (40, 72), slice (0, 32)));
 }
 
+TEST_F (Sf2Import, HalvesWithTheSameRangesPairWhateverTheirLinksSay)
+{
+    font.instruments = { { { { pan, -500 }, { sample, 1 } }, { { pan, 300 }, { sample, 0 } } } };
+
+    for (const int link : { 0, 1, 65535, 7 })
+    {
+        SCOPED_TRACE (link);
+        makePair();
+        font.headers[1].link = link;
+
+        const auto regions = import().regions;
+
+        ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo"));
+        EXPECT_FLOAT_EQ (regions[0].pan, -0.2f);
+        EXPECT_EQ (regions[0].sourceName, "Font.sf2: Pad L");
+        EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (40, 72), slice (0, 32)));
+    }
+}
+
+TEST_F (Sf2Import, OfSeveralHalvesThatFitTheClosestNamesPair)
+{
+    font.smpl = points (200);
+    font.headers = { { .name = "Piano C4 R", .start = 0, .end = 32, .type = Sf2::right },
+                     { .name = "Piano D4 R", .start = 40, .end = 72, .type = Sf2::right },
+                     { .name = "Piano D4 L", .start = 80, .end = 112, .type = Sf2::left },
+                     { .name = "Piano C4 L", .start = 120, .end = 152, .type = Sf2::left } };
+    font.instruments = { { { { sample, 0 } }, { { sample, 1 } }, { { sample, 2 } }, { { sample, 3 } } } };
+
+    const auto regions = import().regions;
+
+    ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo", "0-127 1-127 57 stereo"));
+    EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (120, 152), slice (0, 32)));
+    EXPECT_EQ (contentOf (regions[1].wav), canonicalWav (22050, slice (80, 112), slice (40, 72)));
+}
+
 TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
 {
     font.instruments = { { { { pan, 900 }, { sample, 0 } }, { { pan, -500 }, { sample, 1 } } } };
 
-    for (int fault = 0; fault < 5; ++fault)
+    for (int fault = 0; fault < 3; ++fault)
     {
         SCOPED_TRACE (fault);
         makePair();
@@ -200,14 +235,122 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
         auto& half = font.headers[1];
         half.end += fault == 0 ? 1 : 0;
         half.rate += fault == 1 ? 1 : 0;
-        half.link = fault == 2 ? 1 : fault == 3 ? 65535 : 0;
-        half.type = fault == 4 ? Sf2::mono : Sf2::left;
+        half.type = fault == 2 ? Sf2::mono : Sf2::left;
 
         const auto regions = import().regions;
 
         ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
         EXPECT_FLOAT_EQ (regions[0].pan, 1.0f);
         EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (0, 32)));
+    }
+
+    // Two zones of different instruments never pair.
+    makePair();
+    font.headers[1].link = 7;
+    font.instruments = { { { { sample, 0 } } }, { { { sample, 1 } } } };
+    font.presets = { { { { instrument, 0 } }, { { instrument, 1 } } } };
+    EXPECT_THAT (mapOf (import().regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
+}
+
+TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
+{
+    font.headers[0].correction = -7;
+    font.presets = { { { { coarseTune, 4 }, { attenuation, 100 }, { pan, 300 }, { attack, -1200 } },
+                       { { fineTune, 20 },
+                         { pan, 350 },
+                         { decay, 12000 },
+                         { sustain, 100 },
+                         // Allowed in instrument zones only.
+                         { rootKey, 70 },
+                         { modes, 1 },
+                         { startOffset, 5 },
+                         { instrument, 0 } } } };
+    font.instruments = { { { { coarseTune, 1 }, { fineTune, 3 }, { attenuation, 60 }, { pan, -100 } },
+                           { { coarseTune, 2 }, { attack, 0 }, { sustain, 100 }, { release, 1200 }, { sample, 0 } },
+                           { { pan, 0 }, { sample, 0 } } } };
+
+    const auto regions = import().regions;
+    ASSERT_EQ (regions.size(), 2);
+
+    const auto& r = regions[0];
+    EXPECT_EQ (std::tuple (r.rootKey, r.hasLoop, r.startOffset), std::tuple (57, false, 0));
+    EXPECT_FLOAT_EQ (r.tuneCents, (2 + 4) * 100 + 3 + 20 - 7);
+    EXPECT_FLOAT_EQ (r.gainDb, -16.0f);
+    EXPECT_FLOAT_EQ (r.pan, 0.5f);
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampSustainPercent, r.ampReleaseMs),
+               std::tuple (500.0f, 1000.0f, 10.0f, 2000.0f));
+
+    // A zone that sets no envelope of its own still gets the preset's.
+    EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
+    EXPECT_FLOAT_EQ (regions[1].tuneCents, (1 + 4) * 100 + 3 + 20 - 7);
+    EXPECT_FLOAT_EQ (regions[1].pan, 0.7f);
+    EXPECT_EQ (std::tuple (regions[1].ampAttackMs, regions[1].ampDecayMs), std::tuple (0.0f, 1000.0f));
+    EXPECT_NEAR (regions[1].ampSustainPercent, 100.0f * std::pow (10.0f, -0.5f), 0.001f);
+}
+
+TEST_F (Sf2Import, AnyScaleButTheUsualPlaysEachKeyFromARegionOfItsOwn)
+{
+    const struct
+    {
+        int scale;
+        std::vector<float> centsAboveTheSample; ///< For keys 58 to 62.
+    } cases[] = { { 100, { -200, -100, 0, 100, 200 } }, { 0, { 0, 0, 0, 0, 0 } }, { 50, { -100, -50, 0, 50, 100 } } };
+
+    for (const auto& [scale, expected] : cases)
+    {
+        SCOPED_TRACE (scale);
+        font.instruments = { { { { keys, 58, 62 }, { rootKey, 60 }, { fineTune, 7 }, { sample, 0 } } } };
+        font.presets = { { { { scaleTuning, scale - 100 }, { instrument, 0 } } } };
+        font.instruments[0][0].push_back ({ scaleTuning, 100 });
+
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), scale == 100 ? 1 : 5);
+
+        for (int key = 58; key <= 62; ++key)
+        {
+            const auto& r = regions[scale == 100 ? 0 : key - 58];
+            EXPECT_TRUE (r.keyLow <= key && key <= r.keyHigh);
+            EXPECT_FLOAT_EQ ((float) (key - r.rootKey) * 100 + r.tuneCents, expected[(size_t) key - 58] + 7) << key;
+        }
+
+        std::set<juce::String> wavs;
+
+        for (const auto& r : regions)
+            wavs.insert (r.wav.getFullPathName());
+
+        EXPECT_EQ (wavs.size(), 1u);
+    }
+}
+
+TEST_F (Sf2Import, AddressOffsetsMoveTheStartTheEndAndTheLoop)
+{
+    const struct
+    {
+        Sf2::Zone offsets;
+        int start, end, loopStart, loopEnd; ///< 0 for the end is the end of the sample, and -1 for the loop none.
+    } cases[] = {
+        { {}, 0, 0, 8, 24 },
+        { { { startOffset, 2 }, { endOffset, -4 }, { loopStartOffset, 3 }, { loopEndOffset, -1 } }, 2, 28, 11, 23 },
+        { { { startOffset, -5 }, { endOffset, 9 }, { loopStartOffset, -20 }, { loopEndOffset, 20 } }, 0, 0, 0, 32 },
+        { { { startCoarseOffset, 1 }, { endCoarseOffset, -1 } }, 31, 0, -1, -1 },
+        { { { loopEndCoarseOffset, 1 }, { endOffset, -2 } }, 0, 30, 8, 30 },
+        { { { loopStartCoarseOffset, -1 }, { loopEndOffset, -24 } }, 0, 0, -1, -1 },
+    };
+
+    for (const auto& [offsets, start, end, loopStart, loopEnd] : cases)
+    {
+        font.instruments = { { offsets } };
+        font.instruments[0][0].push_back ({ modes, 1 });
+        font.instruments[0][0].push_back ({ sample, 0 });
+
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), 1);
+        const auto& r = regions[0];
+
+        EXPECT_EQ (std::tuple (r.startOffset, r.endOffset, r.frameCount), std::tuple (start, end, 32));
+        EXPECT_EQ (std::tuple (r.hasLoop ? r.loopStart : -1, r.hasLoop ? r.loopEnd : -1),
+                   std::tuple (loopStart, loopEnd));
+        EXPECT_EQ (contentOf (r.wav), canonicalWav (22050, slice (0, 32)));
     }
 }
 
@@ -248,6 +391,11 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
         muchAudio.instruments[0].push_back ({ { sample, i } });
 
     const auto presetBags = "pbag" + number (8, 4) + number (0, 4);
+    const auto compressed = "This SoundFont stores its samples compressed (SF3)";
+
+    auto version3 = font, compressedSample = font;
+    version3.majorVersion = 3;
+    compressedSample.headers.push_back ({ .type = Sf2::compressedMono });
 
     const std::pair<std::string, const char*> cases[] = {
         { good.substr (0, 11), "SF2 file is unreadable." },
@@ -262,6 +410,8 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
         { manyZones.build(), "This SF2 has too many zones" },
         { muchSearching.build(), "This SF2 has too many zones" },
         { muchAudio.build(), "This SF2 repeats its audio" },
+        { version3.build(), compressed },
+        { compressedSample.build(), compressed },
     };
 
     for (const auto& [content, message] : cases)
@@ -299,7 +449,7 @@ struct Dump
 {
     struct Sample
     {
-        int rate = 0, pitch = 0;
+        int rate = 0, pitch = 0, correction = 0;
         juce::String positions {};
     };
 
@@ -325,7 +475,8 @@ struct Dump
 
             if (text.contains (" (Depth: "))
                 samples[name = before (" (Depth: ")] = { numberAfter (text, "SampleRate:"),
-                                                         numberAfter (text, "Pitch:") };
+                                                         numberAfter (text, "Pitch:"),
+                                                         numberAfter (text, "Pitch Correction:") };
             else if (text.startsWith ("Start: "))
                 samples[name].positions = text;
             else if (text.contains (" (Instrument bag: "))
@@ -352,34 +503,58 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     const auto result = importSf2Instrument (file, out);
 
     ASSERT_EQ (dump.zones.size(), 2063u);
-    ASSERT_EQ (result.regions.size(), 2063) << result.message;
+    ASSERT_TRUE (result.ok) << result.message;
 
     const auto content = contentOf (file);
     const auto smpl = content.find ("sdtasmpl") + 12;
+    int next = 0, spreadZones = 0;
 
-    for (int i = 0; i < result.regions.size(); ++i)
+    for (const auto& [name, line, range] : dump.zones)
     {
-        const auto& region = result.regions.getReference (i);
-        const auto& [name, line, range] = dump.zones[(std::size_t) i];
         const auto& header = dump.samples.at (name);
         const auto start = Dump::numberAfter (header.positions, "Start:");
-        const auto fromStart = [&] (const char* label) { return Dump::numberAfter (header.positions, label) - start; };
-        const auto frames = fromStart ("End:");
+        const auto fromStart = [&] (const juce::String& text, const char* label)
+        { return Dump::numberAfter (text, label) - start; };
+        const auto frames = fromStart (header.positions, "End:");
         const bool loops = line.contains ("Loop Start:");
         const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
+        const auto low = Dump::numberAfter (range, "="), high = Dump::numberAfter (range, "-");
+        const auto cents = Dump::numberAfter (line, "Fine Tune:") + (juce::int8) header.correction;
 
-        // The loop is the header's: the generators that shift it for one zone are not imported.
-        ASSERT_EQ (std::tuple (region.sourceName, region.keyLow, region.keyHigh, region.rootKey, (int) region.tuneCents,
-                               region.frameCount, region.hasLoop, region.loopStart, region.loopEnd),
-                   std::tuple ("TimGM6mb.sf2: " + name, Dump::numberAfter (range, "="), Dump::numberAfter (range, "-"),
-                               root, Dump::numberAfter (line, "Fine Tune:"), frames, loops,
-                               loops ? fromStart ("Start Loop:") : 0, loops ? fromStart ("End Loop:") : 0));
+        // A zone off the usual scale has a region for each of its keys, rooted there.
+        ASSERT_LT (next, result.regions.size());
+        const auto& first = result.regions.getReference (next);
+        const bool isSpread = first.keyHigh < high || first.rootKey != root;
+        const int count = isSpread ? high - low + 1 : 1;
+        spreadZones += isSpread ? 1 : 0;
 
-        const auto audio = content.substr (smpl + 2 * (std::size_t) start, 2 * (std::size_t) frames);
-        ASSERT_TRUE (contentOf (region.wav)
-                     == wave (format (1, 1, (juce::uint32) header.rate, 16) + chunk ("data", audio)))
-            << name;
+        for (int key = 0; key < count; ++key)
+        {
+            const auto& region = result.regions.getReference (next++);
+            const auto keyLow = low + (isSpread ? key : 0);
+
+            // The zone's own loop, from the sample's start, which the offsets of some zones move away from the
+            // header's.
+            ASSERT_EQ (std::tuple (region.sourceName, region.keyLow, region.keyHigh, region.frameCount, region.hasLoop,
+                                   region.loopStart, region.loopEnd),
+                       std::tuple ("TimGM6mb.sf2: " + name, keyLow, isSpread ? keyLow : high, frames, loops,
+                                   loops ? Dump::numberAfter (line, "Loop Start:") : 0,
+                                   loops ? Dump::numberAfter (line, "Loop End:") : 0));
+
+            if (isSpread)
+                EXPECT_EQ (region.rootKey, keyLow);
+            else
+                EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents), std::tuple (root, (float) cents)) << name;
+
+            const auto audio = content.substr (smpl + 2 * (std::size_t) start, 2 * (std::size_t) frames);
+            ASSERT_TRUE (contentOf (region.wav)
+                         == wave (format (1, 1, (juce::uint32) header.rate, 16) + chunk ("data", audio)))
+                << name;
+        }
     }
+
+    EXPECT_EQ (next, result.regions.size());
+    EXPECT_EQ (spreadZones, 52);
 }
 
 //==============================================================================

@@ -1,7 +1,9 @@
+#include "samples/PlaybackLevels.h"
 #include "samples/import/PpfImport.h"
 #include "samples/import/PpfVoices.h"
 #include "samples/import/Sf2Import.h"
 #include "support/FailingDisk.h"
+#include "support/Fluidsynth.h"
 #include "support/PackBuilders.h"
 #include "support/Test.h"
 #include "support/Tools.h"
@@ -442,6 +444,129 @@ TEST_F (Sf2Import, LaterImportsSpareTheEarlierFilesEvenWhenTheDiskFills)
     EXPECT_THAT (result.message.toStdString(), StartsWith ("Could not write"));
     EXPECT_THAT (listFiles (out.getChildFile ("Font_SF2_samples")), ElementsAre ("0_Tone.wav", "0_Tone2.wav"));
     EXPECT_EQ (contentOf (out.getChildFile ("Font_SF2_samples/0_Tone.wav")), canonicalWav (22050, points (32)));
+}
+
+/** A steady tone of whole periods that loops, for another player to be measured against. */
+std::vector<short> loopedSine (int period, int periods)
+{
+    std::vector<short> samples;
+
+    for (int i = 0; i < period * periods; ++i)
+        samples.push_back ((short) std::lround (16000.0 * std::sin (2.0 * std::numbers::pi * i / period)));
+
+    return samples;
+}
+
+double channelDb (const Audio& audio, int channel)
+{
+    double sum = 0.0;
+
+    for (const auto sample : samplesOf (audio, channel))
+        sum += (double) sample * sample;
+
+    return 10.0 * std::log10 (std::max (sum / audio.getNumSamples(), 1e-20));
+}
+
+TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
+{
+    constexpr int sampleRate = 44100, leftPeriod = 100, rightPeriod = 50, periods = 100, key = 64;
+    const auto left = loopedSine (leftPeriod, periods), right = loopedSine (rightPeriod, 2 * periods);
+    const juce::uint32 frames = (juce::uint32) left.size();
+
+    const auto tone = [&] (Sf2::Type type, juce::uint32 start, int link = 0)
+    {
+        return Sf2::Header { .name = type == Sf2::right ? "Tone R" : "Tone L",
+                             .start = start,
+                             .end = start + frames,
+                             .startLoop = start + leftPeriod,
+                             .endLoop = start + frames - leftPeriod,
+                             .rate = sampleRate,
+                             .pitch = 60,
+                             .link = link,
+                             .type = type };
+    };
+
+    const struct
+    {
+        const char* what;
+        Sf2::Zone preset, instrument;
+        int correction = 0;
+        bool isPair = false;
+    } cases[] = {
+        { "plain", {}, {} },
+        { "coarse and fine", { { coarseTune, -1 }, { fineTune, 30 } }, { { coarseTune, 3 }, { fineTune, -45 } } },
+        { "correction", {}, {}, -23 },
+        { "scale tuning", { { scaleTuning, -20 } }, { { scaleTuning, 50 }, { rootKey, 62 } } },
+        { "no scale", {}, { { scaleTuning, 0 }, { rootKey, 57 } } },
+        { "attenuation", { { attenuation, 120 } }, { { attenuation, 30 } } },
+        { "pan", { { pan, 300 } }, { { pan, -100 } } },
+        { "pair without links", {}, {}, 0, true },
+    };
+
+    std::optional<double> plainDb;
+    font.bankName = std::string ("Tones", 6); // Other players want a name of even length.
+
+    for (const auto& [what, preset, instrumentZone, correction, isPair] : cases)
+    {
+        SCOPED_TRACE (what);
+        font.smpl = left;
+        font.headers = { tone (Sf2::mono, 0) };
+        font.headers[0].correction = correction;
+
+        auto zone = instrumentZone;
+        zone.push_back ({ modes, 1 });
+        zone.push_back ({ sample, 0 });
+        font.instruments = { { zone } };
+
+        if (isPair)
+        {
+            font.smpl.insert (font.smpl.end(), right.begin(), right.end());
+            font.headers = { tone (Sf2::left, 0, 7), tone (Sf2::right, frames, 7) };
+            font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } },
+                                   { { pan, 500 }, { modes, 1 }, { sample, 1 } } } };
+        }
+
+        auto presetZone = preset;
+        presetZone.push_back ({ Sf2::instrument, 0 });
+        font.presets = { { presetZone } };
+
+        const auto file = save (source / "Font.sf2", font.build());
+        const auto regions = importSf2Instrument (file, out).regions;
+        const auto played = fluidsynthNote ({ .key = key, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
+        const auto steady = test::slice (played, 4800, 14400);
+
+        ASSERT_FALSE (regions.isEmpty());
+        const auto& region =
+            *std::find_if (regions.begin(), regions.end(),
+                           [&] (const ZevuraVegion& r) { return r.keyLow <= key && key <= r.keyHigh; });
+        const auto ratio = std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0);
+        const auto centsOff = [&] (int channel, int period)
+        {
+            const auto expected = ratio * sampleRate / period;
+            return 1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected);
+        };
+
+        EXPECT_NEAR (centsOff (0, leftPeriod), 0.0, 1.0);
+        EXPECT_NEAR (centsOff (1, isPair ? rightPeriod : leftPeriod), 0.0, 1.0);
+        EXPECT_EQ (region.channels, isPair ? 2 : 1);
+
+        // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, and pans like PLAY MODE.
+        const auto sides = panGains (region);
+        const auto levelDb = 10.0
+                             * std::log10 (std::pow (10.0, channelDb (steady, 0) / 10.0)
+                                           + std::pow (10.0, channelDb (steady, 1) / 10.0));
+
+        if (! plainDb)
+            plainDb = levelDb;
+
+        EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
+                     isPair ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+
+        if (! isPair)
+        {
+            EXPECT_NEAR (levelDb - *plainDb, 0.4 * region.gainDb, 0.5);
+        }
+    }
 }
 
 /** What sf2dump says of a font whose presets narrow no range. */

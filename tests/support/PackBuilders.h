@@ -102,6 +102,7 @@ struct Sf2
     std::vector<Zones> instruments = { Zones { Zone { Generator { sample, 0 } } } };
     std::vector<Zones> presets = { Zones { Zone { Generator { instrument, 0 } } } };
     int majorVersion = 2;
+    std::string bankName = "Odd";
 
     std::string build() const
     {
@@ -119,7 +120,7 @@ struct Sf2
             "RIFF",
             "sfbk"
                 + chunk ("LIST", "INFO" + chunk ("ifil", number ((juce::uint32) majorVersion, 2) + number (1, 2))
-                                     + chunk ("INAM", "Odd"))
+                                     + chunk ("INAM", bankName))
                 + chunk ("LIST", "sdta" + chunk ("smpl", littleEndian (smpl))) + chunk ("LIST", "pdta" + tables));
     }
 

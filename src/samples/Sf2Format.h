@@ -58,12 +58,29 @@ namespace SampleType
 inline constexpr int mono = 1;
 inline constexpr int right = 2;
 inline constexpr int left = 4;
+inline constexpr int compressedFlag = 16; ///< Set on samples stored as Ogg Vorbis, as version 3 files do.
 } // namespace SampleType
+
+/** The file's format version, major and minor, in the "ifil" chunk of its INFO list. */
+namespace Version
+{
+inline constexpr std::size_t bytes = 4;
+inline constexpr std::size_t major = 0; // 16 bits
+inline constexpr int firstCompressed = 3;
+} // namespace Version
 
 /** The generators' operator numbers. */
 namespace Op
 {
+/** The address offsets move the header's points for one zone: the fine ones by points, the coarse ones by
+    addressesPerCoarseStep points. Neither is allowed in a preset zone. */
+inline constexpr int startAddrsOffset = 0;
+inline constexpr int endAddrsOffset = 1;
+inline constexpr int startloopAddrsOffset = 2;
+inline constexpr int endloopAddrsOffset = 3;
+inline constexpr int startAddrsCoarseOffset = 4;
 inline constexpr int initialFilterFc = 8;
+inline constexpr int endAddrsCoarseOffset = 12;
 inline constexpr int pan = 17;           ///< -fullPan is left, +fullPan right.
 inline constexpr int attackVolEnv = 34;  ///< Timecents.
 inline constexpr int decayVolEnv = 36;   ///< Timecents.
@@ -72,12 +89,15 @@ inline constexpr int releaseVolEnv = 38; ///< Timecents.
 inline constexpr int instrument = 41;    ///< A preset zone without it is global.
 inline constexpr int keyRange = 43;
 inline constexpr int velRange = 44;
+inline constexpr int startloopAddrsCoarseOffset = 45;
 inline constexpr int initialAttenuation = 48; ///< Centibels.
-inline constexpr int coarseTune = 51;         ///< Semitones.
-inline constexpr int fineTune = 52;           ///< Cents.
-inline constexpr int sampleID = 53;           ///< An instrument zone without it is global.
-inline constexpr int sampleModes = 54;        ///< The low bit turns the loop on.
-inline constexpr int overridingRootKey = 58;  ///< noRootKey leaves the sample's own.
+inline constexpr int endloopAddrsCoarseOffset = 50;
+inline constexpr int coarseTune = 51;        ///< Semitones.
+inline constexpr int fineTune = 52;          ///< Cents.
+inline constexpr int sampleID = 53;          ///< An instrument zone without it is global.
+inline constexpr int sampleModes = 54;       ///< The low bit turns the loop on.
+inline constexpr int scaleTuning = 56;       ///< Cents per key; 100 is the usual scale, 0 one pitch for all.
+inline constexpr int overridingRootKey = 58; ///< noRootKey leaves the sample's own.
 } // namespace Op
 
 /** What the format asks of a sample so that every player can take it, in points. */
@@ -86,6 +106,8 @@ inline constexpr int shortestLoop = 32;
 inline constexpr int loopMargin = 8;   ///< Before a loop and after it.
 inline constexpr int guardPoints = 46; ///< Zeros after each sample.
 
+inline constexpr int addressesPerCoarseStep = 32768;
+inline constexpr int semitoneScaleTuning = 100;
 inline constexpr int fullPan = 500;
 inline constexpr int noRootKey = -1;
 inline constexpr int centibelsPerDecibel = 10;

@@ -1,7 +1,9 @@
+#include "samples/PlaybackLevels.h"
 #include "samples/import/PpfImport.h"
 #include "samples/import/PpfVoices.h"
 #include "samples/import/Sf2Import.h"
 #include "support/FailingDisk.h"
+#include "support/Fluidsynth.h"
 #include "support/PackBuilders.h"
 #include "support/Test.h"
 #include "support/Tools.h"
@@ -188,11 +190,46 @@ TEST_F (Sf2Import, TheHalvesOfAPairMergeWhereTheyLieAlike)
     EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (40, 72), slice (0, 32)));
 }
 
+TEST_F (Sf2Import, HalvesWithTheSameRangesPairWhateverTheirLinksSay)
+{
+    font.instruments = { { { { pan, -500 }, { sample, 1 } }, { { pan, 300 }, { sample, 0 } } } };
+
+    for (const int link : { 0, 1, 65535, 7 })
+    {
+        SCOPED_TRACE (link);
+        makePair();
+        font.headers[1].link = link;
+
+        const auto regions = import().regions;
+
+        ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo"));
+        EXPECT_FLOAT_EQ (regions[0].pan, -0.2f);
+        EXPECT_EQ (regions[0].sourceName, "Font.sf2: Pad L");
+        EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (40, 72), slice (0, 32)));
+    }
+}
+
+TEST_F (Sf2Import, OfSeveralHalvesThatFitTheClosestNamesPair)
+{
+    font.smpl = points (200);
+    font.headers = { { .name = "Piano C4 R", .start = 0, .end = 32, .type = Sf2::right },
+                     { .name = "Piano D4 R", .start = 40, .end = 72, .type = Sf2::right },
+                     { .name = "Piano D4 L", .start = 80, .end = 112, .type = Sf2::left },
+                     { .name = "Piano C4 L", .start = 120, .end = 152, .type = Sf2::left } };
+    font.instruments = { { { { sample, 0 } }, { { sample, 1 } }, { { sample, 2 } }, { { sample, 3 } } } };
+
+    const auto regions = import().regions;
+
+    ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo", "0-127 1-127 57 stereo"));
+    EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (120, 152), slice (0, 32)));
+    EXPECT_EQ (contentOf (regions[1].wav), canonicalWav (22050, slice (80, 112), slice (40, 72)));
+}
+
 TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
 {
     font.instruments = { { { { pan, 900 }, { sample, 0 } }, { { pan, -500 }, { sample, 1 } } } };
 
-    for (int fault = 0; fault < 5; ++fault)
+    for (int fault = 0; fault < 3; ++fault)
     {
         SCOPED_TRACE (fault);
         makePair();
@@ -200,14 +237,122 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
         auto& half = font.headers[1];
         half.end += fault == 0 ? 1 : 0;
         half.rate += fault == 1 ? 1 : 0;
-        half.link = fault == 2 ? 1 : fault == 3 ? 65535 : 0;
-        half.type = fault == 4 ? Sf2::mono : Sf2::left;
+        half.type = fault == 2 ? Sf2::mono : Sf2::left;
 
         const auto regions = import().regions;
 
         ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
         EXPECT_FLOAT_EQ (regions[0].pan, 1.0f);
         EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (0, 32)));
+    }
+
+    // Two zones of different instruments never pair.
+    makePair();
+    font.headers[1].link = 7;
+    font.instruments = { { { { sample, 0 } } }, { { { sample, 1 } } } };
+    font.presets = { { { { instrument, 0 } }, { { instrument, 1 } } } };
+    EXPECT_THAT (mapOf (import().regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
+}
+
+TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
+{
+    font.headers[0].correction = -7;
+    font.presets = { { { { coarseTune, 4 }, { attenuation, 100 }, { pan, 300 }, { attack, -1200 } },
+                       { { fineTune, 20 },
+                         { pan, 350 },
+                         { decay, 12000 },
+                         { sustain, 100 },
+                         // Allowed in instrument zones only.
+                         { rootKey, 70 },
+                         { modes, 1 },
+                         { startOffset, 5 },
+                         { instrument, 0 } } } };
+    font.instruments = { { { { coarseTune, 1 }, { fineTune, 3 }, { attenuation, 60 }, { pan, -100 } },
+                           { { coarseTune, 2 }, { attack, 0 }, { sustain, 100 }, { release, 1200 }, { sample, 0 } },
+                           { { pan, 0 }, { sample, 0 } } } };
+
+    const auto regions = import().regions;
+    ASSERT_EQ (regions.size(), 2);
+
+    const auto& r = regions[0];
+    EXPECT_EQ (std::tuple (r.rootKey, r.hasLoop, r.startOffset), std::tuple (57, false, 0));
+    EXPECT_FLOAT_EQ (r.tuneCents, (2 + 4) * 100 + 3 + 20 - 7);
+    EXPECT_FLOAT_EQ (r.gainDb, -16.0f);
+    EXPECT_FLOAT_EQ (r.pan, 0.5f);
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampSustainPercent, r.ampReleaseMs),
+               std::tuple (500.0f, 1000.0f, 10.0f, 2000.0f));
+
+    // A zone that sets no envelope of its own still gets the preset's.
+    EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
+    EXPECT_FLOAT_EQ (regions[1].tuneCents, (1 + 4) * 100 + 3 + 20 - 7);
+    EXPECT_FLOAT_EQ (regions[1].pan, 0.7f);
+    EXPECT_EQ (std::tuple (regions[1].ampAttackMs, regions[1].ampDecayMs), std::tuple (0.0f, 1000.0f));
+    EXPECT_NEAR (regions[1].ampSustainPercent, 100.0f * std::pow (10.0f, -0.5f), 0.001f);
+}
+
+TEST_F (Sf2Import, AnyScaleButTheUsualPlaysEachKeyFromARegionOfItsOwn)
+{
+    const struct
+    {
+        int scale;
+        std::vector<float> centsAboveTheSample; ///< For keys 58 to 62.
+    } cases[] = { { 100, { -200, -100, 0, 100, 200 } }, { 0, { 0, 0, 0, 0, 0 } }, { 50, { -100, -50, 0, 50, 100 } } };
+
+    for (const auto& [scale, expected] : cases)
+    {
+        SCOPED_TRACE (scale);
+        font.instruments = { { { { keys, 58, 62 }, { rootKey, 60 }, { fineTune, 7 }, { sample, 0 } } } };
+        font.presets = { { { { scaleTuning, scale - 100 }, { instrument, 0 } } } };
+        font.instruments[0][0].push_back ({ scaleTuning, 100 });
+
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), scale == 100 ? 1 : 5);
+
+        for (int key = 58; key <= 62; ++key)
+        {
+            const auto& r = regions[scale == 100 ? 0 : key - 58];
+            EXPECT_TRUE (r.keyLow <= key && key <= r.keyHigh);
+            EXPECT_FLOAT_EQ ((float) (key - r.rootKey) * 100 + r.tuneCents, expected[(size_t) key - 58] + 7) << key;
+        }
+
+        std::set<juce::String> wavs;
+
+        for (const auto& r : regions)
+            wavs.insert (r.wav.getFullPathName());
+
+        EXPECT_EQ (wavs.size(), 1u);
+    }
+}
+
+TEST_F (Sf2Import, AddressOffsetsMoveTheStartTheEndAndTheLoop)
+{
+    const struct
+    {
+        Sf2::Zone offsets;
+        int start, end, loopStart, loopEnd; ///< 0 for the end is the end of the sample, and -1 for the loop none.
+    } cases[] = {
+        { {}, 0, 0, 8, 24 },
+        { { { startOffset, 2 }, { endOffset, -4 }, { loopStartOffset, 3 }, { loopEndOffset, -1 } }, 2, 28, 11, 23 },
+        { { { startOffset, -5 }, { endOffset, 9 }, { loopStartOffset, -20 }, { loopEndOffset, 20 } }, 0, 0, 0, 32 },
+        { { { startCoarseOffset, 1 }, { endCoarseOffset, -1 } }, 31, 0, -1, -1 },
+        { { { loopEndCoarseOffset, 1 }, { endOffset, -2 } }, 0, 30, 8, 30 },
+        { { { loopStartCoarseOffset, -1 }, { loopEndOffset, -24 } }, 0, 0, -1, -1 },
+    };
+
+    for (const auto& [offsets, start, end, loopStart, loopEnd] : cases)
+    {
+        font.instruments = { { offsets } };
+        font.instruments[0][0].push_back ({ modes, 1 });
+        font.instruments[0][0].push_back ({ sample, 0 });
+
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), 1);
+        const auto& r = regions[0];
+
+        EXPECT_EQ (std::tuple (r.startOffset, r.endOffset, r.frameCount), std::tuple (start, end, 32));
+        EXPECT_EQ (std::tuple (r.hasLoop ? r.loopStart : -1, r.hasLoop ? r.loopEnd : -1),
+                   std::tuple (loopStart, loopEnd));
+        EXPECT_EQ (contentOf (r.wav), canonicalWav (22050, slice (0, 32)));
     }
 }
 
@@ -248,6 +393,11 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
         muchAudio.instruments[0].push_back ({ { sample, i } });
 
     const auto presetBags = "pbag" + number (8, 4) + number (0, 4);
+    const auto compressed = "This SoundFont stores its samples compressed (SF3)";
+
+    auto version3 = font, compressedSample = font;
+    version3.majorVersion = 3;
+    compressedSample.headers.push_back ({ .type = Sf2::compressedMono });
 
     const std::pair<std::string, const char*> cases[] = {
         { good.substr (0, 11), "SF2 file is unreadable." },
@@ -262,6 +412,8 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
         { manyZones.build(), "This SF2 has too many zones" },
         { muchSearching.build(), "This SF2 has too many zones" },
         { muchAudio.build(), "This SF2 repeats its audio" },
+        { version3.build(), compressed },
+        { compressedSample.build(), compressed },
     };
 
     for (const auto& [content, message] : cases)
@@ -294,12 +446,135 @@ TEST_F (Sf2Import, LaterImportsSpareTheEarlierFilesEvenWhenTheDiskFills)
     EXPECT_EQ (contentOf (out.getChildFile ("Font_SF2_samples/0_Tone.wav")), canonicalWav (22050, points (32)));
 }
 
+/** A steady tone of whole periods that loops, for another player to be measured against. */
+std::vector<short> loopedSine (int period, int periods)
+{
+    std::vector<short> samples;
+
+    for (int i = 0; i < period * periods; ++i)
+        samples.push_back ((short) std::lround (16000.0 * std::sin (2.0 * std::numbers::pi * i / period)));
+
+    return samples;
+}
+
+double channelDb (const Audio& audio, int channel)
+{
+    double sum = 0.0;
+
+    for (const auto sample : samplesOf (audio, channel))
+        sum += (double) sample * sample;
+
+    return 10.0 * std::log10 (std::max (sum / audio.getNumSamples(), 1e-20));
+}
+
+TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
+{
+    constexpr int sampleRate = 44100, leftPeriod = 100, rightPeriod = 50, periods = 100, key = 64;
+    const auto left = loopedSine (leftPeriod, periods), right = loopedSine (rightPeriod, 2 * periods);
+    const juce::uint32 frames = (juce::uint32) left.size();
+
+    const auto tone = [&] (Sf2::Type type, juce::uint32 start, int link = 0)
+    {
+        return Sf2::Header { .name = type == Sf2::right ? "Tone R" : "Tone L",
+                             .start = start,
+                             .end = start + frames,
+                             .startLoop = start + leftPeriod,
+                             .endLoop = start + frames - leftPeriod,
+                             .rate = sampleRate,
+                             .pitch = 60,
+                             .link = link,
+                             .type = type };
+    };
+
+    const struct
+    {
+        const char* what;
+        Sf2::Zone preset, instrument;
+        int correction = 0;
+        bool isPair = false;
+    } cases[] = {
+        { "plain", {}, {} },
+        { "coarse and fine", { { coarseTune, -1 }, { fineTune, 30 } }, { { coarseTune, 3 }, { fineTune, -45 } } },
+        { "correction", {}, {}, -23 },
+        { "scale tuning", { { scaleTuning, -20 } }, { { scaleTuning, 50 }, { rootKey, 62 } } },
+        { "no scale", {}, { { scaleTuning, 0 }, { rootKey, 57 } } },
+        { "attenuation", { { attenuation, 120 } }, { { attenuation, 30 } } },
+        { "pan", { { pan, 300 } }, { { pan, -100 } } },
+        { "pair without links", {}, {}, 0, true },
+    };
+
+    std::optional<double> plainDb;
+    font.bankName = std::string ("Tones", 6); // Other players want a name of even length.
+
+    for (const auto& [what, preset, instrumentZone, correction, isPair] : cases)
+    {
+        SCOPED_TRACE (what);
+        font.smpl = left;
+        font.headers = { tone (Sf2::mono, 0) };
+        font.headers[0].correction = correction;
+
+        auto zone = instrumentZone;
+        zone.push_back ({ modes, 1 });
+        zone.push_back ({ sample, 0 });
+        font.instruments = { { zone } };
+
+        if (isPair)
+        {
+            font.smpl.insert (font.smpl.end(), right.begin(), right.end());
+            font.headers = { tone (Sf2::left, 0, 7), tone (Sf2::right, frames, 7) };
+            font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } },
+                                   { { pan, 500 }, { modes, 1 }, { sample, 1 } } } };
+        }
+
+        auto presetZone = preset;
+        presetZone.push_back ({ Sf2::instrument, 0 });
+        font.presets = { { presetZone } };
+
+        const auto file = save (source / "Font.sf2", font.build());
+        const auto regions = importSf2Instrument (file, out).regions;
+        const auto played = fluidsynthNote ({ .key = key, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
+        const auto steady = test::slice (played, 4800, 14400);
+
+        ASSERT_FALSE (regions.isEmpty());
+        const auto& region =
+            *std::find_if (regions.begin(), regions.end(),
+                           [&] (const ZevuraVegion& r) { return r.keyLow <= key && key <= r.keyHigh; });
+        const auto ratio = std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0);
+        const auto centsOff = [&] (int channel, int period)
+        {
+            const auto expected = ratio * sampleRate / period;
+            return 1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected);
+        };
+
+        EXPECT_NEAR (centsOff (0, leftPeriod), 0.0, 1.0);
+        EXPECT_NEAR (centsOff (1, isPair ? rightPeriod : leftPeriod), 0.0, 1.0);
+        EXPECT_EQ (region.channels, isPair ? 2 : 1);
+
+        // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, and pans like PLAY MODE.
+        const auto sides = panGains (region);
+        const auto levelDb = 10.0
+                             * std::log10 (std::pow (10.0, channelDb (steady, 0) / 10.0)
+                                           + std::pow (10.0, channelDb (steady, 1) / 10.0));
+
+        if (! plainDb)
+            plainDb = levelDb;
+
+        EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
+                     isPair ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+
+        if (! isPair)
+        {
+            EXPECT_NEAR (levelDb - *plainDb, 0.4 * region.gainDb, 0.5);
+        }
+    }
+}
+
 /** What sf2dump says of a font whose presets narrow no range. */
 struct Dump
 {
     struct Sample
     {
-        int rate = 0, pitch = 0;
+        int rate = 0, pitch = 0, correction = 0;
         juce::String positions {};
     };
 
@@ -325,7 +600,8 @@ struct Dump
 
             if (text.contains (" (Depth: "))
                 samples[name = before (" (Depth: ")] = { numberAfter (text, "SampleRate:"),
-                                                         numberAfter (text, "Pitch:") };
+                                                         numberAfter (text, "Pitch:"),
+                                                         numberAfter (text, "Pitch Correction:") };
             else if (text.startsWith ("Start: "))
                 samples[name].positions = text;
             else if (text.contains (" (Instrument bag: "))
@@ -352,34 +628,58 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     const auto result = importSf2Instrument (file, out);
 
     ASSERT_EQ (dump.zones.size(), 2063u);
-    ASSERT_EQ (result.regions.size(), 2063) << result.message;
+    ASSERT_TRUE (result.ok) << result.message;
 
     const auto content = contentOf (file);
     const auto smpl = content.find ("sdtasmpl") + 12;
+    int next = 0, spreadZones = 0;
 
-    for (int i = 0; i < result.regions.size(); ++i)
+    for (const auto& [name, line, range] : dump.zones)
     {
-        const auto& region = result.regions.getReference (i);
-        const auto& [name, line, range] = dump.zones[(std::size_t) i];
         const auto& header = dump.samples.at (name);
         const auto start = Dump::numberAfter (header.positions, "Start:");
-        const auto fromStart = [&] (const char* label) { return Dump::numberAfter (header.positions, label) - start; };
-        const auto frames = fromStart ("End:");
+        const auto fromStart = [&] (const juce::String& text, const char* label)
+        { return Dump::numberAfter (text, label) - start; };
+        const auto frames = fromStart (header.positions, "End:");
         const bool loops = line.contains ("Loop Start:");
         const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
+        const auto low = Dump::numberAfter (range, "="), high = Dump::numberAfter (range, "-");
+        const auto cents = Dump::numberAfter (line, "Fine Tune:") + (juce::int8) header.correction;
 
-        // The loop is the header's: the generators that shift it for one zone are not imported.
-        ASSERT_EQ (std::tuple (region.sourceName, region.keyLow, region.keyHigh, region.rootKey, (int) region.tuneCents,
-                               region.frameCount, region.hasLoop, region.loopStart, region.loopEnd),
-                   std::tuple ("TimGM6mb.sf2: " + name, Dump::numberAfter (range, "="), Dump::numberAfter (range, "-"),
-                               root, Dump::numberAfter (line, "Fine Tune:"), frames, loops,
-                               loops ? fromStart ("Start Loop:") : 0, loops ? fromStart ("End Loop:") : 0));
+        // A zone off the usual scale has a region for each of its keys, rooted there.
+        ASSERT_LT (next, result.regions.size());
+        const auto& first = result.regions.getReference (next);
+        const bool isSpread = first.keyHigh < high || first.rootKey != root;
+        const int count = isSpread ? high - low + 1 : 1;
+        spreadZones += isSpread ? 1 : 0;
 
-        const auto audio = content.substr (smpl + 2 * (std::size_t) start, 2 * (std::size_t) frames);
-        ASSERT_TRUE (contentOf (region.wav)
-                     == wave (format (1, 1, (juce::uint32) header.rate, 16) + chunk ("data", audio)))
-            << name;
+        for (int key = 0; key < count; ++key)
+        {
+            const auto& region = result.regions.getReference (next++);
+            const auto keyLow = low + (isSpread ? key : 0);
+
+            // The zone's own loop, from the sample's start, which the offsets of some zones move away from the
+            // header's.
+            ASSERT_EQ (std::tuple (region.sourceName, region.keyLow, region.keyHigh, region.frameCount, region.hasLoop,
+                                   region.loopStart, region.loopEnd),
+                       std::tuple ("TimGM6mb.sf2: " + name, keyLow, isSpread ? keyLow : high, frames, loops,
+                                   loops ? Dump::numberAfter (line, "Loop Start:") : 0,
+                                   loops ? Dump::numberAfter (line, "Loop End:") : 0));
+
+            if (isSpread)
+                EXPECT_EQ (region.rootKey, keyLow);
+            else
+                EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents), std::tuple (root, (float) cents)) << name;
+
+            const auto audio = content.substr (smpl + 2 * (std::size_t) start, 2 * (std::size_t) frames);
+            ASSERT_TRUE (contentOf (region.wav)
+                         == wave (format (1, 1, (juce::uint32) header.rate, 16) + chunk ("data", audio)))
+                << name;
+        }
     }
+
+    EXPECT_EQ (next, result.regions.size());
+    EXPECT_EQ (spreadZones, 52);
 }
 
 //==============================================================================

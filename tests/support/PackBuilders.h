@@ -46,6 +46,12 @@ struct Sf2
 {
     enum Op
     {
+        startOffset = 0,
+        endOffset = 1,
+        loopStartOffset = 2,
+        loopEndOffset = 3,
+        startCoarseOffset = 4,
+        endCoarseOffset = 12,
         pan = 17,
         attack = 34,
         decay = 36,
@@ -54,10 +60,14 @@ struct Sf2
         instrument = 41,
         keys = 43,
         velocities = 44,
+        loopStartCoarseOffset = 45,
         attenuation = 48,
+        loopEndCoarseOffset = 50,
+        coarseTune = 51,
         fineTune = 52,
         sample = 53,
         modes = 54,
+        scaleTuning = 56,
         rootKey = 58
     };
 
@@ -65,7 +75,8 @@ struct Sf2
     {
         mono = 1,
         right = 2,
-        left = 4
+        left = 4,
+        compressedMono = 17
     };
 
     struct Generator
@@ -78,7 +89,7 @@ struct Sf2
     {
         std::string name = "Tone";
         juce::uint32 start = 0, end = 32, startLoop = 8, endLoop = 24, rate = 22050;
-        int pitch = 57, link = 0;
+        int pitch = 57, correction = 0, link = 0;
         Type type = mono;
     };
 
@@ -90,6 +101,8 @@ struct Sf2
     std::vector<Header> headers = std::vector<Header> (1);
     std::vector<Zones> instruments = { Zones { Zone { Generator { sample, 0 } } } };
     std::vector<Zones> presets = { Zones { Zone { Generator { instrument, 0 } } } };
+    int majorVersion = 2;
+    std::string bankName = "Odd";
 
     std::string build() const
     {
@@ -97,16 +110,18 @@ struct Sf2
 
         for (const auto& h : headers)
             shdr += padded (h.name, 20) + number (h.start, 4) + number (h.end, 4) + number (h.startLoop, 4)
-                    + number (h.endLoop, 4) + number (h.rate, 4) + number ((juce::uint8) h.pitch, 2)
-                    + number ((juce::uint16) h.link, 2) + number (h.type, 2);
+                    + number (h.endLoop, 4) + number (h.rate, 4) + number ((juce::uint8) h.pitch, 1)
+                    + number ((juce::uint8) h.correction, 1) + number ((juce::uint16) h.link, 2) + number (h.type, 2);
 
         const auto tables = level (presets, "p", "phdr", 24, 38) + level (instruments, "i", "inst", 20, 22)
                             + chunk ("shdr", shdr + padded ("EOS", 46));
 
-        return chunk ("RIFF", "sfbk"
-                                  + chunk ("LIST", "INFO" + chunk ("ifil", number (0x10002, 4)) + chunk ("INAM", "Odd"))
-                                  + chunk ("LIST", "sdta" + chunk ("smpl", littleEndian (smpl)))
-                                  + chunk ("LIST", "pdta" + tables));
+        return chunk (
+            "RIFF",
+            "sfbk"
+                + chunk ("LIST", "INFO" + chunk ("ifil", number ((juce::uint32) majorVersion, 2) + number (1, 2))
+                                     + chunk ("INAM", bankName))
+                + chunk ("LIST", "sdta" + chunk ("smpl", littleEndian (smpl))) + chunk ("LIST", "pdta" + tables));
     }
 
 private:

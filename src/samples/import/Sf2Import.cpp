@@ -13,11 +13,14 @@ namespace qelo
 namespace
 {
 constexpr int unpitchedRootKey = 60;
+constexpr int centsPerSemitone = 100;
 
 /** Headers may share their points, for one recording with several loops, but seldom do. */
 constexpr int mostCopiesOfAudio = 8;
 
 constexpr auto fileNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+
+constexpr std::size_t noRightHalf = std::numeric_limits<std::size_t>::max();
 
 /** A mono sample or a stereo pair. */
 struct Sound
@@ -26,13 +29,25 @@ struct Sound
     PackAudio audio;
 };
 
+/** The left sample's index and the right one's, or noRightHalf. */
+using SoundKey = std::pair<std::size_t, std::size_t>;
+
 /** What an import is going to make, worked out before anything is written. */
 struct Plan
 {
-    std::map<std::size_t, Sound> sounds; ///< By the index of their first sample.
-    juce::Array<ZevuraVegion> regions;   ///< Still without their files.
-    std::vector<std::size_t> soundOfRegion;
+    std::map<SoundKey, Sound> sounds;
+    juce::Array<ZevuraVegion> regions; ///< Still without their files.
+    std::vector<SoundKey> soundOfRegion;
     juce::int64 audioBytes = 0;
+};
+
+/** A zone with its sample, and the zone that plays the other half of a pair with it. */
+struct Placed
+{
+    const sf2::Zone* zone = nullptr;
+    sf2::Sample sample;
+    const Placed* otherHalf = nullptr;
+    bool isSecondHalf = false;
 };
 
 Sound soundOf (const sf2::Sample& sample, const std::optional<sf2::Sample>& partner)
@@ -46,6 +61,17 @@ Sound soundOf (const sf2::Sample& sample, const std::optional<sf2::Sample>& part
     const auto& right = isLeft ? *partner : sample;
 
     return { left, { left.points, right.points, left.sampleRate } };
+}
+
+SoundKey keyOf (const sf2::Sample& sample, const std::optional<sf2::Sample>& partner)
+{
+    if (! partner)
+        return { sample.index, noRightHalf };
+
+    const bool isLeft =
+        sample.type != partner->type ? sample.type == sf2::SampleType::left : sample.index < partner->index;
+
+    return isLeft ? SoundKey { sample.index, partner->index } : SoundKey { partner->index, sample.index };
 }
 
 int rootKeyOf (const sf2::Zone& zone, const sf2::Sample& sample)
@@ -77,20 +103,35 @@ void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback)
     region.sanitizeAmpEnvelope();
 }
 
-/** A loop is cut to its sample, and dropped when nothing of it lies inside. */
-void setLoop (ZevuraVegion& region, const sf2::Playback& playback, const sf2::Sample& sample)
+/** The zone's offsets move the start, the end and the loop; all stay inside the sample, the loop inside what
+    plays, and a loop with nothing left of it is dropped. */
+void setSpanAndLoop (ZevuraVegion& region, const sf2::Playback& playback, const sf2::Sample& sample)
 {
-    const auto start = (int) std::clamp<juce::int64> (sample.loopStart, 0, region.frameCount);
-    const auto end = (int) std::clamp<juce::int64> (sample.loopEnd, 0, region.frameCount);
+    using sf2::Address;
+    const juce::int64 frames = region.frameCount;
+    const auto start = std::clamp<juce::int64> (playback.offsetOf (Address::start), 0, frames - 1);
+    const auto end = std::clamp<juce::int64> (frames + playback.offsetOf (Address::end), start + 1, frames);
 
-    region.hasLoop = playback.loops && start < end;
+    region.startOffset = (int) start;
+    region.endOffset = end < frames ? (int) end : 0;
+
+    const auto loopStart = (int) std::clamp (sample.loopStart + playback.offsetOf (Address::loopStart), start, end);
+    const auto loopEnd = (int) std::clamp (sample.loopEnd + playback.offsetOf (Address::loopEnd), start, end);
+
+    region.hasLoop = playback.loops && loopStart < loopEnd;
     region.loopMode = region.hasLoop ? LoopMode::forward : LoopMode::noLoop;
 
     if (region.hasLoop)
     {
-        region.loopStart = start;
-        region.loopEnd = end;
+        region.loopStart = loopStart;
+        region.loopEnd = loopEnd;
     }
+}
+
+/** The cents by which the zone moves its sample at the root key: both tunings and the header's correction. */
+float tuneAtRootOf (const sf2::Playback& playback, const sf2::Sample& sample)
+{
+    return (float) (playback.coarseTune * centsPerSemitone + playback.fineTune + sample.pitchCorrection);
 }
 
 ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const PackAudio& audio,
@@ -110,14 +151,14 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     region.zevuraVate = audio.sampleRate;
     region.channels = audio.channels();
     region.frameCount = audio.frames();
-    region.tuneCents = (float) playback.fineTune;
+    region.tuneCents = tuneAtRootOf (playback, sample);
     region.gainDb = (float) -playback.attenuation / sf2::centibelsPerDecibel;
 
     // The zones of a pair are panned apart only to place its halves.
     if (region.channels == 1)
         region.pan = std::clamp ((float) playback.pan / sf2::fullPan, -1.0f, 1.0f);
 
-    setLoop (region, playback, sample);
+    setSpanAndLoop (region, playback, sample);
 
     if (playback.hasEnvelope)
         setEnvelope (region, playback);
@@ -125,37 +166,124 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     return region;
 }
 
+/** A region plays its sample on the usual scale from its root key. Any other scale tuning gets a region for
+    each key, tuned to where that key lies on the zone's scale. */
+juce::Array<ZevuraVegion> spreadOverScale (const ZevuraVegion& region, int scaleTuning)
+{
+    if (scaleTuning == sf2::semitoneScaleTuning)
+        return { region };
+
+    juce::Array<ZevuraVegion> keys;
+
+    for (int key = region.keyLow; key <= region.keyHigh; ++key)
+    {
+        auto one = region;
+        one.id = key == region.keyLow ? region.id : newRegionId();
+        one.keyLow = one.keyHigh = one.rootKey = key;
+        one.tuneCents = region.tuneCents + (float) (scaleTuning * (key - region.rootKey));
+        keys.add (one);
+    }
+
+    return keys;
+}
+
+/** How much of their names two samples share at the start and at the end, such as "Piano " and " C4". */
+std::size_t sharedNameLength (const sf2::Sample& one, const sf2::Sample& other)
+{
+    const auto a = sf2::sf2FixedName (one.nameField).toStdString();
+    const auto b = sf2::sf2FixedName (other.nameField).toStdString();
+    const auto shorter = std::min (a.size(), b.size());
+    const auto front = (std::size_t) (std::ranges::mismatch (a, b).in1 - a.begin());
+    const auto back = (std::size_t) (std::mismatch (a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin());
+
+    return std::min (front + back, shorter);
+}
+
+bool canPair (const Placed& one, const Placed& other)
+{
+    return ! other.otherHalf && sf2::areOppositeSides (one.sample, other.sample) && one.zone->keys == other.zone->keys
+           && one.zone->velocities == other.zone->velocities && one.sample.frames() == other.sample.frames()
+           && one.sample.sampleRate == other.sample.sampleRate;
+}
+
+/** A left and a right zone of one visit with the same ranges play one stereo sample, even where the file does
+    not link their samples. Of several that fit, the linked one wins, then the one with the closer name. */
+void pairHalves (std::vector<Placed>& visit)
+{
+    for (auto& one : visit)
+    {
+        if (one.otherHalf)
+            continue;
+
+        Placed* best = nullptr;
+        const auto rank = [&] (const Placed& candidate)
+        {
+            return std::pair (sf2::linkEachOther (one.sample, candidate.sample),
+                              sharedNameLength (one.sample, candidate.sample));
+        };
+
+        for (auto& other : visit)
+            if (&other != &one && canPair (one, other) && (! best || rank (other) > rank (*best)))
+                best = &other;
+
+        if (best)
+        {
+            one.otherHalf = best;
+            best->otherHalf = &one;
+            best->isSecondHalf = true;
+        }
+    }
+}
+
+void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, const juce::String& fileName)
+{
+    const auto* other = placed.otherHalf;
+    const auto& main = other && placed.sample.type != sf2::SampleType::left ? *other : placed;
+    const auto partner = other ? std::optional (other == &main ? placed.sample : other->sample)
+                               : sf2::stereoPartnerOf (tables, placed.sample);
+
+    const auto sound = soundOf (main.sample, partner);
+    const auto key = keyOf (main.sample, partner);
+
+    if (plan.sounds.try_emplace (key, sound).second)
+        plan.audioBytes += sound.audio.bytes();
+
+    const auto& zone = *main.zone;
+    auto region = regionFor (zone, main.sample, sound.audio, fileName);
+
+    // Each half sits where its zone places it, which for most pairs leaves the pair in the middle.
+    if (other)
+        region.pan = std::clamp (
+            (float) (placed.zone->playback.pan + other->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
+
+    for (const auto& one : spreadOverScale (region, zone.playback.scaleTuning))
+    {
+        plan.regions.add (one);
+        plan.soundOfRegion.push_back (key);
+    }
+}
+
 Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones, const juce::String& fileName)
 {
     Plan plan;
-    std::set<std::tuple<std::size_t, int, int, int, int, int>> placed;
 
-    for (const auto& zone : zones)
+    for (auto first = zones.begin(); first != zones.end();)
     {
-        const auto sample = sf2::sampleAt (tables, *zone.sample);
+        const auto end =
+            std::find_if (first, zones.end(), [&] (const sf2::Zone& z) { return z.visit != first->visit; });
+        std::vector<Placed> visit;
 
-        if (! sample)
-            continue;
+        for (auto zone = first; zone != end; ++zone)
+            if (const auto sample = sf2::sampleAt (tables, *zone->sample))
+                visit.push_back ({ &*zone, *sample });
 
-        const auto partner = sf2::stereoPartnerOf (tables, *sample);
-        const auto placing = [&] (const sf2::Sample& half)
-        {
-            return std::tuple (half.index, zone.keys.low, zone.keys.high, zone.velocities.low, zone.velocities.high,
-                               rootKeyOf (zone, *sample));
-        };
+        pairHalves (visit);
 
-        // The partner's region already plays both channels here.
-        if (partner && placed.contains (placing (*partner)))
-            continue;
+        for (const auto& placed : visit)
+            if (! placed.isSecondHalf)
+                addRegions (plan, placed, tables, fileName);
 
-        placed.insert (placing (*sample));
-        const auto sound = soundOf (*sample, partner);
-
-        if (plan.sounds.try_emplace (sound.first.index, sound).second)
-            plan.audioBytes += sound.audio.bytes();
-
-        plan.regions.add (regionFor (zone, *sample, sound.audio, fileName));
-        plan.soundOfRegion.push_back (sound.first.index);
+        first = end;
     }
 
     return plan;
@@ -179,7 +307,7 @@ juce::Result unpack (Plan& plan, const juce::File& sf2File, const juce::File& de
     if (! files.createFolder (destinationFolder) || ! files.createFolder (folder))
         return juce::Result::fail ("Could not create the SF2 sample folder.");
 
-    std::map<std::size_t, juce::File> wavs;
+    std::map<SoundKey, juce::File> wavs;
 
     for (const auto& [index, sound] : plan.sounds)
     {
@@ -223,6 +351,10 @@ ImportResult importSf2Instrument (const juce::File& sf2File, const juce::File& d
 
     if (! tables)
         return failure ("SF2 is missing a playable sample/instrument table.");
+
+    if (sf2::hasCompressedSamples (*tables))
+        return failure ("This SoundFont stores its samples compressed (SF3), which cannot be imported. "
+                        "Import an uncompressed SF2 copy of it.");
 
     const auto zones = sf2::playedZones (*tables);
 

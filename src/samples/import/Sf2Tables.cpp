@@ -24,6 +24,25 @@ void forEachChunk (juce::InputStream& stream, juce::int64 position, juce::int64 
         visit (*chunk);
 }
 
+/** The generators that the standard allows in instrument zones only. */
+bool isInstrumentOnly (int op)
+{
+    switch (op)
+    {
+        case Op::startAddrsOffset:
+        case Op::endAddrsOffset:
+        case Op::startloopAddrsOffset:
+        case Op::endloopAddrsOffset:
+        case Op::startAddrsCoarseOffset:
+        case Op::endAddrsCoarseOffset:
+        case Op::startloopAddrsCoarseOffset:
+        case Op::endloopAddrsCoarseOffset:
+        case Op::sampleModes:
+        case Op::overridingRootKey: return true;
+        default: return false;
+    }
+}
+
 void applyGenerator (Zone& zone, int op, juce::uint16 bits)
 {
     const int amount = (juce::int16) bits;
@@ -36,23 +55,36 @@ void applyGenerator (Zone& zone, int op, juce::uint16 bits)
         playback.hasEnvelope = true;
     };
 
+    const auto fine = [&] (Address a) -> int& { return playback.fineOffsets[(std::size_t) a]; };
+    const auto coarse = [&] (Address a) -> int& { return playback.coarseOffsets[(std::size_t) a]; };
+
     // clang-format off
     switch (op)
     {
-        case Op::instrument:         zone.instrument = bits; break;
-        case Op::sampleID:           zone.sample = bits; break;
-        case Op::keyRange:           zone.keys = range; break;
-        case Op::velRange:           zone.velocities = range; break;
-        case Op::overridingRootKey:  playback.rootKey = amount == noRootKey ? noRootKey : bits; break;
-        case Op::sampleModes:        playback.loops = (bits & 1) != 0; break;
-        case Op::fineTune:           playback.fineTune = amount; break;
-        case Op::pan:                playback.pan = amount; break;
-        case Op::initialAttenuation: playback.attenuation = amount; break;
-        case Op::attackVolEnv:       setEnvelope (playback.attack); break;
-        case Op::decayVolEnv:        setEnvelope (playback.decay); break;
-        case Op::sustainVolEnv:      setEnvelope (playback.sustain); break;
-        case Op::releaseVolEnv:      setEnvelope (playback.release); break;
-        default:                     break;
+        case Op::instrument:                 zone.instrument = bits; break;
+        case Op::sampleID:                   zone.sample = bits; break;
+        case Op::keyRange:                   zone.keys = range; break;
+        case Op::velRange:                   zone.velocities = range; break;
+        case Op::overridingRootKey:          playback.rootKey = amount == noRootKey ? noRootKey : bits; break;
+        case Op::sampleModes:                playback.loops = (bits & 1) != 0; break;
+        case Op::startAddrsOffset:           fine (Address::start) = amount; break;
+        case Op::endAddrsOffset:             fine (Address::end) = amount; break;
+        case Op::startloopAddrsOffset:       fine (Address::loopStart) = amount; break;
+        case Op::endloopAddrsOffset:         fine (Address::loopEnd) = amount; break;
+        case Op::startAddrsCoarseOffset:     coarse (Address::start) = amount; break;
+        case Op::endAddrsCoarseOffset:       coarse (Address::end) = amount; break;
+        case Op::startloopAddrsCoarseOffset: coarse (Address::loopStart) = amount; break;
+        case Op::endloopAddrsCoarseOffset:   coarse (Address::loopEnd) = amount; break;
+        case Op::coarseTune:                 playback.coarseTune = amount; break;
+        case Op::fineTune:                   playback.fineTune = amount; break;
+        case Op::scaleTuning:                playback.scaleTuning = amount; break;
+        case Op::pan:                        playback.pan = amount; break;
+        case Op::initialAttenuation:         playback.attenuation = amount; break;
+        case Op::attackVolEnv:               setEnvelope (playback.attack); break;
+        case Op::decayVolEnv:                setEnvelope (playback.decay); break;
+        case Op::sustainVolEnv:              setEnvelope (playback.sustain); break;
+        case Op::releaseVolEnv:              setEnvelope (playback.release); break;
+        default:                             break;
     }
     // clang-format on
 }
@@ -72,7 +104,8 @@ public:
     std::optional<std::vector<Zone>> run()
     {
         for (std::size_t preset = 0; preset + 1 < tables.presets.headers.size(); ++preset)
-            forEachZone (tables.presets, preset, &Zone::instrument, [this] (const Zone& zone) { addZonesOf (zone); });
+            forEachZone (tables.presets, preset, &Zone::instrument, Playback::presetDefaults(),
+                         [this] (const Zone& zone) { addZonesOf (zone); });
 
         if (isTooLarge())
             return {};
@@ -85,10 +118,13 @@ private:
 
     void addZonesOf (const Zone& presetZone)
     {
-        forEachZone (tables.instruments, *presetZone.instrument, &Zone::sample,
+        ++visits;
+        forEachZone (tables.instruments, *presetZone.instrument, &Zone::sample, {},
                      [&] (const Zone& instrumentZone)
                      {
-                         const auto zone = narrowed (instrumentZone, presetZone);
+                         auto zone = narrowed (instrumentZone, presetZone);
+                         zone.playback = instrumentZone.playback.playedBy (presetZone.playback);
+                         zone.visit = visits;
 
                          if (! zone.keys.isEmpty() && ! zone.velocities.isEmpty())
                              zones.push_back (zone);
@@ -98,7 +134,8 @@ private:
     /** Visits the zones of one preset or instrument that have a `target`. One that has none is global: it
         narrows those that follow and hands its playback on to them. */
     template <typename Visit>
-    void forEachZone (const Level& level, std::size_t header, std::optional<std::size_t> Zone::*target, Visit visit)
+    void forEachZone (const Level& level, std::size_t header, std::optional<std::size_t> Zone::*target,
+                      const Playback& defaults, Visit visit)
     {
         if (header + 1 >= level.headers.size())
             return;
@@ -110,10 +147,12 @@ private:
             return;
 
         Zone global;
+        global.playback = defaults;
+        const bool isPreset = &level == &tables.presets;
 
         for (auto bag = firstBag; bag < endBag && bag + 1 < level.bags.size() && ! isTooLarge(); ++bag)
         {
-            const auto zone = readZone (level, bag, global.playback);
+            const auto zone = readZone (level, bag, global.playback, isPreset);
 
             if (zone && (*zone.*target).has_value())
                 visit (narrowed (*zone, global));
@@ -123,7 +162,7 @@ private:
     }
 
     /** Empty for a bag with no generators, or with some that the table lacks. */
-    std::optional<Zone> readZone (const Level& level, std::size_t bag, const Playback& inherited)
+    std::optional<Zone> readZone (const Level& level, std::size_t bag, const Playback& inherited, bool isPreset)
     {
         const std::size_t first = level.bags.read16 (bag, Bag::firstGenerator);
         const std::size_t end = level.bags.read16 (bag + 1, Bag::firstGenerator);
@@ -137,15 +176,15 @@ private:
         recordsVisited += end - first;
 
         for (auto i = first; i < end; ++i)
-            applyGenerator (zone, level.generators.read16 (i, Generator::op),
-                            level.generators.read16 (i, Generator::amount));
+            if (const int op = level.generators.read16 (i, Generator::op); ! (isPreset && isInstrumentOnly (op)))
+                applyGenerator (zone, op, level.generators.read16 (i, Generator::amount));
 
         return zone;
     }
 
     const Tables& tables;
     std::vector<Zone> zones;
-    std::size_t recordsVisited = 0;
+    std::size_t recordsVisited = 0, visits = 0;
 };
 
 bool isOneSide (const Sample& sample)
@@ -173,6 +212,7 @@ std::optional<Tables> findTables (std::string_view file)
         { riff::id ("igen"), tables.instruments.generators, 1 },
         { riff::id ("shdr"), tables.samples, 2 },
         { riff::id ("smpl"), tables.points, 0 },
+        { riff::id ("ifil"), tables.version, 0 },
     };
 
     const auto take = [&] (const riff::Chunk& chunk)
@@ -193,11 +233,26 @@ std::optional<Tables> findTables (std::string_view file)
     {
         const bool isWhole = &table == &tables.points || table.data.size() % table.recordBytes == 0;
 
+        if (&table == &tables.version)
+            continue;
+
         if (table.data.data() == nullptr || table.size() < leastRecords || ! isWhole)
             return {};
     }
 
     return tables;
+}
+
+bool hasCompressedSamples (const Tables& tables)
+{
+    if (tables.version.size() > 0 && tables.version.read16 (0, Version::major) >= Version::firstCompressed)
+        return true;
+
+    for (std::size_t i = 0; i + 1 < tables.samples.size(); ++i)
+        if ((tables.samples.read16 (i, SampleHeader::sampleType) & SampleType::compressedFlag) != 0)
+            return true;
+
+    return false;
 }
 
 std::optional<Sample> sampleAt (const Tables& tables, std::size_t index)
@@ -224,8 +279,19 @@ std::optional<Sample> sampleAt (const Tables& tables, std::size_t index)
         .sampleRate = (int) rate,
         .originalPitch = (juce::uint8) *headers.at (index, SampleHeader::originalPitch),
         .type = headers.read16 (index, SampleHeader::sampleType),
+        .pitchCorrection = (juce::int8) *headers.at (index, SampleHeader::pitchCorrection),
         .link = headers.read16 (index, SampleHeader::sampleLink),
     };
+}
+
+bool areOppositeSides (const Sample& one, const Sample& other)
+{
+    return isOneSide (one) && isOneSide (other) && one.type != other.type;
+}
+
+bool linkEachOther (const Sample& one, const Sample& other)
+{
+    return one.index != other.index && one.link == other.index && other.link == one.index;
 }
 
 std::optional<Sample> stereoPartnerOf (const Tables& tables, const Sample& sample)
@@ -234,7 +300,7 @@ std::optional<Sample> stereoPartnerOf (const Tables& tables, const Sample& sampl
         return {};
 
     const auto other = sampleAt (tables, sample.link);
-    const bool matches = other && isOneSide (*other) && other->link == sample.index
+    const bool matches = other && isOneSide (*other) && linkEachOther (sample, *other)
                          && other->points.size() == sample.points.size() && other->sampleRate == sample.sampleRate;
 
     return matches ? other : std::nullopt;
@@ -243,6 +309,22 @@ std::optional<Sample> stereoPartnerOf (const Tables& tables, const Sample& sampl
 juce::String sf2FixedName (std::string_view field)
 {
     return textFromBytes (field.substr (0, nameBytes));
+}
+
+Playback Playback::playedBy (const Playback& preset) const
+{
+    auto sum = *this;
+
+    for (auto [own, added] :
+         { std::pair (&sum.pan, preset.pan), std::pair (&sum.attenuation, preset.attenuation),
+           std::pair (&sum.coarseTune, preset.coarseTune), std::pair (&sum.fineTune, preset.fineTune),
+           std::pair (&sum.scaleTuning, preset.scaleTuning), std::pair (&sum.attack, preset.attack),
+           std::pair (&sum.decay, preset.decay), std::pair (&sum.sustain, preset.sustain),
+           std::pair (&sum.release, preset.release) })
+        *own += added;
+
+    sum.hasEnvelope = hasEnvelope || preset.hasEnvelope;
+    return sum;
 }
 
 std::optional<std::vector<Zone>> playedZones (const Tables& tables)

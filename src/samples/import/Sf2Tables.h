@@ -41,10 +41,14 @@ struct Tables
     Level instruments { { InstrumentHeader::bytes }, InstrumentHeader::firstBag };
     Table samples { SampleHeader::bytes };
     Table points { pointBytes };
+    Table version { Version::bytes }; ///< Empty when the file states none.
 };
 
 /** Empty when a table is missing, too short or not made of whole records. */
 std::optional<Tables> findTables (std::string_view file);
+
+/** True for a file of version 3 or later, or with a sample stored compressed: its points are not 16-bit audio. */
+bool hasCompressedSamples (const Tables& tables);
 
 //==============================================================================
 /** A sample that can be extracted. */
@@ -54,7 +58,10 @@ struct Sample
     std::string_view nameField, points;
     juce::int64 loopStart = 0, loopEnd = 0; ///< From the sample's start; they need not lie inside it.
     int sampleRate = 0, originalPitch = 0, type = 0;
+    int pitchCorrection = 0; ///< Cents that the recording lies below its original pitch.
     std::size_t link = 0;
+
+    juce::int64 frames() const { return (juce::int64) (points.size() / pointBytes); }
 };
 
 /** Empty when there is no such header, or its range or rate is unusable. */
@@ -63,6 +70,12 @@ std::optional<Sample> sampleAt (const Tables& tables, std::size_t index);
 /** The other half of a stereo pair: two left or right samples that link to each other and have one length
     and one rate. Anything less is mono. */
 std::optional<Sample> stereoPartnerOf (const Tables& tables, const Sample& sample);
+
+/** True when the two are a left and a right sample. */
+bool areOppositeSides (const Sample& one, const Sample& other);
+
+/** True when each names the other as its link. */
+bool linkEachOther (const Sample& one, const Sample& other);
 
 /** The text of a header's name field. */
 juce::String sf2FixedName (std::string_view field);
@@ -73,18 +86,52 @@ struct Range
     int low = 0, high = 0; ///< Both inclusive.
 
     bool isEmpty() const { return low > high; }
+    bool operator== (const Range&) const = default;
     Range operator& (Range other) const { return { std::max (low, other.low), std::min (high, other.high) }; }
 };
 
-/** How a zone plays its sample, in the file's units. An instrument's zones inherit this from its global zone. */
+/** The points of a sample header that a zone can move. */
+enum class Address
+{
+    start,
+    end,
+    loopStart,
+    loopEnd
+};
+
+/** How a zone plays its sample, in the file's units. An instrument's zones inherit this from its global zone,
+    and a preset's zones from theirs. A preset zone's values are added to those of the instrument zones that it
+    plays; the root key, the loop mode and the address offsets belong to instrument zones alone. */
 struct Playback
 {
     int rootKey = noRootKey;
     bool loops = false;
-    int pan = 0, fineTune = 0, attenuation = 0;
+    std::array<int, 4> fineOffsets {}, coarseOffsets {}; ///< By Address.
+
+    int pan = 0, attenuation = 0;
+    int coarseTune = 0, fineTune = 0, scaleTuning = semitoneScaleTuning;
 
     bool hasEnvelope = false;
     int attack = shortestTimecents, decay = shortestTimecents, sustain = 0, release = shortestTimecents;
+
+    /** How far the zone moves one of its sample's points, in points. */
+    juce::int64 offsetOf (Address address) const
+    {
+        const auto i = (std::size_t) address;
+        return fineOffsets[i] + (juce::int64) coarseOffsets[i] * addressesPerCoarseStep;
+    }
+
+    /** The values of a preset zone that sets nothing: it adds nothing to what it plays. */
+    static Playback presetDefaults()
+    {
+        Playback nothing;
+        nothing.scaleTuning = 0;
+        nothing.attack = nothing.decay = nothing.release = 0;
+        return nothing;
+    }
+
+    /** An instrument zone's values with those of the preset zone that plays it added. */
+    Playback playedBy (const Playback& preset) const;
 };
 
 struct Zone
@@ -92,6 +139,7 @@ struct Zone
     Range keys { 0, 127 }, velocities { 1, 127 };
     std::optional<std::size_t> instrument, sample;
     Playback playback;
+    std::size_t visit = 0; ///< Which preset zone's visit to an instrument made it. The halves of a pair share one.
 };
 
 /** Every instrument zone that has a sample, once for each preset zone that plays it, in the file's order and

@@ -119,6 +119,29 @@ TEST (SourceMenus, TheVst3MenuListsSixRecentPluginsAndTicksTheLoadedOneByItsExac
                         u8"3 Otevřít editor nástroje (off)" }));
 }
 
+TEST (SourceMenus, OfABundleThatHoldsSeveralInstrumentsOnlyTheLoadedOneIsTicked)
+{
+    SourceMenuFacts facts;
+    facts.instrumentLoaded = true;
+    facts.sourcePluginPath = "/p/Family.vst3";
+    facts.sourceClassId = "BELLS";
+
+    for (const auto& [classId, name] : { std::pair { "ORGAN", "Family Organ" }, { "BELLS", "Family Bells" } })
+    {
+        auto entry = recentEntry ("/p/Family.vst3", name);
+        entry.classId = classId;
+        facts.recent.add (entry);
+    }
+
+    // A bundle remembered before its classes were told apart stands for whichever of them is loaded.
+    facts.recent.add (recentEntry ("/p/Family.vst3", "Family"));
+
+    EXPECT_EQ (describe (vst3SourceMenuItems (facts, Language::english)),
+               lines ({ u8"# Recently used", u8"100 Family Organ", u8"101 Family Bells [x]", u8"102 Family [x]", u8"--",
+                        u8"1 All installed instruments…", u8"2 Browse for a .vst3 file…", u8"--",
+                        u8"3 Open instrument editor" }));
+}
+
 TEST (SourceMenus, TheTreeMenuOffersBothSourcesAndLocksThemDuringACapture)
 {
     SourceMenuFacts facts;

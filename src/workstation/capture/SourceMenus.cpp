@@ -88,8 +88,11 @@ SourceMenu vst3SourceMenuItems (const SourceMenuFacts& facts, Language language)
             const auto& entry = facts.recent.getReference (i);
             const auto name = entry.name.isNotEmpty() ? entry.name : pluginFileStem (entry.path);
 
-            // The path as the user last asked for it, letter for letter.
-            const auto current = facts.instrumentLoaded && entry.path == facts.sourcePluginPath;
+            // The path as the user last asked for it, letter for letter, and of a file that holds several
+            // instruments only the one that is loaded.
+            const auto sameClass =
+                entry.classId.isEmpty() || facts.sourceClassId.isEmpty() || entry.classId == facts.sourceClassId;
+            const auto current = facts.instrumentLoaded && entry.path == facts.sourcePluginPath && sameClass;
             items.push_back ({ Item::Kind::item, firstRecent + i, name, ! facts.loading, current });
         }
 

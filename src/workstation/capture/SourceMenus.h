@@ -53,6 +53,7 @@ struct SourceMenuFacts
     bool openEditorEnabled = false; ///< The OPEN EDITOR command.
     juce::Array<Vst3Entry> recent;  ///< Newest first.
     juce::String sourcePluginPath;
+    juce::String sourceClassId; ///< Of the loaded instrument, when its file holds several classes.
 };
 
 namespace sourceMenuIds

@@ -553,6 +553,7 @@ SourceMenuFacts SourceSelector::menuFacts() const
     facts.openEditorEnabled = commands.isEnabled (CommandId::openEditor);
     facts.recent = engines.vst3Catalog.getRecent (sourceMenuIds::maxRecent);
     facts.sourcePluginPath = state.sourcePluginPath;
+    facts.sourceClassId = loadedInstrument().classId;
     return facts;
 }
 

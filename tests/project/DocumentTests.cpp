@@ -285,7 +285,7 @@ TEST_F (Document, ARestoredCaptureResumesInItsOwnFolder)
     EXPECT_TRUE (controller.hasUnsavedChanges());
     controller.newProject();
 
-    ASSERT_TRUE (controller.loadProject (recoveryCopy, message));
+    ASSERT_TRUE (controller.loadProject (recoveryCopy, message, ProjectOpening::recoveryCopy));
     EXPECT_EQ (controller.getProjectFolder(), scratch / "Capture");
     controller.restoreUnsavedWork ({});
 
@@ -306,7 +306,7 @@ TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFold
 
     const auto movedCopy = scratch / "session.qsproj";
     ASSERT_TRUE (recoveryCopy.moveFileTo (movedCopy));
-    ASSERT_TRUE (controller.loadProject (movedCopy, message));
+    ASSERT_TRUE (controller.loadProject (movedCopy, message, ProjectOpening::recoveryCopy));
     controller.restoreUnsavedWork (projectFile);
 
     EXPECT_TRUE (controller.getRegions() == regions);
@@ -319,7 +319,7 @@ TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFold
 
     for (const auto& copy : { movedCopy, recoveryCopy })
     {
-        ASSERT_TRUE (controller.loadProject (copy, message));
+        ASSERT_TRUE (controller.loadProject (copy, message, ProjectOpening::recoveryCopy));
         controller.restoreUnsavedWork (projectFile);
         EXPECT_EQ (controller.getProjectFile(), juce::File());
         EXPECT_EQ (controller.getProjectFolder(), juce::File());

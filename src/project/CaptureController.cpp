@@ -108,7 +108,8 @@ CaptureController::Snapshot CaptureController::getSnapshot() const
              .totalTakes = takes.getTotal(),
              .currentTake = hasCurrentTake ? describeTake (records.getReference (currentTakeIndex).take) : "",
              .lastSavedFile = lastSavedFile,
-             .message = statusText };
+             .message = statusText,
+             .stopped = wasStopped && ! running };
 }
 
 void CaptureController::setSnapshotListener (SnapshotListener listener)
@@ -244,6 +245,7 @@ void CaptureController::markRunning (const juce::Array<CaptureTake>& takeList, c
     currentTakeIndex = -1;
     running = true;
     captureStartedMs = juce::Time::currentTimeMillis();
+    wasStopped = false;
     statusText = status;
 }
 

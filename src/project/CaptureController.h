@@ -35,6 +35,7 @@ public:
         juce::String currentTake; ///< Empty unless running.
         juce::String lastSavedFile;
         juce::String message;
+        bool stopped = false; ///< The capture ended because it was told to stop, not on its own.
     };
 
     /** Called after every change, on the thread that made it, with no lock held. */
@@ -224,6 +225,7 @@ private:
     int currentTakeIndex = -1; ///< Into `takes`, while running.
     juce::String lastSavedFile;
     juce::int64 captureStartedMs = 0; ///< Wall clock, while a capture runs.
+    bool wasStopped = false;          ///< The last capture ended on `stop`.
     juce::int64 bytesAwaited = 0;     ///< The room that the take which filled the disk needed.
 
     juce::CriticalSection listenerLock;

@@ -66,6 +66,7 @@ void CaptureController::stop()
         if (! running)
             return;
 
+        wasStopped = true;
         takesRemain = takes.countOf (TakeStatus::waiting) + takes.countOf (TakeStatus::recording)
                           + takes.countOf (TakeStatus::failed)
                       > 0;

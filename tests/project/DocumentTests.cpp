@@ -296,6 +296,31 @@ TEST_F (Document, ARestoredCaptureResumesInItsOwnFolder)
     EXPECT_TRUE (controller.resumeRecovery ({}));
 }
 
+TEST_F (Document, AProjectFileThatNamesACaptureFolderOpensAsItself)
+{
+    const auto elsewhere = scratch / "Elsewhere";
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    const auto written = json::object ({ { "format", "QELO_ZEVURAV_PROJECT" },
+                                         { "regions", juce::Array<juce::var>() },
+                                         { "captureFolder", elsewhere.getFullPathName() },
+                                         { "recoveryOf", (scratch / "Other.qsproj").getFullPathName() } });
+    ASSERT_TRUE (json::writeFile (projectFile, written).wasOk());
+
+    ASSERT_TRUE (controller.loadProject (projectFile, message));
+    EXPECT_EQ (controller.getProjectFile(), projectFile);
+    EXPECT_EQ (controller.getProjectFolder(), projectFile.getParentDirectory());
+    EXPECT_FALSE (controller.hasUnsavedChanges());
+
+    const auto wav = test::writeTestWav (scratch / "In/Piano_C3.wav", test::sine());
+    ASSERT_TRUE (controller.importWavFiles ({ wav.getFullPathName() }, {}, message)) << message;
+    EXPECT_TRUE (controller.getRegions()[0].wav.isAChildOf (projectFile.getParentDirectory()));
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // Only a restore takes the copy at its word.
+    ASSERT_TRUE (controller.loadProject (projectFile, message, ProjectOpening::recoveryCopy));
+    EXPECT_EQ (controller.getProjectFolder(), elsewhere);
+}
+
 TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFolder)
 {
     ASSERT_TRUE (controller.saveProject (projectFile, message));

@@ -5,6 +5,7 @@
 #include "model/NoteNames.h"
 #include "project/capture/CaptureMidi.h"
 #include "project/capture/SourceChecks.h"
+#include "project/capture/TakeCommit.h"
 
 #include <set>
 
@@ -84,6 +85,8 @@ CaptureController::CaptureController (Vst3AudioHost& audioHost, CaptureClock liv
 
 CaptureController::~CaptureController()
 {
+    // Whoever keeps the copies may be gone already.
+    checkpointAction = nullptr;
     stop();
 }
 
@@ -105,13 +108,25 @@ CaptureController::Snapshot CaptureController::getSnapshot() const
              .totalTakes = takes.getTotal(),
              .currentTake = hasCurrentTake ? describeTake (records.getReference (currentTakeIndex).take) : "",
              .lastSavedFile = lastSavedFile,
-             .message = statusText };
+             .message = statusText,
+             .stopped = wasStopped && ! running };
 }
 
 void CaptureController::setSnapshotListener (SnapshotListener listener)
 {
     const juce::ScopedLock held (listenerLock);
     snapshotListener.swap (listener);
+}
+
+void CaptureController::setCheckpoint (std::function<void()> checkpoint)
+{
+    checkpointAction = std::move (checkpoint);
+}
+
+void CaptureController::saveCheckpoint()
+{
+    if (checkpointAction != nullptr)
+        checkpointAction();
 }
 
 void CaptureController::publishSnapshot()
@@ -195,6 +210,7 @@ bool CaptureController::start (CapturePlan plan, const juce::File& projectFolder
     plan.hardwareCapture = hardwareMode;
 
     openSession (plan, projectFolder, onlyTakes.isEmpty() ? buildTakeList (plan) : withPlayedVelocities (onlyTakes));
+    saveCheckpoint();
     beginCapture (plan, std::move (listener));
     return true;
 }
@@ -228,6 +244,8 @@ void CaptureController::markRunning (const juce::Array<CaptureTake>& takeList, c
     takes.restart (takeList);
     currentTakeIndex = -1;
     running = true;
+    captureStartedMs = juce::Time::currentTimeMillis();
+    wasStopped = false;
     statusText = status;
 }
 
@@ -321,12 +339,17 @@ bool CaptureController::resumeRecovery (SnapshotListener listener)
         return refuse ("Recovery is already complete.");
     }
 
+    if (const auto shortfall = whyNoRoomYet (getTakesFolder(), bytesAwaited); shortfall.isNotEmpty())
+        return refuse (shortfall);
+
     // Last, so that no other refusal leaves the device at a new rate.
     if (! applyProjectZevuraVate (plan))
         return false;
 
+    bytesAwaited = 0;
     hardwareMode = plan.hardwareCapture;
     markRunning (*remaining, "Recovery resumed - " + juce::String (remaining->size()) + " takes remaining.");
+    saveCheckpoint();
     beginCapture (plan, std::move (listener));
     return true;
 }

@@ -11,6 +11,13 @@ namespace qelo
 class Vst3AudioHost;
 struct WavRemovalResult;
 
+/** How a project file is opened: as the user's project, or as the crash-recovery copy of one. */
+enum class ProjectOpening
+{
+    asProject,
+    recoveryCopy
+};
+
 /** The open project and the capture that fills it. Everyone else works on copies of its regions.
 
     Message thread only, except where a function says otherwise; the getters serve any thread.
@@ -28,6 +35,7 @@ public:
         juce::String currentTake; ///< Empty unless running.
         juce::String lastSavedFile;
         juce::String message;
+        bool stopped = false; ///< The capture ended because it was told to stop, not on its own.
     };
 
     /** Called after every change, on the thread that made it, with no lock held. */
@@ -47,6 +55,10 @@ public:
     Snapshot getSnapshot() const;
     void setSnapshotListener (SnapshotListener listener);
 
+    /** Called when a capture starts, after every saved take and when it ends, with no lock held, so that
+        a copy of the project can keep up with the takes on the disk. Message thread. */
+    void setCheckpoint (std::function<void()> checkpoint);
+
     //==============================================================================
     // Capturing
 
@@ -58,7 +70,7 @@ public:
     bool start (CapturePlan plan, const juce::File& projectFolder, SnapshotListener listener,
                 const juce::Array<CaptureTake>& onlyTakes = {});
 
-    /** Ends the capture for good. Completed takes stay. */
+    /** Ends the capture. Completed takes stay, and `resumeRecovery` records the others. */
     void stop();
     void pause();
 
@@ -87,7 +99,8 @@ public:
 
     bool hasResumableCapture() const;
 
-    /** Records the takes of the plan that have no region. */
+    /** Records the takes of the plan that have no region. After a take failed for want of disk space,
+        it waits until there is room for one. */
     bool resumeRecovery (SnapshotListener listener);
 
     /** The source is a hardware instrument, not the loaded plug-in. */
@@ -133,8 +146,11 @@ public:
     /** Also stops a capture and drops the listener. */
     void newProject();
 
-    /** Stops a capture once the file has proved good. A recovery copy opens as unsaved work without a file. */
-    bool loadProject (const juce::File& projectFile, juce::String& message);
+    /** Stops a capture once the file has proved good. A project opens as itself, whatever it says of a
+        capture folder. A recovery copy opens as unsaved work in the folder of the capture it guarded,
+        and takes back the takes that the capture saved after the copy was written. */
+    bool loadProject (const juce::File& projectFile, juce::String& message,
+                      ProjectOpening opening = ProjectOpening::asProject);
 
     bool saveProject (juce::String& message);
 
@@ -194,6 +210,8 @@ private:
     void finishTake (const TakeCommitResult& result);
     void completeCapture();
     void abandonCapture (const juce::String& reason);
+    bool stopForDiskSpace (const TakeCommitResult& result, const juce::String& reason);
+    void saveCheckpoint();
     void endCapture (const juce::String& status, bool isResumable);
 
     Vst3AudioHost& host;
@@ -206,9 +224,13 @@ private:
     bool paused = false;       ///< Only while running.
     int currentTakeIndex = -1; ///< Into `takes`, while running.
     juce::String lastSavedFile;
+    juce::int64 captureStartedMs = 0; ///< Wall clock, while a capture runs.
+    bool wasStopped = false;          ///< The last capture ended on `stop`.
+    juce::int64 bytesAwaited = 0;     ///< The room that the take which filled the disk needed.
 
     juce::CriticalSection listenerLock;
     SnapshotListener snapshotListener;
+    std::function<void()> checkpointAction;
 
     TakeTap tap;
     CaptureDriver driver;

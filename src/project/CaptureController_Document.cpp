@@ -3,6 +3,7 @@
 #include "model/NoteNames.h"
 #include "project/ProjectFile.h"
 #include "project/WavRemoval.h"
+#include "project/capture/WholeTakes.h"
 
 namespace qelo
 {
@@ -42,6 +43,48 @@ juce::String describeLoaded (const ProjectReadResult& loaded)
         text << " Source levels restored for " << loaded.restoredLevels << " normalised sample(s).";
 
     return text;
+}
+
+/** The takes that a capture saved after its recovery copy was written, back into the copy's content;
+    an unfinished write is cleared away, and a raw take whose take never got its name goes to the trash,
+    so that recording the take again makes no second name. Gives how many came back. */
+int takeBackLeftTakes (ProjectContent& content, const RecoveryOrigin& origin)
+{
+    // File clocks may run a little behind the wall clock, and some keep whole seconds only.
+    constexpr juce::int64 fileClockSlackMs = 2000;
+
+    if (! content.captureActive || origin.captureStartedMs <= 0)
+        return 0;
+
+    const auto& plan = content.plan;
+    const auto takesFolder =
+        origin.projectFile != juce::File() ? takesFolderOf (origin.projectFile) : origin.projectFolder;
+    const auto rate = plan.zevuraVate > 0           ? plan.zevuraVate
+                      : ! content.regions.isEmpty() ? content.regions.getFirst().zevuraVate
+                                                    : 0;
+    auto known = content.regions;
+    known.addArray (content.missingRegions);
+
+    auto left = findLeftTakes (plan, takesWithoutRegion (buildTakeList (plan), content.regions), takesFolder,
+                               origin.captureStartedMs - fileClockSlackMs, known, rate);
+
+    for (const auto& file : left.unfinished)
+        file.deleteFile();
+
+    for (const auto& raw : left.rawWithoutTake)
+        if (const auto trashed = platform::moveToTrash (toPath (raw)))
+            juce::Logger::writeToLog ("[capture] a raw take without its take stays: " + raw.getFullPathName());
+
+    for (auto& region : left.regions)
+    {
+        if (! content.regions.isEmpty())
+            region.appliedEffectName = content.regions.getLast().appliedEffectName;
+
+        juce::Logger::writeToLog ("[capture] taken back from the disk: " + region.wav.getFullPathName());
+        content.regions.add (region);
+    }
+
+    return left.regions.size();
 }
 } // namespace
 
@@ -268,7 +311,7 @@ void CaptureController::newProject()
     statusText = "New empty project.";
 }
 
-bool CaptureController::loadProject (const juce::File& projectFile, juce::String& message)
+bool CaptureController::loadProject (const juce::File& projectFile, juce::String& message, ProjectOpening opening)
 {
     auto loaded = readProjectFile (projectFile);
 
@@ -278,22 +321,29 @@ bool CaptureController::loadProject (const juce::File& projectFile, juce::String
         return false;
     }
 
+    // Where a capture wrote is the recovery copy's own word: a project file cannot send the project elsewhere.
+    const auto origin = opening == ProjectOpening::recoveryCopy ? loaded.origin : std::nullopt;
+    const auto takenBack = origin ? takeBackLeftTakes (loaded.content, *origin) : 0;
+
     stop();
 
     {
         const juce::ScopedLock held (stateLock);
         statusText = describeLoaded (loaded);
 
+        if (takenBack > 0)
+            statusText << " " << takenBack << " take(s) already whole on the disk were taken back.";
+
         // A recovery copy is no home for a project: it and its folder are cleared out without asking.
-        openDocument (std::move (loaded.content), loaded.origin ? juce::File() : projectFile);
+        openDocument (std::move (loaded.content), origin ? juce::File() : projectFile);
         takes.setTotal (buildTakeList (document.getPlan()).size());
 
-        if (loaded.origin)
+        if (origin)
         {
             document.setSavedContent ({});
 
-            if (loaded.origin->projectFolder.isDirectory())
-                document.projectFolder = loaded.origin->projectFolder;
+            if (origin->projectFolder.isDirectory())
+                document.projectFolder = origin->projectFolder;
         }
     }
 
@@ -338,7 +388,8 @@ juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) con
     const auto [content, origin] = [this]
     {
         const juce::ScopedLock held (stateLock);
-        return std::pair (document.getContent(), RecoveryOrigin { document.projectFile, document.projectFolder });
+        return std::pair (document.getContent(),
+                          RecoveryOrigin { document.projectFile, document.projectFolder, captureStartedMs });
     }();
 
     return writeProjectFile (target, content, origin);

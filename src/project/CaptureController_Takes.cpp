@@ -58,8 +58,22 @@ juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records)
 
 void CaptureController::stop()
 {
-    if (isRunning())
-        endCapture ("Capture stopped. Completed takes are preserved.", false);
+    bool takesRemain = false;
+
+    {
+        const juce::ScopedLock held (stateLock);
+
+        if (! running)
+            return;
+
+        wasStopped = true;
+        takesRemain = takes.countOf (TakeStatus::waiting) + takes.countOf (TakeStatus::recording)
+                          + takes.countOf (TakeStatus::failed)
+                      > 0;
+    }
+
+    // A stop is a pause that outlives the program: RESUME records what is left.
+    endCapture ("Capture stopped. Completed takes are preserved.", takesRemain);
 }
 
 void CaptureController::pause()
@@ -173,6 +187,7 @@ void CaptureController::finishTake (const TakeCommitResult& result)
             lastSavedFile = fileName;
         }
 
+        saveCheckpoint();
         announce ("Saved " + fileName);
         return;
     }
@@ -188,6 +203,9 @@ void CaptureController::finishTake (const TakeCommitResult& result)
         const juce::ScopedLock held (stateLock);
         takes.markFailed (currentTakeIndex, result.overFullScaleDb);
     }
+
+    if (stopForDiskSpace (result, reason))
+        return;
 
     // A take over full scale fails again until the level is lowered, and its text says so.
     announce (result.overFullScaleDb > 0.0f ? reason : reason + " Press RESUME to retry it.");
@@ -221,14 +239,36 @@ void CaptureController::abandonCapture (const juce::String& reason)
     endCapture (reason, true);
 }
 
+/** The next take would fail the same way: the capture stops, and says how much room it lacks. */
+bool CaptureController::stopForDiskSpace (const TakeCommitResult& result, const juce::String& reason)
+{
+    if (result.bytesNeeded <= 0)
+        return false;
+
+    const auto freeBytes = freeBytesFor (getTakesFolder());
+
+    if (! freeBytes || static_cast<juce::int64> (*freeBytes) >= result.bytesNeeded)
+        return false;
+
+    bytesAwaited = result.bytesNeeded;
+    juce::Logger::writeToLog ("[capture] the disk is full: " + juce::String (static_cast<juce::int64> (*freeBytes))
+                              + " bytes free, " + juce::String (result.bytesNeeded) + " needed");
+    endCapture (diskFullText (reason, *freeBytes, result.bytesNeeded), true);
+    return true;
+}
+
 void CaptureController::endCapture (const juce::String& status, bool isResumable)
 {
     {
         const juce::ScopedLock held (stateLock);
         running = paused = false;
+        captureStartedMs = 0;
         document.setCaptureActive (isResumable);
         statusText = status;
     }
+
+    // Every take of this capture that is on the disk is in the project now.
+    saveCheckpoint();
 
     // In this order, for what is sent into a render that is about to end never reaches the instrument.
     driver.endFastRender();

@@ -49,29 +49,6 @@ std::optional<double> peakLevelDb (const juce::File& wav)
     return std::max (SampleProcessor::toDecibels (peak), lowestLevelDb);
 }
 
-/** Older projects did not note how far a take had been normalised; its raw take still tells.
-    False when the region is no such take. */
-bool restoreSourceLevel (ZevuraVegion& region)
-{
-    if (region.imported || region.recordedMidiVelocity == 0 || ! region.wav.existsAsFile()
-        || ! region.originalWav.existsAsFile() || isSameFile (region.wav, region.originalWav))
-        return false;
-
-    const auto levelDb = peakLevelDb (region.wav);
-
-    if (! levelDb || std::abs (*levelDb - normalisedLevelDb) >= normalisedToleranceDb)
-        return false;
-
-    const auto sourceLevelDb = peakLevelDb (region.originalWav);
-
-    if (! sourceLevelDb)
-        return false;
-
-    region.levelCompensationDb = static_cast<float> (*sourceLevelDb - *levelDb);
-    region.gainDb += region.levelCompensationDb;
-    return true;
-}
-
 void readRegions (const juce::var& storedRegions, ReferencedFileFinder& projectFolder, ProjectReadResult& result)
 {
     for (const auto& stored : json::elementsOf (storedRegions))
@@ -92,6 +69,27 @@ void readRegions (const juce::var& storedRegions, ReferencedFileFinder& projectF
     }
 }
 } // namespace
+
+bool restoreSourceLevel (ZevuraVegion& region)
+{
+    if (region.imported || region.recordedMidiVelocity == 0 || ! region.wav.existsAsFile()
+        || ! region.originalWav.existsAsFile() || isSameFile (region.wav, region.originalWav))
+        return false;
+
+    const auto levelDb = peakLevelDb (region.wav);
+
+    if (! levelDb || std::abs (*levelDb - normalisedLevelDb) >= normalisedToleranceDb)
+        return false;
+
+    const auto sourceLevelDb = peakLevelDb (region.originalWav);
+
+    if (! sourceLevelDb)
+        return false;
+
+    region.levelCompensationDb = static_cast<float> (*sourceLevelDb - *levelDb);
+    region.gainDb += region.levelCompensationDb;
+    return true;
+}
 
 ProjectReadResult readProjectFile (const juce::File& file)
 {
@@ -116,7 +114,8 @@ ProjectReadResult readProjectFile (const juce::File& file)
 
     if (stored.hasProperty ("captureFolder"))
         result.origin = RecoveryOrigin { resolveProjectPath (projectFolder, stored["recoveryOf"]),
-                                         resolveProjectPath (projectFolder, stored["captureFolder"]) };
+                                         resolveProjectPath (projectFolder, stored["captureFolder"]),
+                                         std::max<juce::int64> (0, json::toInt64 (stored["captureStartedAt"])) };
 
     return result;
 }
@@ -139,6 +138,9 @@ juce::Result writeProjectFile (const juce::File& target, const ProjectContent& c
 
     if (origin)
         stored.getDynamicObject()->setProperty ("captureFolder", origin->projectFolder.getFullPathName());
+
+    if (origin && origin->captureStartedMs > 0)
+        stored.getDynamicObject()->setProperty ("captureStartedAt", origin->captureStartedMs);
 
     if (origin && origin->projectFile != juce::File())
         stored.getDynamicObject()->setProperty ("recoveryOf", origin->projectFile.getFullPathName());

@@ -17,6 +17,10 @@ struct RecoveryOrigin
 {
     juce::File projectFile;   ///< Stored as "recoveryOf".
     juce::File projectFolder; ///< Stored as "captureFolder". A capture has one before it has a file.
+
+    /** When the capture that was running began, in milliseconds since 1970; 0 when none ran. Stored as
+        "captureStartedAt": a take of its folder written since may be whole on the disk and yet missing. */
+    juce::int64 captureStartedMs = 0;
 };
 
 struct ProjectReadResult
@@ -27,6 +31,10 @@ struct ProjectReadResult
     int restoredLevels = 0;               ///< Normalised takes of an older project that got their level back.
     std::optional<RecoveryOrigin> origin; ///< Only of a recovery copy.
 };
+
+/** The level at which a normalised take was recorded, from its raw take, for a take whose project did not
+    note it: sets the region's level compensation and gain. False when the region is no such take. */
+bool restoreSourceLevel (ZevuraVegion& region);
 
 /** Repairs every value, brings older projects up to date, and sorts the regions into present and missing. */
 ProjectReadResult readProjectFile (const juce::File& file);

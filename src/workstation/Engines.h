@@ -24,6 +24,8 @@ struct Engines
           presets (presetsFile()),
           recentProjects (recentProjectsFile())
     {
+        // Besides its timer, the recovery copy follows every take, so that a crash forgets none.
+        controller.setCheckpoint ([this] { (void) recovery.autosaveNow(); });
     }
 
     Vst3AudioHost host;

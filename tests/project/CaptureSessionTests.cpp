@@ -1,4 +1,7 @@
+#include "core/Files.h"
 #include "project/CaptureSessionFixture.h"
+#include "project/capture/TakeNames.h"
+#include "support/FailingDisk.h"
 #include "support/LogLines.h"
 
 namespace qelo::test
@@ -211,7 +214,7 @@ const Interruption interruptions[] = {
     { "SkipWhilePaused",
       [] (auto& s) { pauseAround (s, [&] { s.controller.skipTake(); }); },
       { "S-S", "S-S", "S-S", "S-S", "SSS" } },
-    { "Stop", [] (auto& s) { s.controller.stop(); }, { "SR.", "SR.", "SR.", "SR.", "SS." } },
+    { "Stop", [] (auto& s) { s.controller.stop(); }, { "SR.", "SR.", "SR.", "SR.", "SS." }, stopped },
     { "Retake", askForRetake, { "SSS", "SSS", "SSS", "SSS", "SSS" } },
     { "UnpluggedCard", unplugCard, { "SF.", "SF.", "SF.", "SF.", "SS." }, audioLost },
     { "NewRate",
@@ -423,6 +426,125 @@ TEST_F (HardwareCapture, ResumesAnOpenedProjectWithItsOwnSourceRateAndThreshold)
     ASSERT_EQ (later.statuses(), "S");
     EXPECT_TRUE (later.controller.hardwareMode);
     EXPECT_EQ (readTestWav (later.controller.getRegions()[0].wav).sampleRate, 44100);
+}
+
+TEST_F (HardwareCapture, AStoppedCaptureResumesWithItsMissingTakesAlsoAfterItsProjectIsReopened)
+{
+    ASSERT_TRUE (start (shortPlan()));
+    runUntil ([&] { return statuses() == "SR."; });
+    controller.stop();
+    EXPECT_TRUE (controller.hasResumableCapture());
+
+    juce::String answer;
+    const auto projectFile = folder.getChildFile ("session.qsproj");
+    ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
+    controller.newProject();
+    ASSERT_TRUE (controller.loadProject (projectFile, answer)) << answer;
+    ASSERT_TRUE (resumeRecovery()) << message();
+    runToEnd();
+
+    EXPECT_THAT (rootKeys(), ElementsAre (60, 64, 68));
+    EXPECT_EQ (listFiles (folder.getChildFile ("samples")).size(), 3);
+}
+
+TEST_F (HardwareCapture, ACheckpointFollowsTheStartEverySavedTakeAndTheEnd)
+{
+    std::vector<int> regionsAtCheckpoints;
+    controller.setCheckpoint ([&] { regionsAtCheckpoints.push_back (controller.getRegions().size()); });
+
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+    ASSERT_TRUE (resumeRecovery() == false);
+    EXPECT_THAT (regionsAtCheckpoints, ElementsAre (0, 1, 2, 3, 3));
+}
+
+TEST_F (HardwareCapture, StopsWhenTheDiskIsFullAndResumesOnceThereIsRoom)
+{
+    test::SmallDisk disk (folder, 240 * 1024);
+
+    if (! disk.isActive())
+        GTEST_SKIP() << "A small disk of its own needs root.";
+
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+
+    EXPECT_EQ (statuses(), "SF.");
+    EXPECT_TRUE (message().startsWith ("Could not finish the capture WAV. Check disk space and permissions. The disk "
+                                       "is full, so the capture stopped: the take needed "))
+        << message();
+    EXPECT_TRUE (message().contains (" then press RESUME.")) << message();
+    EXPECT_FALSE (resumeRecovery());
+    EXPECT_TRUE (message().startsWith ("There is still too little room on the disk for the next take")) << message();
+
+    ASSERT_TRUE (disk.resize (8 * 1024 * 1024));
+    ASSERT_TRUE (resumeRecovery()) << message();
+    runToEnd();
+
+    EXPECT_THAT (rootKeys(), ElementsAre (60, 64, 68));
+    EXPECT_EQ (listFiles (folder.getChildFile ("samples")).size(), 3);
+    expectWholeNotes (*this);
+}
+
+/** A crash between a take and the copy that would have named it: the copy knows only the start. */
+TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothingElse)
+{
+    auto plan = shortPlan();
+    plan.semitoneInterval = 2; // C3 D3 E3 F#3 G#3
+    plan.autoNormalize = true;
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    controller.setCheckpoint ([&, written = false]() mutable
+                              { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
+
+    ASSERT_TRUE (start (plan));
+    runToEnd();
+    const auto made = controller.getRegions();
+    ASSERT_EQ (made.size(), 5);
+
+    // D3 is older than the capture, E3 never got its name, F#3 is not of the plan's format.
+    for (const auto& older : { made[1].wav, made[1].originalWav })
+        ASSERT_TRUE (older.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
+
+    ASSERT_TRUE (made[2].wav.moveFileTo (scratch / "elsewhere.wav"));
+    writeTestWav (made[3].wav, sine ({ .seconds = 0.5 }), { .sampleRate = 48000, .bitsPerSample = 16 });
+    const auto unfinished = folder.getChildFile ("samples").getChildFile (
+        takeFileStem (plan.instrumentName, buildTakeList (plan)[0]) + "_temp1f2e.wav");
+    ASSERT_TRUE (unfinished.create());
+
+    CaptureSession later;
+    connectTestSynth (later.host);
+    later.controller.hardwareMode = true;
+    juce::String answer;
+    ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+    EXPECT_TRUE (later.message().endsWith (" 2 take(s) already whole on the disk were taken back.")) << later.message();
+
+    const auto back = later.controller.getRegions();
+    ASSERT_EQ (back.size(), 2);
+
+    for (const auto& [taken, original] : { std::pair { back[0], made[0] }, { back[1], made[4] } })
+    {
+        EXPECT_EQ (taken.wav, original.wav);
+        EXPECT_EQ (taken.originalWav, original.originalWav);
+        EXPECT_EQ (
+            std::tuple (taken.rootKey, taken.velocityLow, taken.velocityHigh, taken.recordedMidiVelocity),
+            std::tuple (original.rootKey, original.velocityLow, original.velocityHigh, original.recordedMidiVelocity));
+        EXPECT_EQ (std::tuple (taken.frameCount, taken.channels, taken.zevuraVate),
+                   std::tuple (original.frameCount, original.channels, original.zevuraVate));
+        EXPECT_NEAR (taken.levelCompensationDb, original.levelCompensationDb, 0.01);
+        EXPECT_NEAR (taken.gainDb, original.gainDb, 0.01);
+    }
+
+    EXPECT_FALSE (unfinished.exists());
+    EXPECT_FALSE (made[2].originalWav.exists()) << "A raw take without its take goes to the trash.";
+
+    ASSERT_TRUE (later.resumeRecovery()) << later.message();
+    later.runToEnd();
+    EXPECT_THAT (later.rootKeys(), ElementsAre (60, 68, 62, 64, 66));
+
+    // Only the takes that were not the capture's own keep their names, beside the new ones.
+    const auto regions = later.controller.getRegions();
+    EXPECT_EQ (regions[2].wav.getFileName(), made[1].wav.getFileNameWithoutExtension() + "_2.wav");
+    EXPECT_EQ (regions[3].wav, made[2].wav);
+    EXPECT_EQ (regions[4].wav.getFileName(), made[3].wav.getFileNameWithoutExtension() + "_2.wav");
 }
 
 //==============================================================================

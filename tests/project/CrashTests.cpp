@@ -52,11 +52,13 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
     test::loadTestInstrument (host);
     CaptureController controller (host);
     juce::String message;
-    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message)) << message;
+    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message, ProjectOpening::recoveryCopy)) << message;
     controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
 
+    // The copy lags behind the disk, which is no reason to record a whole take twice.
     const auto restored = controller.getRegions();
-    EXPECT_EQ (restored.size(), sessions[0].regionCount);
+    EXPECT_GE (restored.size(), sessions[0].regionCount);
+    EXPECT_EQ (restored.size(), (capture / "samples").getNumberOfChildFiles (juce::File::findFiles, "*.wav"));
     ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
     ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
 
@@ -68,6 +70,12 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
 
     for (const auto& [file, bytes] : before)
         EXPECT_TRUE (test::readBytes (file) == bytes) << file.getFullPathName();
+
+    // One file for each take, under its own name.
+    EXPECT_EQ (finishedWavs (capture / "samples").size(), 68);
+
+    for (const auto& [file, bytes] : finishedWavs (capture.root()))
+        EXPECT_FALSE (file.getFileNameWithoutExtension().endsWith ("_2")) << file.getFullPathName();
 }
 
 INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43),

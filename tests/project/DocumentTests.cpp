@@ -285,7 +285,7 @@ TEST_F (Document, ARestoredCaptureResumesInItsOwnFolder)
     EXPECT_TRUE (controller.hasUnsavedChanges());
     controller.newProject();
 
-    ASSERT_TRUE (controller.loadProject (recoveryCopy, message));
+    ASSERT_TRUE (controller.loadProject (recoveryCopy, message, ProjectOpening::recoveryCopy));
     EXPECT_EQ (controller.getProjectFolder(), scratch / "Capture");
     controller.restoreUnsavedWork ({});
 
@@ -294,6 +294,31 @@ TEST_F (Document, ARestoredCaptureResumesInItsOwnFolder)
     EXPECT_EQ (controller.getProjectFolder(), scratch / "Capture");
     EXPECT_TRUE (controller.hasUnsavedChanges());
     EXPECT_TRUE (controller.resumeRecovery ({}));
+}
+
+TEST_F (Document, AProjectFileThatNamesACaptureFolderOpensAsItself)
+{
+    const auto elsewhere = scratch / "Elsewhere";
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    const auto written = json::object ({ { "format", "QELO_ZEVURAV_PROJECT" },
+                                         { "regions", juce::Array<juce::var>() },
+                                         { "captureFolder", elsewhere.getFullPathName() },
+                                         { "recoveryOf", (scratch / "Other.qsproj").getFullPathName() } });
+    ASSERT_TRUE (json::writeFile (projectFile, written).wasOk());
+
+    ASSERT_TRUE (controller.loadProject (projectFile, message));
+    EXPECT_EQ (controller.getProjectFile(), projectFile);
+    EXPECT_EQ (controller.getProjectFolder(), projectFile.getParentDirectory());
+    EXPECT_FALSE (controller.hasUnsavedChanges());
+
+    const auto wav = test::writeTestWav (scratch / "In/Piano_C3.wav", test::sine());
+    ASSERT_TRUE (controller.importWavFiles ({ wav.getFullPathName() }, {}, message)) << message;
+    EXPECT_TRUE (controller.getRegions()[0].wav.isAChildOf (projectFile.getParentDirectory()));
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // Only a restore takes the copy at its word.
+    ASSERT_TRUE (controller.loadProject (projectFile, message, ProjectOpening::recoveryCopy));
+    EXPECT_EQ (controller.getProjectFolder(), elsewhere);
 }
 
 TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFolder)
@@ -306,7 +331,7 @@ TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFold
 
     const auto movedCopy = scratch / "session.qsproj";
     ASSERT_TRUE (recoveryCopy.moveFileTo (movedCopy));
-    ASSERT_TRUE (controller.loadProject (movedCopy, message));
+    ASSERT_TRUE (controller.loadProject (movedCopy, message, ProjectOpening::recoveryCopy));
     controller.restoreUnsavedWork (projectFile);
 
     EXPECT_TRUE (controller.getRegions() == regions);
@@ -319,7 +344,7 @@ TEST_F (Document, RestoredWorkGoesBackToItsProjectAndNeverLivesInTheRecoveryFold
 
     for (const auto& copy : { movedCopy, recoveryCopy })
     {
-        ASSERT_TRUE (controller.loadProject (copy, message));
+        ASSERT_TRUE (controller.loadProject (copy, message, ProjectOpening::recoveryCopy));
         controller.restoreUnsavedWork (projectFile);
         EXPECT_EQ (controller.getProjectFile(), juce::File());
         EXPECT_EQ (controller.getProjectFolder(), juce::File());

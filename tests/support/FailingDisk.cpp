@@ -5,6 +5,7 @@
 #if JUCE_LINUX
 #include <csignal>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -89,4 +90,34 @@ ReadOnlyFolder::~ReadOnlyFolder()
     if (isActive())
         restore();
 }
+SmallDisk::SmallDisk (const juce::File& folder, std::uint64_t bytes) : place (folder)
+{
+#if JUCE_LINUX
+    const auto options = "size=" + std::to_string (bytes);
+    mounted = place.createDirectory().wasOk()
+              && ::mount ("tmpfs", place.getFullPathName().toRawUTF8(), "tmpfs", 0, options.c_str()) == 0;
+#else
+    juce::ignoreUnused (bytes);
+#endif
+}
+
+SmallDisk::~SmallDisk()
+{
+#if JUCE_LINUX
+    if (mounted)
+        ::umount2 (place.getFullPathName().toRawUTF8(), MNT_DETACH);
+#endif
+}
+
+bool SmallDisk::resize (std::uint64_t bytes)
+{
+#if JUCE_LINUX
+    const auto options = "size=" + std::to_string (bytes);
+    return mounted && ::mount ("tmpfs", place.getFullPathName().toRawUTF8(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+#else
+    juce::ignoreUnused (bytes);
+    return false;
+#endif
+}
+
 } // namespace qelo::test

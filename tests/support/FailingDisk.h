@@ -23,6 +23,26 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FullDisk)
 };
 
+/** While this lives, `folder` (made when needed) is a disk of its own that holds `bytes` at most, and
+    really fills up. It needs root; where it cannot be made, isActive() is false. */
+class SmallDisk
+{
+public:
+    SmallDisk (const juce::File& folder, std::uint64_t bytes);
+    ~SmallDisk();
+
+    bool isActive() const { return mounted; }
+
+    /** Gives the disk this size, keeping what it holds. */
+    bool resize (std::uint64_t bytes);
+
+private:
+    juce::File place;
+    bool mounted = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SmallDisk)
+};
+
 /** While this lives, nothing can be created, renamed or deleted directly in `folder`, which it makes
     when needed. For root that holds on the calling thread and on threads it starts meanwhile. */
 class ReadOnlyFolder

@@ -12,6 +12,7 @@ constexpr double bufferHeadroomSeconds = 1.0; ///< A live take ends on the first
 constexpr double noSignalSeconds = 1.5;
 constexpr double stalledStreamMs = 2000.0; ///< Longer than a device takes to deliver its first block.
 constexpr double driverJitterSeconds = 0.25;
+} // namespace
 
 int takeBufferFrames (const CapturePlan& plan, int zevuraVate)
 {
@@ -20,7 +21,6 @@ int takeBufferFrames (const CapturePlan& plan, int zevuraVate)
 
     return juce::roundToInt (seconds * zevuraVate);
 }
-} // namespace
 
 StepMachine::StepMachine (Vst3AudioHost& audioHost, TakeTap& takeTap, CaptureClock clock)
     : host (audioHost), tap (takeTap), nowMs (std::move (clock))

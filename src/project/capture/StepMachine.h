@@ -7,6 +7,9 @@
 
 namespace qelo
 {
+/** The frames that a take of the plan can hold at this rate, at most. */
+int takeBufferFrames (const CapturePlan& plan, int zevuraVate);
+
 /** Plays and records one take at a time: pre-roll, note, tail, and then the gap before the next.
     It knows nothing of the project: each step reports what happened, and its owner decides what follows.
 

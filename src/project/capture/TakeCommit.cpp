@@ -256,6 +256,17 @@ juce::Result saveFiles (const RecordedTake& recording, const Treatment& treatmen
     return saved;
 }
 
+/** Both files of the take, with their headers. */
+juce::int64 bytesToSave (const RecordedTake& recording, const Treatment& treatment)
+{
+    constexpr juce::int64 headerBytes = 44;
+    const juce::int64 channels = recording.channels;
+    const auto saved = treatment.kept.getLength() * channels * (treatment.bits / 8) + headerBytes;
+    const auto raw = treatment.changes (recording) ? recording.frames * channels * (rawTakeBits / 8) + headerBytes : 0;
+
+    return saved + raw;
+}
+
 /** Everything but the files. A trimmed file starts at its onset, so the region needs no start offset. */
 ZevuraVegion describe (const RecordedTake& recording, const CaptureTake& take, const Treatment& treatment)
 {
@@ -281,6 +292,43 @@ ZevuraVegion describe (const RecordedTake& recording, const CaptureTake& take, c
     return region;
 }
 } // namespace
+
+std::optional<std::uint64_t> freeBytesFor (const juce::File& folder)
+{
+    auto existing = folder;
+
+    while (! existing.isDirectory() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+
+    return platform::freeSpace (toPath (existing));
+}
+
+juce::String diskFullText (const juce::String& error, std::uint64_t freeBytes, juce::int64 neededBytes)
+{
+    const auto lacking = std::max<juce::int64> (neededBytes - static_cast<juce::int64> (freeBytes), 1);
+
+    return error + " The disk is full, so the capture stopped: the take needed "
+           + juce::File::descriptionOfSizeInBytes (neededBytes) + " and "
+           + juce::File::descriptionOfSizeInBytes (static_cast<juce::int64> (freeBytes)) + " were free. Free at least "
+           + juce::File::descriptionOfSizeInBytes (lacking)
+           + " on that disk, then press RESUME. Completed takes are preserved.";
+}
+
+juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes)
+{
+    if (neededBytes <= 0)
+        return {};
+
+    const auto freeBytes = freeBytesFor (folder);
+
+    if (! freeBytes || static_cast<juce::int64> (*freeBytes) >= neededBytes)
+        return {};
+
+    return "There is still too little room on the disk for the next take: it needs "
+           + juce::File::descriptionOfSizeInBytes (neededBytes) + " and "
+           + juce::File::descriptionOfSizeInBytes (static_cast<juce::int64> (*freeBytes))
+           + " are free. Free some space, then press RESUME.";
+}
 
 juce::String overFullScaleText (const CaptureTake& take, float excessDb)
 {
@@ -324,7 +372,7 @@ TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& t
         saveFiles (recording, treatment, projectFolder, takeFileStem (plan.instrumentName, take), region);
 
     if (saved.failed())
-        return { .error = saved.getErrorMessage() };
+        return { .error = saved.getErrorMessage(), .bytesNeeded = bytesToSave (recording, treatment) };
 
     return { .region = std::move (region) };
 }

@@ -30,11 +30,22 @@ struct TakeCommitResult
     std::optional<ZevuraVegion> region; ///< Complete, with a new id. None when the take was refused.
     juce::String error;                 ///< Why it was refused. Empty when there was too little to keep.
     float overFullScaleDb = 0.0f;       ///< How far its peak went over 0 dBFS, when that refused it.
+    juce::int64 bytesNeeded = 0;        ///< What its files needed on the disk, when writing them failed.
 };
 
 /** What to do about a take over full scale. */
 inline constexpr auto overFullScaleAdvice =
     "Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
+
+/** The free bytes on the disk that holds `folder` (or the nearest folder above it that exists). */
+std::optional<std::uint64_t> freeBytesFor (const juce::File& folder);
+
+/** Why a capture stopped when a take could not be written into too little room: the writer's
+    `error`, what was free and how much more the take needs. */
+juce::String diskFullText (const juce::String& error, std::uint64_t freeBytes, juce::int64 neededBytes);
+
+/** Empty when the disk of `folder` has room for `neededBytes`, or says nothing of its room. */
+juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes);
 
 /** The refusal of a take whose peak went `excessDb` over full scale, naming the take and what to do. */
 juce::String overFullScaleText (const CaptureTake& take, float excessDb);

@@ -259,6 +259,10 @@ void CaptureSession::captureEnded (const Snapshot& snapshot)
     // The takes saved before the end are the project's now, the selected one among them.
     signals.regionsChanged.emit();
 
+    // STOP leaves the missing takes to RESUME, as its own words say.
+    if (snapshot.stopped)
+        return;
+
     // Failed takes and a lost device leave a capture to resume, and that is no success.
     if (controller.hasResumableCapture()
         && reportTakesOverFullScale (controller, state, prompts, "Capture",

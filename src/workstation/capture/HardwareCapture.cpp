@@ -214,7 +214,7 @@ void HardwareCapture::onHardwareCaptureSnapshot (Snapshot snapshot)
         state.setStatus ("HARDWARE CAPTURE STOPPED", theme::warning);
 
         // Failed takes and a lost device leave the rest to resume, and say why; a stop was the user's own doing.
-        if (controller.hasResumableCapture() && snapshot.message.isNotEmpty())
+        if (controller.hasResumableCapture() && ! snapshot.stopped && snapshot.message.isNotEmpty())
             prompts.warn ("Capture", snapshot.message);
     }
 

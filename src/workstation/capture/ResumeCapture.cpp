@@ -191,7 +191,7 @@ void ResumeCapture::resumeEnded (const Snapshot& snapshot)
                     commands.invoke (CommandId::openEditor);
             });
 
-        if (controller.hasResumableCapture()
+        if (controller.hasResumableCapture() && ! snapshot.stopped
             && ! reportTakesOverFullScale (controller, state, prompts, "Capture recovery", openEditor)
             && snapshot.message.isNotEmpty())
             prompts.warn ("Capture recovery", snapshot.message);

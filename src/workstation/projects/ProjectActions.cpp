@@ -155,13 +155,13 @@ void ProjectActions::openProjectFile (const juce::File& projectFile)
         }));
 }
 
-bool ProjectActions::restoreProjectFile (const juce::File& projectFile)
+bool ProjectActions::restoreProjectFile (const juce::File& projectFile, ProjectOpening opening)
 {
     auto& engines = context.engines;
     auto& controller = engines.controller;
     auto& state = context.state;
 
-    if (juce::String message; ! controller.loadProject (projectFile, message))
+    if (juce::String message; ! controller.loadProject (projectFile, message, opening))
     {
         context.prompts.warn (state.pick (u8"Otevřít projekt", "Open project"), message);
         return false;

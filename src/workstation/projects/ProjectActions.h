@@ -71,8 +71,8 @@ public:
     void openProjectFile (const juce::File& projectFile);
 
     /** Loads a project file into the workstation without asking. False, with a warning and nothing
-        changed, when the controller refuses it. */
-    bool restoreProjectFile (const juce::File& projectFile);
+        changed, when the controller refuses it. Only the restore of a crash-recovery copy opens it as one. */
+    bool restoreProjectFile (const juce::File& projectFile, ProjectOpening opening = ProjectOpening::asProject);
 
     /** Where PLAY MODE reports the end of a restore's load. */
     void finishProjectPlayerLoad (bool playerOk);

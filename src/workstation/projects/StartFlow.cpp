@@ -285,7 +285,7 @@ void StartFlow::restoreRecoveredProject (const RecoveryEntry& entry)
     auto& engines = context.engines;
     auto& state = context.state;
 
-    if (! projectActions.restoreProjectFile (entry.session.projectFile))
+    if (! projectActions.restoreProjectFile (entry.session.projectFile, ProjectOpening::recoveryCopy))
         return;
 
     engines.controller.restoreUnsavedWork (entry.originalProjectFile);

@@ -65,6 +65,8 @@ struct CaptureRig
         facts.instrumentLoading = status.loading;
         facts.playModeActive = engines.host.isPlayModeActive();
         facts.regionCount = controller.getRegions().size();
+        facts.resumableCapture = controller.hasResumableCapture();
+        facts.hardwareMode = controller.hardwareMode;
 
         applyCommandStates (commands, facts);
         forms.refreshEnabledStates (facts.idle());

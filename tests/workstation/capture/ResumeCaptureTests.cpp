@@ -1,3 +1,4 @@
+#include "project/ProjectFile.h"
 #include "workstation/capture/CaptureDesk.h"
 
 namespace qelo::test
@@ -71,12 +72,25 @@ struct Resume : testing::Test
 
         takesBeforeCrash = takes;
         desk = std::make_unique<CaptureDesk>();
+        forgetTakesAfterTheCopy();
+    }
+
+    /** What a crash right after the copy leaves: the takes that the capture went on to save are not there. */
+    void forgetTakesAfterTheCopy()
+    {
+        const auto known = readProjectFile (recoveryCopy).content.regions;
+
+        for (const auto& file : (files / "Capture").findChildFiles (juce::File::findFiles, true, "*.wav"))
+            if (std::ranges::none_of (known, [&] (const ZevuraVegion& region)
+                                      { return region.wav == file || region.originalWav == file; }))
+                file.deleteFile();
     }
 
     void restore()
     {
         juce::String message;
-        ASSERT_TRUE (desk->engines.controller.loadProject (recoveryCopy, message)) << message;
+        ASSERT_TRUE (desk->engines.controller.loadProject (recoveryCopy, message, ProjectOpening::recoveryCopy))
+            << message;
         savedBefore = desk->engines.controller.getRegions();
         ASSERT_EQ (savedBefore.size(), takesBeforeCrash);
         ASSERT_TRUE (desk->engines.controller.hasResumableCapture());
@@ -162,6 +176,42 @@ TEST_F (Resume, RecordsExactlyTheMissingTakesAfterACrash)
     d.engines.controller.replaceRegions (d.engines.controller.getRegions());
     deliverMessages();
     EXPECT_EQ (d.state.view, View::exportPage);
+}
+
+TEST (ResumeAfterStop, RecordsExactlyTheMissingTakesIntoTheSameFolder)
+{
+    CaptureDesk d;
+    auto& engines = d.engines;
+    auto& commands = d.commands;
+    auto& prompts = d.prompts;
+    const auto regionCount = [&] { return engines.controller.getRegions().size(); };
+    const auto captureFolder = [&] { return engines.controller.getProjectFolder(); };
+    const auto status = [&] { return d.status(); };
+    d.loadInstrument();
+    commands.trigger (CommandId::startCapture);
+    ASSERT_TRUE (pumpUntil ([&] { return regionCount() >= 5; }));
+
+    commands.trigger (CommandId::stop);
+    deliverMessages();
+    const auto stoppedWith = regionCount();
+    const auto folder = captureFolder();
+    EXPECT_EQ (status(), "CAPTURE PAUSED");
+    EXPECT_TRUE (prompts.boxes.empty()) << "STOP says what it did; no alert repeats it.";
+    ASSERT_LT (stoppedWith, 68);
+    ASSERT_TRUE (commands.isEnabled (CommandId::resumeRecovery));
+
+    commands.trigger (CommandId::resumeRecovery);
+    EXPECT_EQ (status(), "RECOVERY CAPTURE");
+    d.finishCapture();
+
+    EXPECT_EQ (status(), "RECOVERY COMPLETE");
+    EXPECT_EQ (regionCount(), 68);
+    EXPECT_EQ (captureFolder(), folder);
+    EXPECT_EQ (folder.getChildFile ("samples").getNumberOfChildFiles (juce::File::findFiles), 68);
+    EXPECT_TRUE (
+        takesWithoutRegion (buildTakeList (engines.controller.getCapturePlan()), engines.controller.getRegions())
+            .isEmpty());
+    EXPECT_FALSE (engines.controller.hasResumableCapture());
 }
 
 TEST_F (Resume, CallsAStoppedResumeIncomplete)

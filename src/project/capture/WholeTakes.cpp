@@ -1,0 +1,146 @@
+#include "project/capture/WholeTakes.h"
+
+#include "core/Files.h"
+#include "project/ProjectFile.h"
+#include "project/capture/StepMachine.h"
+#include "project/capture/TakeNames.h"
+#include "samples/WavReader.h"
+
+namespace qelo
+{
+namespace
+{
+constexpr int shortestTakeFrames = 16;
+constexpr int mostNumberedNames = 1000; ///< Far more attempts at one take than a capture makes.
+
+bool isNamedBy (const juce::File& file, const juce::Array<ZevuraVegion>& regions)
+{
+    return std::ranges::any_of (regions, [&] (const ZevuraVegion& region)
+                                { return isSameFile (region.wav, file) || isSameFile (region.originalWav, file); });
+}
+
+/** The names that a commit gives a take in `folder`, in the order it tries them, as long as they exist. */
+juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String& stem)
+{
+    juce::Array<juce::File> names;
+    const auto numbered = juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
+
+    for (int number = 1; number <= mostNumberedNames; ++number)
+    {
+        const auto file = folder.getChildFile (number == 1 ? stem + ".wav" : numbered + juce::String (number) + ".wav");
+
+        if (! file.existsAsFile())
+            break;
+
+        names.add (file);
+    }
+
+    return names;
+}
+
+/** The newest of the files written in [sinceMs, untilMs] that no region names. */
+std::optional<juce::File> newestUnnamed (const juce::Array<juce::File>& files, juce::int64 sinceMs, juce::int64 untilMs,
+                                         const juce::Array<ZevuraVegion>& known)
+{
+    std::optional<juce::File> newest;
+
+    for (const auto& file : files)
+        if (const auto writtenMs = lastWriteTimeMs (file); writtenMs >= sinceMs && writtenMs <= untilMs
+                                                           && ! isNamedBy (file, known)
+                                                           && (! newest || writtenMs >= lastWriteTimeMs (*newest)))
+            newest = file;
+
+    return newest;
+}
+
+/** The format and length of the WAV, when a take of the plan can have them. */
+std::optional<PcmFormat> takeFormatOf (const juce::File& wav, const CapturePlan& plan, int zevuraVate,
+                                       juce::int64& frames)
+{
+    const auto reader = SampleProcessor::openWavReader (wav);
+
+    if (reader == nullptr)
+        return {};
+
+    const auto format = SampleProcessor::formatOf (*reader);
+    frames = reader->lengthInSamples;
+    const auto bits = plan.sampleBits == 16 && ! plan.analysisCapture ? 16 : 24;
+    const auto rate = zevuraVate > 0 ? zevuraVate : format.sampleRate;
+
+    if (format.isFloat || format.bitsPerSample != bits || format.sampleRate != rate || format.channels < 1
+        || format.channels > 2 || frames < shortestTakeFrames || frames > takeBufferFrames (plan, rate)
+        || ! SampleProcessor::wavMatches (wav, format, frames))
+        return {};
+
+    return format;
+}
+
+ZevuraVegion describeLeftTake (const CaptureTake& take, const CapturePlan& plan, const juce::File& wav,
+                               const juce::File& raw, const PcmFormat& format, juce::int64 frames)
+{
+    ZevuraVegion region;
+    region.id = newRegionId();
+    region.wav = wav;
+    region.originalWav = raw;
+    region.sourceName = wav.getFileName();
+    region.rootKey = region.keyLow = region.keyHigh = take.note;
+    region.velocityLow = take.velocityLow;
+    region.velocityHigh = take.velocityHigh;
+    region.recordedMidiVelocity = take.captureVelocity;
+    region.repeatIndex = take.repeatIndex;
+    region.zevuraVate = format.sampleRate;
+    region.channels = format.channels;
+    region.frameCount = static_cast<int> (frames);
+
+    // A plug-in's take starts at the attack after its note-on, so its note-off lies a note's length in.
+    if (! plan.hardwareCapture && ! plan.analysisCapture)
+        region.recordedNoteOffFrame = static_cast<int> (
+            std::min<juce::int64> (juce::roundToInt (plan.noteLengthSeconds * format.sampleRate), frames - 1));
+
+    if (plan.autoNormalize)
+        restoreSourceLevel (region);
+
+    return region;
+}
+} // namespace
+
+LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>& missing,
+                         const juce::File& takesFolder, juce::int64 sinceMs, const juce::Array<ZevuraVegion>& known,
+                         int zevuraVate)
+{
+    LeftTakes left;
+
+    if (sinceMs <= 0 || takesFolder == juce::File())
+        return left;
+
+    const auto samples = takesFolder.getChildFile ("samples");
+    const auto originals = takesFolder.getChildFile ("Originals");
+    constexpr auto anyTime = std::numeric_limits<juce::int64>::max();
+
+    for (const auto& take : missing)
+    {
+        const auto stem = takeFileStem (plan.instrumentName, take);
+
+        for (const auto& folder : { samples, originals })
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "_temp*.wav"))
+                if (lastWriteTimeMs (file) >= sinceMs)
+                    left.unfinished.add (file);
+
+        const auto wav = newestUnnamed (namesInUse (samples, stem), sinceMs, anyTime, known);
+        juce::int64 frames = 0;
+        const auto format = wav ? takeFormatOf (*wav, plan, zevuraVate, frames) : std::nullopt;
+
+        // The raw take is written before the take it was made from.
+        const auto takeNames = namesInUse (samples, stem);
+        const auto rawNames = namesInUse (originals, stem);
+        const auto raw = newestUnnamed (rawNames, sinceMs, format ? lastWriteTimeMs (*wav) : anyTime, known);
+
+        if (format)
+            left.regions.add (describeLeftTake (take, plan, *wav, raw.value_or (*wav), *format, frames));
+        else if (raw && ! newestUnnamed (takeNames, lastWriteTimeMs (*raw), anyTime, {}))
+            left.rawWithoutTake.add (*raw);
+    }
+
+    return left;
+}
+} // namespace qelo

@@ -4,6 +4,7 @@
 //
 //   soundfont_check FONT WORK_FOLDER [PRESET_INDEX...]
 //   soundfont_check --measure WORK_FOLDER     checks the pitch measure on sox sines
+//   soundfont_check --regions SF2 WORK_FOLDER  lists the regions that the import makes of a file
 //
 // WORK_FOLDER keeps every copy, export, MIDI file and rendering; notes.tsv holds each note's figures and
 // presets.tsv each preset's worst ones.
@@ -167,10 +168,20 @@ NoteFigures compare (const Note& note, const Audio& original, const Audio& expor
 
     if (withPitch && figures.sounds())
     {
-        figures.originalHz =
-            fundamentalOf (test::slice (original, frames (pitchFromSeconds), frames (pitchSeconds)), sampleRate);
-        figures.exportedHz =
-            fundamentalOf (test::slice (exported, frames (pitchFromSeconds), frames (pitchSeconds)), sampleRate);
+        const auto heard = test::slice (exported, frames (pitchFromSeconds), frames (pitchSeconds));
+        const auto source = test::slice (original, frames (pitchFromSeconds), frames (pitchSeconds));
+        auto& o = figures.originalHz;
+        auto& e = figures.exportedHz;
+        o = fundamentalOf (source, sampleRate);
+        e = fundamentalOf (heard, sampleRate);
+
+        // Partials that one rendering has and the other lacks (the import leaves filters out) can move the free
+        // search an octave down. A sound repeats at twice its period too, so only the one found lower is looked
+        // at again, near the other's pitch: were it really an octave lower, it would not repeat there.
+        if (o && e && cents (*o, *e) < -50.0)
+            e = fundamentalNear (heard, sampleRate, *o).value_or (*e);
+        else if (o && e && cents (*o, *e) > 50.0)
+            o = fundamentalNear (source, sampleRate, *e).value_or (*o);
     }
 
     return figures;
@@ -382,6 +393,22 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
     return 0;
 }
 
+int listRegions (const juce::File& font, const juce::File& work)
+{
+    const auto imported = importSf2Instrument (font, work);
+    std::cout << imported.message << '\n';
+
+    for (const auto& r : imported.regions)
+        std::cout << r.keyLow << '-' << r.keyHigh << " vel " << r.velocityLow << '-' << r.velocityHigh << " root "
+                  << r.rootKey << " tune " << r.tuneCents << " gain " << r.gainDb << " pan " << r.pan << " ch "
+                  << r.channels << " frames " << r.frameCount << " start " << r.startOffset << " end " << r.endOffset
+                  << " loop " << (r.hasLoop ? juce::String (r.loopStart) + ".." + juce::String (r.loopEnd) : "off")
+                  << " env " << (r.ampEnvelopeEnabled ? "on" : "off") << ' ' << r.ampAttackMs << '/' << r.ampDecayMs
+                  << '/' << r.ampSustainPercent << "%/" << r.ampReleaseMs << " " << r.sourceName << '\n';
+
+    return imported.ok ? 0 : 1;
+}
+
 /** The measure against sines whose pitch sox knows, from the lowest to the highest key that a preset plays. */
 int checkMeasure (const juce::File& work)
 {
@@ -415,6 +442,10 @@ int main (int argc, char** argv)
     {
         if (args.size() == 2 && args[0] == "--measure")
             return checkMeasure (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+
+        if (args.size() == 3 && args[0] == "--regions")
+            return listRegions (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]),
+                                juce::File::getCurrentWorkingDirectory().getChildFile (args[2]));
 
         if (args.size() < 2)
         {

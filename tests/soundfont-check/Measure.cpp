@@ -45,21 +45,72 @@ double refinedLag (const std::vector<float>& x, std::size_t window, std::size_t 
     const double curve = below - 2.0 * bestValue + above;
     return curve > 0.0 ? (double) best + 0.5 * (below - above) / curve : (double) best;
 }
+
+std::vector<float> sumOf (const Audio& audio)
+{
+    std::vector<float> x ((std::size_t) audio.getNumSamples());
+
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            x[i] += audio.getSample (c, (int) i);
+
+    return x;
+}
+
+/** Many periods on, one frame of error is a small part of a period. Each step goes a few periods further. */
+double frequencyFrom (const std::vector<float>& x, std::size_t window, std::size_t period, std::size_t longestLag,
+                      double sampleRate)
+{
+    auto lag = refinedLag (x, window, std::max<std::size_t> (period, 3));
+    double periods = 1.0;
+
+    while (lag * periods * 4.0 < (double) (longestLag - 4))
+    {
+        periods *= 4.0;
+        lag = refinedLag (x, window, (std::size_t) std::llround (lag * periods)) / periods;
+    }
+
+    return sampleRate / lag;
+}
 } // namespace
+
+std::optional<double> fundamentalNear (const Audio& audio, double sampleRate, double nearHz)
+{
+    const auto x = sumOf (audio);
+    const auto longestLag = (std::size_t) (sampleRate / lowestHz);
+
+    if (x.size() < 2 * longestLag + 8 || nearHz < lowestHz || nearHz > highestHz)
+        return {};
+
+    const auto window = x.size() - longestLag - 4;
+    const auto expected = sampleRate / nearHz;
+    const auto first = (std::size_t) std::max (3.0, std::floor (expected * 0.97)),
+               last = (std::size_t) std::ceil (expected * 1.03);
+    double energy = 0.0;
+
+    for (std::size_t i = 0; i < window; ++i)
+        energy += 2.0 * (double) x[i] * x[i];
+
+    std::size_t best = first;
+
+    for (auto lag = first; lag <= last; ++lag)
+        if (differenceAt (x, window, lag) < differenceAt (x, window, best))
+            best = lag;
+
+    if (energy <= 0.0 || differenceAt (x, window, best) > 2 * periodicThreshold * energy)
+        return {};
+
+    return frequencyFrom (x, window, best, longestLag, sampleRate);
+}
 
 std::optional<double> fundamentalOf (const Audio& audio, double sampleRate)
 {
-    const auto frames = (std::size_t) audio.getNumSamples();
+    const auto x = sumOf (audio);
+    const auto frames = x.size();
     const auto longestLag = (std::size_t) (sampleRate / lowestHz), shortestLag = (std::size_t) (sampleRate / highestHz);
 
     if (frames < 2 * longestLag + 8)
         return {};
-
-    std::vector<float> x (frames);
-
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            x[i] += audio.getSample (c, (int) i);
 
     const auto window = frames - longestLag - 4;
     std::vector<double> normalised (longestLag + 1, 1.0);
@@ -93,17 +144,7 @@ std::optional<double> fundamentalOf (const Audio& audio, double sampleRate)
         period = (std::size_t) (deepest - normalised.begin());
     }
 
-    // Many periods on, one frame of error is a small part of a period. Each step goes a few periods further.
-    auto lag = refinedLag (x, window, std::max<std::size_t> (period, 3));
-    double periods = 1.0;
-
-    while (lag * periods * 4.0 < (double) (longestLag - 4))
-    {
-        periods *= 4.0;
-        lag = refinedLag (x, window, (std::size_t) std::llround (lag * periods)) / periods;
-    }
-
-    return sampleRate / lag;
+    return frequencyFrom (x, window, period, longestLag, sampleRate);
 }
 
 Levels levelsOf (const Audio& audio)

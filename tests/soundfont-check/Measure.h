@@ -13,6 +13,10 @@ using Audio = juce::AudioBuffer<float>;
     Empty when nothing in it repeats. Good to a fraction of a cent for a steady tone. */
 std::optional<double> fundamentalOf (const Audio& audio, double sampleRate);
 
+/** The same, found only near `nearHz` (within a few per cent): for a sound whose partials would make the free
+    search land an octave away in one rendering and not in the other. Empty when it does not repeat there. */
+std::optional<double> fundamentalNear (const Audio& audio, double sampleRate, double nearHz);
+
 struct Levels
 {
     double leftDb = -200.0, rightDb = -200.0, bothDb = -200.0; ///< RMS, dBFS.

@@ -1,6 +1,7 @@
 #include "audio/Vst3AudioHost.h"
 
 #include "core/Files.h"
+#include "core/JuceVersions.h"
 
 namespace qelo
 {
@@ -8,7 +9,7 @@ Vst3AudioHost::Vst3AudioHost (AudioHostSeams seams)
     : deviceStateFile (productDataFolder().getChildFile ("audio-device.xml")),
       midiOutputs (seams.midiOutputs != nullptr ? std::move (seams.midiOutputs) : systemMidiOutputs())
 {
-    formatManager.addFormat (new juce::VST3PluginFormat);
+    juceVersions::addVst3Format (formatManager);
 
     // The collector needs a rate before its first message, even if no device ever opens.
     player.getMidiMessageCollector().reset (offline.getZevuraVate());

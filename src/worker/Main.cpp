@@ -1,5 +1,6 @@
 // Loads one VST3 and prints its description, so that a plug-in that hangs or crashes meanwhile takes
 // only this process with it. The time limit is the caller's business.
+#include "core/JuceVersions.h"
 #include "core/WorkerProtocol.h"
 #include "platform/Expendable.h"
 
@@ -19,7 +20,7 @@ ExitCode describe (const juce::String& pluginPath)
     const juce::ScopedJuceInitialiser_GUI juceLifetime;
 
     juce::AudioPluginFormatManager formats;
-    formats.addFormat (new juce::VST3PluginFormat);
+    qelo::juceVersions::addVst3Format (formats);
     auto* format = formats.getFormat (0);
 
     if (format == nullptr)

@@ -231,7 +231,11 @@ bool Commands::isEnabled (CommandId id) const
 
 void Commands::setEnabled (CommandId id, bool enabled)
 {
-    entries[indexOf (id)].button.setEnabled (enabled);
+    auto& entry = entries[indexOf (id)];
+    entry.button.setEnabled (enabled);
+
+    if (enabled)
+        entry.button.setToggleState (entry.on, juce::dontSendNotification);
 }
 
 juce::String Commands::getCaption (CommandId id) const
@@ -246,12 +250,14 @@ void Commands::setCaption (CommandId id, const juce::String& caption)
 
 bool Commands::isOn (CommandId id) const
 {
-    return entries[indexOf (id)].button.getToggleState();
+    return entries[indexOf (id)].on;
 }
 
 void Commands::setOn (CommandId id, bool on)
 {
-    entries[indexOf (id)].button.setToggleState (on, juce::dontSendNotification);
+    auto& entry = entries[indexOf (id)];
+    entry.on = on;
+    entry.button.setToggleState (on, juce::dontSendNotification);
 }
 
 void Commands::setTooltip (CommandId id, const juce::String& tooltip)
@@ -281,6 +287,12 @@ std::optional<CommandId> Commands::find (const juce::Button* clicked) const
 void Commands::buttonClicked (juce::Button* clicked)
 {
     if (const auto id = find (clicked))
+    {
+        // A button that toggles itself on a click has already changed its state.
+        if (clicked->getClickingTogglesState())
+            entries[indexOf (*id)].on = clicked->getToggleState();
+
         invoke (*id);
+    }
 }
 } // namespace qelo

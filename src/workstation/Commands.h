@@ -179,6 +179,10 @@ private:
     {
         juce::TextButton button;
         Action action;
+
+        /** Whether the command is on. Kept here rather than only on the button, since later JUCE 8 releases
+            ignore a new toggle state while a button is disabled; the button is given it again once enabled. */
+        bool on = false;
     };
 
     std::array<Entry, static_cast<size_t> (CommandId::count)> entries;

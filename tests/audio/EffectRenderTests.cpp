@@ -1,6 +1,7 @@
 #include "audio/EffectRenderer.h"
 #include "audio/Vst3Probe.h"
 #include "core/Files.h"
+#include "core/JuceVersions.h"
 #include "support/FailingDisk.h"
 #include "support/Signals.h"
 #include "support/Studio.h"
@@ -281,7 +282,7 @@ TEST_F (RenderEffect, AThirdPartyReverbRingsOnAfterEachSample)
 //==============================================================================
 struct EffectRendering : RenderFiles
 {
-    EffectRendering() { formats.addFormat (new juce::VST3PluginFormat); }
+    EffectRendering() { juceVersions::addVst3Format (formats); }
 
     juce::AudioPluginFormatManager formats;
     std::optional<EffectRenderer> renderer { std::in_place, formats };

@@ -89,7 +89,8 @@ TEST_F (HostPlugins, ALoadThatIsReplacedBetweenProbeAndCreationInstallsNothing)
         if (replaced)
             host.loadVst3 (scratch / "Missing.vst3", {});
         else
-            juce::MessageManager::callAsync (watch);
+            juce::MessageManager::callAsync ([&watch]
+                                             { watch(); }); // later JUCE releases move from what they are given
     };
 
     host.loadVst3 (instrumentPlugin(), never);

@@ -1,4 +1,5 @@
 #include "audio/sampler/ZoneMap.h"
+#include "core/JuceVersions.h"
 #include "exporters/ExportPlan.h"
 #include "support/Signals.h"
 #include "support/Test.h"
@@ -177,8 +178,7 @@ TEST_F (Preparation, OnlyAWavThatNoRuleChangesIsVerbatim)
     for (auto* format : std::initializer_list<juce::AudioFormat*> { &flac, &aiff, &ogg })
     {
         const auto file = folder / (format->getFormatName() + ".wav");
-        std::unique_ptr<juce::AudioFormatWriter> (
-            format->createWriterFor (file.createOutputStream().release(), rate, 2, 16, {}, 0))
+        juceVersions::createWriter (*format, file.createOutputStream(), rate, 2, 16)
             ->writeFromAudioSampleBuffer (sine(), 0, 12000);
 
         const auto sample = prepare ({ .wav = file }, Target::sfz).first;

@@ -112,8 +112,9 @@ CaptureForms::CaptureForms (Engines& workstationEngines, WorkstationState& works
 
     selectedLayerCombo.onChange = [this] { applyCapturePlanControls(); };
 
-    for (auto* toggle : { &trimToggle, &autoLoopToggle, &normalizeToggle })
-        toggle->onClick = [this] { optionToggleClicked(); };
+    for (auto [toggle, option] : { std::pair (&trimToggle, autoTrim), std::pair (&autoLoopToggle, autoLoopAfterCapture),
+                                   std::pair (&normalizeToggle, autoNormalize) })
+        toggle->onClick = [this, toggle, option] { optionToggleClicked (option, toggle->getToggleState()); };
 
     fastCaptureToggle.setToggleState (settings.fastRender(), juce::dontSendNotification);
     fastCaptureToggle.onClick = [this]
@@ -281,11 +282,10 @@ void CaptureForms::syncAutoProcessToggles()
     normalizeToggle.setToggleState (commands.isOn (autoNormalize), juce::dontSendNotification);
 }
 
-void CaptureForms::optionToggleClicked()
+void CaptureForms::optionToggleClicked (CommandId option, bool on)
 {
-    commands.setOn (autoTrim, trimToggle.getToggleState());
-    commands.setOn (autoLoopAfterCapture, autoLoopToggle.getToggleState());
-    commands.setOn (autoNormalize, normalizeToggle.getToggleState());
+    // Only the clicked one: another toggle may show an old state, which a disabled button keeps.
+    commands.setOn (option, on);
     callIfSet (saveHardwareSettings);
     callIfSet (refreshHardwareOptionTexts);
 

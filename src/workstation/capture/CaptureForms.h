@@ -122,7 +122,7 @@ public:
     int chosenHardwareOutput = 0;
 
 private:
-    void optionToggleClicked();
+    void optionToggleClicked (CommandId option, bool on);
     void sourcePicked();
     void vst3BandsEdited();
     void keyRefused (const juce::String& reason);

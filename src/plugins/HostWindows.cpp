@@ -69,7 +69,13 @@ bool HostWindows::bringForwardEditorOf (const juce::AudioProcessor& plugin)
         std::ranges::find_if (editorWindows, [&] (const auto& window) { return window->isEditing (plugin); });
 
     if (found != editorWindows.end())
+    {
+        // A window that was only hidden may have been opened in the other language.
+        if (auto* panel = dynamic_cast<ParameterPanel*> ((*found)->getContentComponent()))
+            panel->setLanguage (currentLanguage ? currentLanguage() : Language::english);
+
         (*found)->bringForward();
+    }
 
     return found != editorWindows.end();
 }

@@ -172,9 +172,9 @@ private:
 
 //==============================================================================
 ParameterPanel::ParameterPanel (juce::AudioProcessor& plugin, bool isInstrument, Language language)
-    : AudioProcessorEditor (plugin)
+    : AudioProcessorEditor (plugin), forInstrument (isInstrument)
 {
-    hint.setText (hintText (isInstrument, language), juce::dontSendNotification);
+    setLanguage (language);
     hint.setFont (uiFont (13.0f));
     hint.setColour (juce::Label::textColourId, theme::textDim);
     hint.setJustificationType (juce::Justification::centredLeft);
@@ -196,6 +196,11 @@ ParameterPanel::ParameterPanel (juce::AudioProcessor& plugin, bool isInstrument,
 ParameterPanel::~ParameterPanel()
 {
     stopTimer();
+}
+
+void ParameterPanel::setLanguage (Language language)
+{
+    hint.setText (hintText (forInstrument, language), juce::dontSendNotification);
 }
 
 void ParameterPanel::paint (juce::Graphics& g)

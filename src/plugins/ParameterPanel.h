@@ -24,11 +24,15 @@ public:
 
     juce::String getHint() const { return hint.getText(); }
 
+    /** For a window shown again after the language changed. */
+    void setLanguage (Language language);
+
 private:
     class Row;
 
     void timerCallback() override;
 
+    const bool forInstrument;
     juce::Label hint;
     juce::Viewport viewport;
     juce::Component rows;

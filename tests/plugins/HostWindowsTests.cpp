@@ -80,8 +80,16 @@ TEST_F (WindowsOfTheHost, AnInstrumentWithoutAnEditorIsSetThroughItsParametersIn
         ASSERT_EQ (test::findWindow (name), nullptr);
     }
 
-    // The window sets the instrument itself: what a capture renders is shown in the capture's own tests.
+    // A window that was closed, and so only hidden, speaks the language of the moment it is shown again.
     windows->showSourceEditor();
+    test::findWindow (name)->closeButtonPressed();
+    language = Language::english;
+    windows->showSourceEditor();
+    EXPECT_TRUE (dynamic_cast<ParameterPanel*> (test::findWindow (name)->getContentComponent())
+                     ->getHint()
+                     .startsWith ("This instrument has no editor of its own"));
+
+    // The window sets the instrument itself: what a capture renders is shown in the capture's own tests.
     auto& volume = sliderIn (*test::findWindow (name));
     volume.setValue ((-21.0 + 48.0) / 54.0, juce::sendNotificationSync);
     EXPECT_EQ (host.getInstrument()->getParameters()[0]->getCurrentValueAsText(), "-21.0");

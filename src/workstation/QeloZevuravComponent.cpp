@@ -345,7 +345,10 @@ void QeloZevuravComponent::connectCollaborators()
     effectSlots.hooks.repaint = [this] { repaint(); };
     wavRemoval.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     wavRemoval.hooks.updateProjectStats = [this]
-    { projectStats = updateProjectStats (engines.controller.getRegions()); };
+    {
+        footerFiguresSource.reset();
+        refreshFooterFigures();
+    };
     wavRemoval.hooks.layOut = projectActions.hooks.layOut;
     projectActions.hooks.showRemoveWavsMenu = [this] { wavRemoval.showRemoveWavsMenu(); };
     sourceSelector.hooks.instrumentLoadFinished = [this] { startFlow.instrumentChanged(); };
@@ -1047,13 +1050,7 @@ void QeloZevuravComponent::timerCallback()
         engines.host.checkAudioOutput();
         footer.refreshFacts();
         projectTree.exportFileCount();
-
-        const auto regions = engines.controller.getRegions();
-        const auto plan = engines.controller.getCapturePlan();
-        const auto map = buildRecordingMap (plan, regions, {}, {}, state.language);
-        projectStats = updateProjectStats (regions);
-        libraryEstimate = libraryEstimateMegabytes (plan.noteLengthSeconds, plan.tailSeconds, map.remainingTakes,
-                                                    engines.host.getStatus().zevuraVate, projectStats.totalBytes);
+        refreshFooterFigures();
         refreshControlState();
         repaint (getFrameLayout (getWidth(), getHeight()).footer);
     }
@@ -1104,6 +1101,26 @@ void QeloZevuravComponent::timerCallback()
 
     if (animate && state.view == View::workspace && operations.captureRunning)
         repaint (computeDockLayout()[DockPanel::recordingMap]);
+}
+
+/** Every region's file is asked for its size, so this waits for a change of the project or of the device's
+    rate: samples are never rewritten in place, and a large project would otherwise cost the idle program a
+    tenth of a core. */
+void QeloZevuravComponent::refreshFooterFigures()
+{
+    // The revision is read first: a change in between is caught on the next turn.
+    const FooterFiguresSource source { engines.controller.getRevision(), engines.host.getStatus().zevuraVate };
+
+    if (footerFiguresSource == source)
+        return;
+
+    const auto regions = engines.controller.getRegions();
+    const auto plan = engines.controller.getCapturePlan();
+    const auto map = buildRecordingMap (plan, regions, {}, {}, state.language);
+    projectStats = updateProjectStats (regions);
+    libraryEstimate = libraryEstimateMegabytes (plan.noteLengthSeconds, plan.tailSeconds, map.remainingTakes,
+                                                source.zevuraVate, projectStats.totalBytes);
+    footerFiguresSource = source;
 }
 
 //==============================================================================

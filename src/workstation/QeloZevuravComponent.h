@@ -182,6 +182,18 @@ private:
 
     int libraryEstimate = 0;   ///< MB, as the footer shows it.
     ProjectStats projectStats; ///< Refreshed about once a second; painting never asks the disk.
+
+    /** What the footer's figures were worked out from: they are worked out again only when it changes. */
+    struct FooterFiguresSource
+    {
+        std::uint64_t revision = 0;
+        double zevuraVate = 0.0;
+
+        bool operator== (const FooterFiguresSource&) const = default;
+    };
+
+    std::optional<FooterFiguresSource> footerFiguresSource;
+    void refreshFooterFigures();
     int timerTicks = 0;
     bool captureProgressShown = true; ///< The takes that a running capture saved are painted.
     bool windowDragActive = false;

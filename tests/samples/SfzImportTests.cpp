@@ -1,3 +1,4 @@
+#include "WavBytes.h"
 #include "core/Files.h"
 #include "samples/import/SfzImport.h"
 #include "samples/import/SfzOpcodes.h"
@@ -5,11 +6,14 @@
 #include "support/Test.h"
 #include "support/Tools.h"
 
+#include <regex>
+
 namespace qelo
 {
 namespace
 {
 using testing::ElementsAre;
+namespace bytes = test::bytes;
 
 struct Sfz : testing::Test
 {
@@ -40,6 +44,33 @@ struct Sfz : testing::Test
 juce::String repeated (const char* text, int times)
 {
     return juce::String::repeatedString (text, times);
+}
+
+struct FileLoop
+{
+    int type = 0;
+    juce::uint32 start = 0, last = 0;
+};
+
+/** A sampler chunk as a sample editor writes it: unity note, pitch fraction, then the loops. */
+std::string samplerChunk (juce::uint32 unityNote, juce::uint32 pitchFraction, std::vector<FileLoop> loops = {})
+{
+    using bytes::number;
+    auto content = std::string (12, '\0') + number (unityNote, 4) + number (pitchFraction, 4) + std::string (8, '\0')
+                   + number (loops.size(), 4) + number (0, 4);
+
+    for (const auto& loop : loops)
+        content += number (0, 4) + number ((juce::uint64) loop.type, 4) + number (loop.start, 4) + number (loop.last, 4)
+                   + number (0, 8);
+
+    return bytes::chunk ("smpl", content);
+}
+
+/** 1000 frames of silence, mono at 48 kHz, with whatever chunks follow the audio. */
+juce::File saveWavWith (const juce::File& file, const std::string& chunks)
+{
+    return bytes::save (
+        file, bytes::wave (bytes::format (1, 1, 48000, 16) + bytes::chunk ("data", std::string (2000, '\0')) + chunks));
 }
 } // namespace
 
@@ -206,6 +237,57 @@ TEST_F (Sfz, HostileTextCannotHangTheImportOrFillTheMemory)
 #endif
 }
 
+TEST_F (Sfz, ASampleGivesTheRootNoteAndLoopThatTheOpcodesLeaveOpen)
+{
+    saveWavWith (scratch / "looped.wav", samplerChunk (67, 0x40000000, { { 0, 100, 199 }, { 0, 5, 9 } }));
+    saveWavWith (scratch / "swings.wav", samplerChunk (300, 0, { { 1, 0, 1000 } }));
+    saveWavWith (scratch / "backwards.wav", samplerChunk (40, 0, { { 2, 100, 199 } }));
+    saveWavWith (scratch / "inverted.wav", samplerChunk (40, 0, { { 0, 199, 100 } }));
+    saveWavWith (scratch / "cut.wav", samplerChunk (40, 0, { { 0, 100, 199 } }).substr (0, 50));
+    saveWavWith (scratch / "plain.wav", bytes::chunk ("LIST", "INFO"));
+
+    struct Case
+    {
+        const char* opcodes;
+        int rootKey;
+        float tuneCents;
+        bool hasLoop;
+        int loopStart, loopEnd, loopMode;
+    };
+
+    const Case cases[] = {
+        { "sample=looped.wav", 60, 0, true, 100, 200, LoopMode::forward },
+        { "sample=looped.wav loop_mode=no_loop", 60, 0, true, 100, 200, LoopMode::noLoop },
+        { "sample=looped.wav loop_mode=loop_sustain", 60, 0, true, 100, 200, LoopMode::forward },
+        { "sample=looped.wav loop_start=10 loop_end=19", 60, 0, true, 10, 20, LoopMode::forward },
+        { "sample=looped.wav loop_start=150", 60, 0, true, 150, 200, LoopMode::forward },
+        { "sample=looped.wav loop_end=299", 60, 0, true, 100, 300, LoopMode::forward },
+        { "sample=looped.wav pitch_keycenter=sample", 67, -25, true, 100, 200, LoopMode::forward },
+        { "sample=looped.wav key=40 tune=10 pitch_keycenter=Sample", 67, -15, true, 100, 200, LoopMode::forward },
+        { "sample=looped.wav pitch_keycenter=61", 61, 0, true, 100, 200, LoopMode::forward },
+        { "sample=swings.wav pitch_keycenter=sample", 60, 0, true, 0, 1000, LoopMode::pingPong },
+        { "sample=swings.wav loop_start=10", 60, 0, true, 10, 1000, LoopMode::forward },
+        { "sample=backwards.wav pitch_keycenter=sample", 40, 0, false, 0, 0, LoopMode::forward },
+        { "sample=inverted.wav", 60, 0, false, 0, 0, LoopMode::forward },
+        { "sample=cut.wav pitch_keycenter=sample", 60, 0, false, 0, 0, LoopMode::forward },
+        { "sample=plain.wav pitch_keycenter=sample loop_start=10", 60, 0, false, 10, 0, LoopMode::forward },
+        { "sample=a.wav pitch_keycenter=sample", 60, 0, false, 0, 0, LoopMode::forward },
+    };
+
+    for (const auto& expected : cases)
+    {
+        const auto result = import (juce::String ("<region> ") + expected.opcodes);
+        ASSERT_TRUE (result.ok) << expected.opcodes << ": " << result.message;
+        const auto& region = result.regions[0];
+
+        EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents, region.hasLoop, region.loopStart, region.loopEnd,
+                               region.loopMode),
+                   std::tuple (expected.rootKey, expected.tuneCents, expected.hasLoop, expected.loopStart,
+                               expected.loopEnd, expected.loopMode))
+            << expected.opcodes;
+    }
+}
+
 TEST_F (Sfz, AGeneralMidiSetConvertedByAnotherProgramImports)
 {
     test::toolOutput ("env",
@@ -222,5 +304,66 @@ TEST_F (Sfz, AGeneralMidiSetConvertedByAnotherProgramImports)
         EXPECT_TRUE (result.ok) << file.getFileName() << ": " << result.message;
         EXPECT_EQ (result.regions.size(), std::count (lines.begin(), lines.end(), "<region>")) << file.getFileName();
     }
+}
+
+/** The other program stores each sample's root note and loop in its WAV as well as in the opcodes. Left to the
+    WAVs, they must be what a third program reads in the original SoundFont's sample headers. */
+TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
+{
+    const auto original = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    test::toolOutput ("env", { "QT_QPA_PLATFORM=offscreen", "polyphone", "-3", "-i", original, "-d",
+                               scratch.root().getFullPathName(), "-o", "set" });
+
+    struct Header
+    {
+        int cents = 0; ///< At which the recording sounds.
+        int loopStart = 0, loopEnd = 0;
+    };
+
+    std::map<juce::String, Header> headers;
+    const auto dump = test::toolOutput ("sf2dump", { original });
+    const std::regex headerPattern (
+        R"(\t(.+) \(Depth: \d+, SampleRate: \d+, Pitch: (\d+), Pitch Correction: (-?\d+)\s+)"
+        R"(Start: (\d+), End: \d+, Start Loop: (\d+), End Loop: (\d+))");
+
+    for (std::sregex_iterator match (dump.begin(), dump.end(), headerPattern), end; match != end; ++match)
+    {
+        const auto number = [&] (int group) { return std::stoi ((*match)[group].str()); };
+        const auto correction = (int) (juce::int8) number (3); // Printed as an unsigned byte.
+        headers[juce::String ((*match)[1].str())] = { 100 * number (2) - correction, number (5) - number (4),
+                                                      number (6) - number (4) };
+    }
+
+    ASSERT_EQ (headers.size(), 520u);
+    int regions = 0;
+
+    for (const auto& file : scratch.root().findChildFiles (juce::File::findFiles, true, "*.sfz"))
+    {
+        juce::StringArray lines { "<control> pitch_keycenter=sample" };
+
+        for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+            if (! line.startsWith ("loop_start=") && ! line.startsWith ("loop_end=") && ! line.startsWith ("tune=")
+                && ! line.startsWith ("pitch_keycenter="))
+                lines.add (line);
+
+        ASSERT_TRUE (writeStore (file, lines.joinIntoString ("\n")).wasOk());
+        const auto result = importSfzInstrument (file);
+        ASSERT_TRUE (result.ok) << file.getFileName() << ": " << result.message;
+
+        for (const auto& region : result.regions)
+        {
+            const auto name = region.wav.getFileNameWithoutExtension();
+            ASSERT_TRUE (headers.contains (name)) << name;
+            const auto& header = headers[name];
+
+            EXPECT_NEAR (100.0f * (float) region.rootKey - region.tuneCents, (float) header.cents, 0.01f) << name;
+            EXPECT_TRUE (region.hasLoop) << name;
+            EXPECT_EQ (std::pair (region.loopStart, region.loopEnd), std::pair (header.loopStart, header.loopEnd))
+                << name;
+            ++regions;
+        }
+    }
+
+    EXPECT_EQ (regions, 2063);
 }
 } // namespace qelo

@@ -183,27 +183,36 @@ private:
         if (const auto selection = checkSfzSampleSelection (opcodes); selection.failed())
             return failSfzImport (result, selection.getErrorMessage());
 
-        auto region = regionOfSample (samplePathOf (opcodes));
+        auto sample = sampleOf (samplePathOf (opcodes));
 
-        if (! region)
+        if (! sample)
             return failSfzImport (result, "SFZ sample is missing or unreadable: "
                                               + quotation (sfzTextOpcode (opcodes, "sample"))
                                               + ". Import stopped; original mapping preserved.");
 
-        if (const auto applied = applySfzOpcodes (opcodes, *region); applied.failed())
+        auto region = sample->region;
+
+        if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
             return failSfzImport (result, applied.getErrorMessage());
 
-        region->id = newRegionId();
-        result.regions.add (std::move (*region));
+        region.id = newRegionId();
+        result.regions.add (std::move (region));
         return true;
     }
 
+    /** What a region takes from its sample, before its opcodes. */
+    struct Sample
+    {
+        ZevuraVegion region;
+        SampleProcessor::SamplerChunk sampler;
+    };
+
     /** Opens each sample once, however many regions play it. */
-    std::optional<ZevuraVegion> regionOfSample (const juce::String& path)
+    std::optional<Sample> sampleOf (const juce::String& path)
     {
         const auto file = finder.find (path);
 
-        if (const auto known = regionsBySample.find (file); known != regionsBySample.end())
+        if (const auto known = samples.find (file); known != samples.end())
             return known->second;
 
         const auto reader = openSourceAudio (file);
@@ -213,7 +222,7 @@ private:
 
         auto region = regionOfSourceAudio (file, *reader);
         region.sourceName = fileName + ": " + file.getFileName();
-        return regionsBySample[file] = region;
+        return samples[file] = Sample { std::move (region), SampleProcessor::readSamplerChunk (file) };
     }
 
     juce::String summary() const
@@ -239,7 +248,7 @@ private:
 
     const juce::String fileName;
     ReferencedFileFinder finder;
-    std::map<juce::File, ZevuraVegion> regionsBySample;
+    std::map<juce::File, Sample> samples;
 
     juce::String header; ///< Of the section being read; empty before the first.
     std::string body;    ///< Its text so far.

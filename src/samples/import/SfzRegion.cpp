@@ -72,11 +72,21 @@ bool isIgnored (const SfzOpcodes& opcodes, std::string_view name, const juce::St
                                    [&] (std::string_view prefix) { return name.starts_with (prefix); });
 }
 
-void setMapping (const SfzOpcodes& opcodes, ZevuraVegion& region)
+using SampleProcessor::SamplerChunk;
+
+/** pitch_keycenter=sample: the note the sample's sampler chunk names, or middle C. */
+bool takesRootFromSample (const SfzOpcodes& opcodes)
+{
+    return sfzTextOpcode (opcodes, "pitch_keycenter").equalsIgnoreCase ("sample");
+}
+
+void setMapping (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
     region.keyLow = sfzKeyOpcode (opcodes, "lokey", sfzKeyOpcode (opcodes, "key", 0));
     region.keyHigh = sfzKeyOpcode (opcodes, "hikey", sfzKeyOpcode (opcodes, "key", highestMidiNote));
-    region.rootKey = sfzKeyOpcode (opcodes, "pitch_keycenter", sfzKeyOpcode (opcodes, "key", defaultRootKey));
+    region.rootKey = takesRootFromSample (opcodes)
+                         ? sampler.rootKey.value_or (defaultRootKey)
+                         : sfzKeyOpcode (opcodes, "pitch_keycenter", sfzKeyOpcode (opcodes, "key", defaultRootKey));
     region.velocityLow = sfzKeyOpcode (opcodes, "lovel", 1);
     region.velocityHigh = sfzKeyOpcode (opcodes, "hivel", highestVelocity);
     region.repeatIndex = std::clamp (sfzIntOpcode (opcodes, "seq_position", 1), 1, mostRoundRobins);
@@ -93,27 +103,58 @@ bool hasKnownVelocityCurve (const SfzOpcodes& opcodes, const ZevuraVegion& regio
            || (juce::exactlyEqual (tracking, 0.0f) && region.recordedMidiVelocity >= 1);
 }
 
-void setPlayback (const SfzOpcodes& opcodes, ZevuraVegion& region)
+/** The sample's own loop, cut to the sample: some editors count frames from 1 and name one past the last. */
+std::optional<SamplerChunk::Loop> fileLoopOf (const SamplerChunk& sampler, const ZevuraVegion& region)
 {
-    region.gainDb = sfzFloatOpcode (opcodes, "volume", 0.0f) - sfzFloatOpcode (opcodes, "qelo_volume_offset", 0.0f);
-    region.pan = std::clamp (sfzFloatOpcode (opcodes, "pan", 0.0f) / fullPercent, -1.0f, 1.0f);
-    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f) - sfzFloatOpcode (opcodes, "qelo_tune_offset", 0.0f);
-    region.startOffset = std::max (0, sfzIntOpcode (opcodes, "offset", 0));
+    if (! sampler.loop)
+        return {};
 
-    // SFZ names the last frame, a zone the one after it. An end beyond every int stays invalid.
+    auto loop = *sampler.loop;
+    loop.end = std::min<juce::int64> (loop.end, region.frameCount);
+    return loop.start < loop.end ? std::optional (loop) : std::nullopt;
+}
+
+/** A loop point that an opcode gives wins over the sample's own, and the loop is whole once both are known. */
+void setLoop (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
+{
+    // SFZ names the last frame, a zone the one after it.
     constexpr int largestInt = std::numeric_limits<int>::max();
-    const int lastFrame = sfzIntOpcode (opcodes, "end", -1);
     const int lastLoopFrame = sfzIntOpcode (opcodes, "loop_end", -1);
+    const bool hasStart = opcodes.contains ("loop_start");
+    const bool hasEnd = opcodes.contains ("loop_end");
+    const auto fileLoop = fileLoopOf (sampler, region);
 
-    region.endOffset = lastFrame < largestInt ? lastFrame + 1 : -1;
-    region.loopStart = std::max (0, sfzIntOpcode (opcodes, "loop_start", 0));
-    region.loopEnd = lastLoopFrame >= 0 && lastLoopFrame < largestInt ? lastLoopFrame + 1 : 0;
-    region.hasLoop = opcodes.contains ("loop_start") && opcodes.contains ("loop_end");
+    region.loopStart =
+        hasStart ? std::max (0, sfzIntOpcode (opcodes, "loop_start", 0)) : (fileLoop ? (int) fileLoop->start : 0);
+    region.loopEnd = hasEnd ? (lastLoopFrame >= 0 && lastLoopFrame < largestInt ? lastLoopFrame + 1 : 0)
+                            : (fileLoop ? (int) fileLoop->end : 0);
+    region.hasLoop = (hasStart || fileLoop) && (hasEnd || fileLoop);
+
+    const bool alternates = isOwnPingPong (opcodes) || (fileLoop && fileLoop->alternates && ! hasStart && ! hasEnd);
 
     if (sfzTextOpcode (opcodes, "loop_mode") == "no_loop")
         region.loopMode = LoopMode::noLoop;
     else
-        region.loopMode = isOwnPingPong (opcodes) ? LoopMode::pingPong : LoopMode::forward;
+        region.loopMode = alternates ? LoopMode::pingPong : LoopMode::forward;
+}
+
+void setPlayback (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
+{
+    region.gainDb = sfzFloatOpcode (opcodes, "volume", 0.0f) - sfzFloatOpcode (opcodes, "qelo_volume_offset", 0.0f);
+    region.pan = std::clamp (sfzFloatOpcode (opcodes, "pan", 0.0f) / fullPercent, -1.0f, 1.0f);
+    region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f) - sfzFloatOpcode (opcodes, "qelo_tune_offset", 0.0f);
+
+    // A sample that sounds above its unity note plays that much lower to match it.
+    if (takesRootFromSample (opcodes) && sampler.rootKey)
+        region.tuneCents -= (float) sampler.rootCents;
+
+    region.startOffset = std::max (0, sfzIntOpcode (opcodes, "offset", 0));
+
+    // An end beyond every int stays invalid.
+    const int lastFrame = sfzIntOpcode (opcodes, "end", -1);
+    region.endOffset = lastFrame < std::numeric_limits<int>::max() ? lastFrame + 1 : -1;
+
+    setLoop (opcodes, sampler, region);
 }
 
 void setEnvelope (const SfzOpcodes& opcodes, ZevuraVegion& region)
@@ -166,15 +207,15 @@ juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes)
     return juce::Result::ok();
 }
 
-juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, ZevuraVegion& region)
+juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
-    setMapping (opcodes, region);
+    setMapping (opcodes, sampler, region);
 
     if (! hasKnownVelocityCurve (opcodes, region))
         return juce::Result::fail ("SFZ uses a velocity gain curve not represented by the current Mapping Editor. "
                                    "Original mapping preserved.");
 
-    setPlayback (opcodes, region);
+    setPlayback (opcodes, sampler, region);
 
     if (hasAnyOf (opcodes, envelopeNames) && ! isFlagSet (opcodes, "qelo_no_envelope"))
         setEnvelope (opcodes, region);

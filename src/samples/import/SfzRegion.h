@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ZevuraVegion.h"
+#include "samples/WavReader.h"
 #include "samples/import/SfzOpcodes.h"
 
 /** What the opcodes of one SFZ region, with all that it inherits, mean for a zone.
@@ -21,7 +22,9 @@ std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes);
 /** Fails when the region has no sample, or chooses among samples in a way that a zone cannot. */
 juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes);
 
-/** Sets the mapping and playback fields of a region that already has its `frameCount`.
+/** Sets the mapping and playback fields of a region that already has its `frameCount`. What the opcodes
+    leave open of the root note and the loop comes from the sample's own sampler chunk, as SFZ players do.
     After a failure the region is not to be used. */
-juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, ZevuraVegion& region);
+juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SampleProcessor::SamplerChunk& sampler,
+                              ZevuraVegion& region);
 } // namespace qelo

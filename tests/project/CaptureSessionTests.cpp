@@ -485,6 +485,44 @@ TEST_F (HardwareCapture, StopsWhenTheDiskIsFullAndResumesOnceThereIsRoom)
     expectWholeNotes (*this);
 }
 
+/** A project made on the start screen already has its "Samples": its takes go there, and are found there again. */
+TEST_F (HardwareCapture, TakesGoIntoTheProjectsOwnSamplesFolderInAnyLetterCase)
+{
+    auto plan = shortPlan();
+    plan.autoNormalize = true; // Also a raw take in "Originals".
+    ASSERT_TRUE (folder.getChildFile ("Samples").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("ORIGINALS").createDirectory());
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    controller.setCheckpoint ([&, written = false]() mutable
+                              { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
+
+    ASSERT_TRUE (start (plan));
+    runToEnd();
+    ASSERT_EQ (controller.getRegions().size(), 3);
+
+    juce::StringArray children;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        children.add (child.getFileName());
+
+    children.sort (false);
+    EXPECT_EQ (children.joinIntoString (" "), "ORIGINALS Samples");
+    EXPECT_EQ (listFiles (folder.getChildFile ("Samples")).size(), 3);
+    EXPECT_EQ (listFiles (folder.getChildFile ("ORIGINALS")).size(), 3);
+
+    for (const auto& region : controller.getRegions())
+        EXPECT_EQ (region.wav.getParentDirectory(), folder.getChildFile ("Samples"));
+
+    // A crash after the first copy: the takes are found in the same folders and none is recorded again.
+    CaptureSession later;
+    connectTestSynth (later.host);
+    later.controller.hardwareMode = true;
+    juce::String answer;
+    ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+    EXPECT_TRUE (later.message().endsWith (" 3 take(s) already whole on the disk were taken back.")) << later.message();
+    EXPECT_EQ (listFiles (folder.getChildFile ("Samples")).size(), 3);
+}
+
 /** A crash between a take and the copy that would have named it: the copy knows only the start. */
 TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothingElse)
 {

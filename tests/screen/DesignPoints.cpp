@@ -1,14 +1,16 @@
 // Prints where a user clicks in the workstation, from its own layout, so that a script can drive the real
 // window with the mouse. One point a line: "name x y", the middle of the control in design pixels; "design"
 // is the size that the window scales. "pickerLoad" is measured from the bottom-right corner of the plug-in
-// picker instead, and "startName" and "startCreate" from the top-left corner of the start screen, whose size
-// "startScreen" is.
+// picker instead, and "startName", "startCreate" and "startRestore" (the recovery banner's button) from the
+// top-left corner of the start screen, whose size "startScreen" is. "captureMenu" and "captureMenuCs" are the
+// Capture menu's title in English and in Czech.
 
 #include "plugins/PickerLayout.h"
 #include "start/StartLayout.h"
 #include "workstation/QeloZevuravComponent.h"
 #include "workstation/frame/FrameLayout.h"
 #include "workstation/frame/HeaderBar.h"
+#include "workstation/frame/MenuBar.h"
 #include "workstation/frame/StatusStrip.h"
 #include "workstation/projects/ExportPage.h"
 
@@ -71,6 +73,9 @@ int main()
            packCardButtonBounds (getPackCardBounds (getFrameLayout (width, height).centreContent, 0)).getCentre());
     print ("keyC4", whiteKey (60));
     print ("keyD4", whiteKey (62));
+    constexpr int captureMenu = 3;
+    print ("captureMenu", menuBarItemBounds (Language::english, captureMenu).getCentre());
+    print ("captureMenuCs", menuBarItemBounds (Language::czech, captureMenu).getCentre());
 
     // The load button hangs from the bottom of the details panel, which hangs from the right edge, so its
     // distance from that corner is the same at any size of the picker.
@@ -85,5 +90,8 @@ int main()
     print ("startScreen", { startlayout::screenWidth, startlayout::screenHeight });
     print ("startName", start.nameEditor.getCentre());
     print ("startCreate", start.createButton.getCentre());
+    const auto banner = startlayout::computePageControls (startlayout::screenWidth, startlayout::screenHeight, true,
+                                                          startlayout::newProjectPage, false);
+    print ("startRestore", banner.restoreButton.getCentre());
     return 0;
 }

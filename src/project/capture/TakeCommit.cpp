@@ -227,8 +227,8 @@ juce::Result writeTake (const juce::File& target, const RecordedTake& recording,
 juce::Result saveFiles (const RecordedTake& recording, const Treatment& treatment, const juce::File& projectFolder,
                         const juce::String& stem, ZevuraVegion& region)
 {
-    const auto samples = projectFolder.getChildFile ("samples");
-    const auto originals = projectFolder.getChildFile ("Originals");
+    const auto samples = takeSubfolder (projectFolder, "samples");
+    const auto originals = takeSubfolder (projectFolder, "Originals");
 
     if (projectFolder == juce::File() || samples.createDirectory().failed())
         return juce::Result::fail (

@@ -1,5 +1,6 @@
 #include "project/capture/TakeNames.h"
 
+#include "core/Files.h"
 #include "model/NoteNames.h"
 
 namespace qelo
@@ -19,5 +20,13 @@ juce::String takeFileStem (const juce::String& instrumentName, const CaptureTake
         stem << "_take" << take.repeatIndex;
 
     return stem;
+}
+
+juce::File takeSubfolder (const juce::File& takesFolder, const juce::String& name)
+{
+    if (takesFolder == juce::File())
+        return {};
+
+    return ReferencedFileFinder (takesFolder).find (name);
 }
 } // namespace qelo

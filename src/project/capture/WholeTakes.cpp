@@ -113,8 +113,8 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
     if (sinceMs <= 0 || takesFolder == juce::File())
         return left;
 
-    const auto samples = takesFolder.getChildFile ("samples");
-    const auto originals = takesFolder.getChildFile ("Originals");
+    const auto samples = takeSubfolder (takesFolder, "samples");
+    const auto originals = takeSubfolder (takesFolder, "Originals");
     constexpr auto anyTime = std::numeric_limits<juce::int64>::max();
 
     for (const auto& take : missing)

@@ -6,8 +6,6 @@
 #include "support/Test.h"
 #include "support/Tools.h"
 
-#include <regex>
-
 namespace qelo
 {
 namespace
@@ -322,16 +320,26 @@ TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
 
     std::map<juce::String, Header> headers;
     const auto dump = test::toolOutput ("sf2dump", { original });
-    const std::regex headerPattern (
-        R"(\t(.+) \(Depth: \d+, SampleRate: \d+, Pitch: (\d+), Pitch Correction: (-?\d+)\s+)"
-        R"(Start: (\d+), End: \d+, Start Loop: (\d+), End Loop: (\d+))");
+    const auto dumpLines = juce::StringArray::fromLines (juce::String (dump));
 
-    for (std::sregex_iterator match (dump.begin(), dump.end(), headerPattern), end; match != end; ++match)
+    // Each header is two lines: "\tName (Depth: 16, SampleRate: 22500, Pitch: 79, Pitch Correction: 43" and
+    // "\t\tStart: 0, End: 9320, Start Loop: 3924, End Loop: 7954".
+    for (int i = 0; i + 1 < dumpLines.size(); ++i)
     {
-        const auto number = [&] (int group) { return std::stoi ((*match)[group].str()); };
-        const auto correction = (int) (juce::int8) number (3); // Printed as an unsigned byte.
-        headers[juce::String ((*match)[1].str())] = { 100 * number (2) - correction, number (5) - number (4),
-                                                      number (6) - number (4) };
+        const auto& first = dumpLines[i];
+
+        if (! first.startsWithChar ('\t') || ! first.contains (" (Depth: ") || ! first.contains ("Pitch Correction: "))
+            continue;
+
+        const auto& second = dumpLines[i + 1];
+        const auto field = [] (const juce::String& line, const char* label)
+        { return line.fromFirstOccurrenceOf (label, false, false).getIntValue(); };
+
+        const auto name = first.substring (1).upToFirstOccurrenceOf (" (Depth: ", false, false);
+        const auto correction = (int) (juce::int8) field (first, "Pitch Correction: "); // Printed as an unsigned byte.
+        const auto start = field (second, "Start: ");
+        headers[name] = { 100 * field (first, "Pitch: ") - correction, field (second, "Start Loop: ") - start,
+                          field (second, "End Loop: ") - start };
     }
 
     ASSERT_EQ (headers.size(), 520u);

@@ -22,6 +22,11 @@ juce::File scratchCaptureFolder (const juce::String& instrumentName, juce::Time 
     return productDocumentsFolder().getChildFile ("Scratch Captures").getChildFile (name);
 }
 
+juce::String captureAlertTitle (const WorkstationState& state)
+{
+    return state.pick (u8"Nahrávání", "Capture");
+}
+
 juce::File projectCaptureFolder (const CaptureFolderFacts& facts)
 {
     const auto& folder = facts.projectFolder;
@@ -165,7 +170,7 @@ void CaptureSession::startCapture()
         state.setStatus ("CAPTURE ERROR", theme::warning);
 
         if (message.isNotEmpty())
-            prompts.warn ("Capture", message);
+            prompts.warn (captureAlertTitle (state), message);
     }
 
     signals.refreshWanted.request();
@@ -265,7 +270,7 @@ void CaptureSession::captureEnded (const Snapshot& snapshot)
 
     // Failed takes and a lost device leave a capture to resume, and that is no success.
     if (controller.hasResumableCapture()
-        && reportTakesOverFullScale (controller, state, prompts, "Capture",
+        && reportTakesOverFullScale (controller, state, prompts, captureAlertTitle (state),
                                      guard.wrap ([this] (int button) { openEditorAfter (button); })))
         return;
 
@@ -274,7 +279,7 @@ void CaptureSession::captureEnded (const Snapshot& snapshot)
         state.setStatus (state.pick (u8"NAHRÁVÁNÍ NEDOKONČENO", "CAPTURE INCOMPLETE"), theme::warning);
 
         if (snapshot.message.isNotEmpty())
-            prompts.warn ("Capture", snapshot.message);
+            prompts.warn (captureAlertTitle (state), snapshot.message);
 
         return;
     }

@@ -38,6 +38,10 @@ bool keepCapturedProjectFile (CaptureController& controller, const juce::File& p
 CapturePlan recordPlan (CapturePlan plan, const CaptureFormValues& form, int captureOrder, int selectedLayer,
                         const juce::String& sourceName);
 
+/** The title of the alerts that say why a capture could not start or did not finish, in the workstation's
+    language; the text under it is the capture engine's own. */
+juce::String captureAlertTitle (const WorkstationState& state);
+
 /** The workstation's side of a VST3 capture: START CAPTURE, STOP, PAUSE, SKIP and the PLAY MODE switch,
     following the capture through the controller's snapshots, and what happens once every take is saved.
 

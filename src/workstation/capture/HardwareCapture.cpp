@@ -215,7 +215,7 @@ void HardwareCapture::onHardwareCaptureSnapshot (Snapshot snapshot)
 
         // Failed takes and a lost device leave the rest to resume, and say why; a stop was the user's own doing.
         if (controller.hasResumableCapture() && ! snapshot.stopped && snapshot.message.isNotEmpty())
-            prompts.warn ("Capture", snapshot.message);
+            prompts.warn (captureAlertTitle (state), snapshot.message);
     }
 
     // The takes saved before the end are the project's now, the selected one among them.

@@ -316,6 +316,19 @@ TEST_F (CaptureSession_, ASilentKeyEndsInAWarningAndNotInPlayMode)
     EXPECT_FALSE (engines.host.isPlayModeActive());
 }
 
+TEST_F (CaptureSession_, TheUnfinishedCaptureAlertIsTitledInCzech)
+{
+    state.language = Language::czech;
+    loadInstrument ({ .silentKeys = { 63 } });
+    useShortPlan();
+
+    record();
+
+    EXPECT_EQ (status(), juce::String (u8"NAHRÁVÁNÍ NEDOKONČENO"));
+    ASSERT_FALSE (prompts.boxes.empty());
+    EXPECT_EQ (prompts.boxes.back().title, juce::String (u8"Nahrávání"));
+}
+
 TEST_F (CaptureSession_, ARefusedStartSaysWhy)
 {
     commands.trigger (CommandId::startCapture);

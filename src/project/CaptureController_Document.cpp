@@ -84,6 +84,10 @@ int takeBackLeftTakes (ProjectContent& content, const RecoveryOrigin& origin)
         content.regions.add (region);
     }
 
+    // Every take was whole after all: the capture is finished, and a later start offers no recovery of it.
+    if (! left.regions.isEmpty() && takesWithoutRegion (buildTakeList (plan), content.regions).isEmpty())
+        content.captureActive = false;
+
     return left.regions.size();
 }
 } // namespace

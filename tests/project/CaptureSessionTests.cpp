@@ -1,5 +1,6 @@
 #include "core/Files.h"
 #include "project/CaptureSessionFixture.h"
+#include "project/ProjectFile.h"
 #include "project/capture/TakeNames.h"
 #include "support/FailingDisk.h"
 #include "support/LogLines.h"
@@ -583,6 +584,29 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     EXPECT_EQ (regions[2].wav.getFileName(), made[1].wav.getFileNameWithoutExtension() + "_2.wav");
     EXPECT_EQ (regions[3].wav, made[2].wav);
     EXPECT_EQ (regions[4].wav.getFileName(), made[3].wav.getFileNameWithoutExtension() + "_2.wav");
+}
+
+TEST_F (HardwareCapture, ARestoredCopyThatTakesBackEveryTakeIsAFinishedCapture)
+{
+    const auto plan = shortPlan();
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    controller.setCheckpoint ([&, written = false]() mutable
+                              { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
+
+    ASSERT_TRUE (start (plan));
+    runToEnd();
+    const auto made = controller.getRegions().size();
+    ASSERT_GT (made, 1);
+
+    CaptureSession later;
+    juce::String answer;
+    ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+    EXPECT_EQ (later.controller.getRegions().size(), made);
+    EXPECT_FALSE (later.controller.hasResumableCapture());
+
+    ASSERT_TRUE (later.controller.writeRecoveryCopy (scratch / "Recovery/again.qsproj").wasOk());
+    EXPECT_FALSE (readProjectFile (scratch / "Recovery/again.qsproj").content.captureActive)
+        << "Nothing is left to offer at the next start.";
 }
 
 //==============================================================================

@@ -71,12 +71,22 @@ struct VelocityDialog : LookFixture
     /** A live measurement runs on the sound card's time, block by block. */
     bool pumpLiveUntil (const std::function<bool()>& isDone)
     {
-        for (int blocks = 0; ! isDone(); ++blocks)
+        // The card may run ahead of the wall clock, but not by so much that the measurement's own deadline, on
+        // the card's time, passes while its probe WAVs are still being written on a busy machine.
+        constexpr double cardMsPerWallMs = 8.0, headStartMs = 2000.0, giveUpAfterMs = 120'000.0;
+        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+        const auto cardStart = studio.card.getElapsedMs();
+
+        while (! isDone())
         {
-            if (blocks > 20'000)
+            const auto wallMs = juce::Time::getMillisecondCounterHiRes() - wallStart;
+
+            if (wallMs > giveUpAfterMs)
                 return false;
 
-            studio.card.pumpBlock();
+            if (studio.card.getElapsedMs() - cardStart < headStartMs + cardMsPerWallMs * wallMs)
+                studio.card.pumpBlock();
+
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 

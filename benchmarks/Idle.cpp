@@ -65,6 +65,9 @@ double idleLargeOverEmpty()
 
     controller.replaceRegions (largeMap (scratch, largeZones));
     workstation.refreshControlState();
+
+    // The changed project is written to its recovery copy once; what is measured is the idling after that.
+    [[maybe_unused]] const auto saved = workstation.getContext().engines.recovery.autosaveNow();
     const auto large = idleMsPerSecond();
 
     std::cout << "message-thread time per second of idling, without a window:\n"

@@ -6,6 +6,8 @@
 #include "project/capture/CaptureDriver.h"
 #include "project/capture/StepMachine.h"
 
+#include <optional>
+
 namespace qelo
 {
 class Vst3AudioHost;
@@ -157,7 +159,8 @@ public:
     /** Saves, and on success makes `target` the project's file and its folder the project's folder. */
     bool saveProject (const juce::File& target, juce::String& message);
 
-    /** Writes the project as a crash-recovery copy, which remembers where the project belongs. */
+    /** Writes the project as a crash-recovery copy, which remembers where the project belongs. A copy that is
+        still on the disk as the last call wrote it, of the same project state, is not written again. */
     juce::Result writeRecoveryCopy (const juce::File& target) const;
 
     /** After `loadProject` of a recovery copy: points the project back at where it belongs. */
@@ -227,6 +230,16 @@ private:
     juce::int64 captureStartedMs = 0; ///< Wall clock, while a capture runs.
     bool wasStopped = false;          ///< The last capture ended on `stop`.
     juce::int64 bytesAwaited = 0;     ///< The room that the take which filled the disk needed.
+
+    /** What the last recovery copy held, so that an idle project is not written out again and again. */
+    struct WrittenCopy
+    {
+        juce::File target;
+        std::uint64_t revision = 0;
+        juce::File projectFile, projectFolder;
+        juce::int64 captureStartedMs = 0, fileTimeMs = 0;
+    };
+    mutable std::optional<WrittenCopy> lastRecoveryCopy;
 
     juce::CriticalSection listenerLock;
     SnapshotListener snapshotListener;

@@ -1,5 +1,6 @@
 #include "project/CaptureController.h"
 
+#include "core/Files.h"
 #include "model/NoteNames.h"
 #include "project/ProjectFile.h"
 #include "project/WavRemoval.h"
@@ -389,14 +390,30 @@ bool CaptureController::saveProject (const juce::File& target, juce::String& mes
 
 juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) const
 {
-    const auto [content, origin] = [this]
-    {
-        const juce::ScopedLock held (stateLock);
-        return std::pair (document.getContent(),
-                          RecoveryOrigin { document.projectFile, document.projectFolder, captureStartedMs });
-    }();
+    const juce::ScopedLock held (stateLock);
+    const auto revision = document.getRevision();
+    const RecoveryOrigin origin { document.projectFile, document.projectFolder, captureStartedMs };
 
-    return writeProjectFile (target, content, origin);
+    // A large project would otherwise be written out whole at every autosave while nothing changes.
+    if (const auto& last = lastRecoveryCopy;
+        last && last->target == target && last->revision == revision && last->projectFile == origin.projectFile
+        && last->projectFolder == origin.projectFolder && last->captureStartedMs == origin.captureStartedMs
+        && target.existsAsFile() && lastWriteTimeMs (target) == last->fileTimeMs)
+        return juce::Result::ok();
+
+    const auto content = document.getContent();
+    const juce::ScopedUnlock released (stateLock);
+    const auto written = writeProjectFile (target, content, origin);
+
+    if (const juce::ScopedLock again (stateLock); written.wasOk())
+        lastRecoveryCopy = WrittenCopy { target,
+                                         revision,
+                                         origin.projectFile,
+                                         origin.projectFolder,
+                                         origin.captureStartedMs,
+                                         lastWriteTimeMs (target) };
+
+    return written;
 }
 
 void CaptureController::restoreUnsavedWork (const juce::File& originalProjectFile)

@@ -296,6 +296,38 @@ TEST_F (Document, ARestoredCaptureResumesInItsOwnFolder)
     EXPECT_TRUE (controller.resumeRecovery ({}));
 }
 
+TEST_F (Document, AnUnchangedProjectsRecoveryCopyIsWrittenOnceAndAgainWhenTheProjectOrTheCopyChanges)
+{
+    const auto regionsInCopy = [this] { return json::elementsOf (json::parseFile (recoveryCopy)["regions"]).size(); };
+    const auto writeAfterAWhile = [this]
+    {
+        const auto before = lastWriteTimeMs (recoveryCopy);
+        juce::Thread::sleep (20);
+        EXPECT_TRUE (controller.writeRecoveryCopy (recoveryCopy).wasOk());
+        return lastWriteTimeMs (recoveryCopy) != before;
+    };
+
+    controller.replaceRegions ({ take ("Piano/a.wav") });
+    ASSERT_TRUE (controller.writeRecoveryCopy (recoveryCopy).wasOk());
+    EXPECT_FALSE (writeAfterAWhile());
+
+    controller.replaceRegions ({ take ("Piano/a.wav"), take ("Piano/b.wav", 62) });
+    EXPECT_TRUE (writeAfterAWhile());
+    EXPECT_EQ (regionsInCopy(), 2u);
+
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+    EXPECT_TRUE (writeAfterAWhile()) << "the copy names the project it belongs to";
+    EXPECT_EQ (json::parseFile (recoveryCopy)["recoveryOf"].toString(), projectFile.getFullPathName());
+
+    ASSERT_TRUE (recoveryCopy.replaceWithText ("{}"));
+    EXPECT_TRUE (writeAfterAWhile());
+    EXPECT_EQ (regionsInCopy(), 2u);
+
+    ASSERT_TRUE (recoveryCopy.deleteFile());
+    ASSERT_TRUE (controller.writeRecoveryCopy (recoveryCopy).wasOk());
+    EXPECT_EQ (regionsInCopy(), 2u);
+}
+
 TEST_F (Document, AProjectFileThatNamesACaptureFolderOpensAsItself)
 {
     const auto elsewhere = scratch / "Elsewhere";

@@ -21,7 +21,8 @@ constexpr const char* importPatterns = "*.wav;*.wave;*.sfz;*.sf2;*.ppf";
 constexpr const char* importStampFormat = "%Y%m%d_%H%M%S";
 
 constexpr const char* waveTitle = "Smart WAV Import";
-constexpr const char* instrumentTitle = "SFZ / SF2 import";
+constexpr const char8_t* instrumentTitleCzech = u8"Import SFZ / SF2";
+constexpr const char8_t* instrumentTitle = u8"SFZ / SF2 import";
 
 juce::File fileOfPath (const juce::String& path)
 {
@@ -126,7 +127,7 @@ juce::File importTargetFolder (ImportKind kind, const juce::File& projectFolder,
 /** How one import reports on its PLAY MODE load. */
 struct ImportActions::PlayerLoad
 {
-    const char* title;
+    juce::String title;
     const char* loadingStatus;
     const char* errorStatus;
     void (ImportActions::*finish) (bool playerOk);
@@ -223,14 +224,16 @@ void ImportActions::importInstrumentFile (const juce::File& file)
 
     if (! result.ok || ! controller.importInstrument (result.regions, folder, message))
     {
-        context.state.setStatus ("INSTRUMENT IMPORT ERROR", theme::error);
-        context.prompts.warn (instrumentTitle, message);
+        context.state.setStatus (context.state.pick (u8"CHYBA IMPORTU NÁSTROJE", u8"INSTRUMENT IMPORT ERROR"),
+                                 theme::error);
+        context.prompts.warn (context.state.pick (instrumentTitleCzech, instrumentTitle), message);
         refreshAndLayOut();
         return;
     }
 
     showImportedRegions (controller.getRegions().size() - result.regions.size());
-    playImport ({ instrumentTitle, "INSTRUMENT READY | QELO PLAYER LOADING...", "INSTRUMENT READY | PLAYER ERROR",
+    playImport ({ context.state.pick (instrumentTitleCzech, instrumentTitle),
+                  "INSTRUMENT READY | QELO PLAYER LOADING...", "INSTRUMENT READY | PLAYER ERROR",
                   &ImportActions::finishInstrumentImport },
                 message);
 }

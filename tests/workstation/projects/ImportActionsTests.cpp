@@ -295,6 +295,14 @@ TEST_F (ImportActionsTest, AnInstrumentWithNothingUsableChangesNothing)
         EXPECT_EQ (state.view, View::exportPage);
     }
 
+    // The workstation's own words around the refusal speak the workstation's language.
+    state.language = Language::czech;
+    imports.importDroppedFiles ({ missingSample.getFullPathName() });
+    EXPECT_EQ (status(), juce::String (u8"CHYBA IMPORTU NÁSTROJE"));
+    ASSERT_FALSE (prompts.boxes.empty());
+    EXPECT_EQ (lastBox().title, "Import SFZ / SF2");
+    state.language = Language::english;
+
     // A path that is no instrument at all is not even tried.
     const auto boxes = prompts.boxes.size();
     imports.importInstrumentFile (scratch / "Broken");

@@ -139,28 +139,16 @@ public:
 
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override
     {
-        return forward (index,
-                        [info] (IPluginFactory* factory, int32 local)
-                        {
-                            auto* second = as<IPluginFactory2> (factory, IPluginFactory2_iid);
-                            const auto result =
-                                second != nullptr ? second->getClassInfo2 (local, info) : kNotImplemented;
-                            release (second);
-                            return result;
-                        });
+        return forwardAs<IPluginFactory2> (index, IPluginFactory2_iid,
+                                           [info] (IPluginFactory2* second, int32 local)
+                                           { return second->getClassInfo2 (local, info); });
     }
 
     tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) override
     {
-        return forward (index,
-                        [info] (IPluginFactory* factory, int32 local)
-                        {
-                            auto* third = as<IPluginFactory3> (factory, IPluginFactory3_iid);
-                            const auto result =
-                                third != nullptr ? third->getClassInfoUnicode (local, info) : kNotImplemented;
-                            release (third);
-                            return result;
-                        });
+        return forwardAs<IPluginFactory3> (index, IPluginFactory3_iid,
+                                           [info] (IPluginFactory3* third, int32 local)
+                                           { return third->getClassInfoUnicode (local, info); });
     }
 
     tresult PLUGIN_API createInstance (FIDString cid, FIDString wanted, void** object) override
@@ -210,6 +198,20 @@ private:
         }
 
         return kInvalidArgument;
+    }
+
+    /** The same, through a later interface of the member's factory, which an older member may not have. */
+    template <typename Interface, typename Call>
+    static tresult forwardAs (int32 index, const TUID iid, Call call)
+    {
+        return forward (index,
+                        [&] (IPluginFactory* factory, int32 local)
+                        {
+                            auto* later = as<Interface> (factory, iid);
+                            const auto result = later != nullptr ? call (later, local) : kNotImplemented;
+                            release (later);
+                            return result;
+                        });
     }
 
     std::atomic<uint32> references { 1 };

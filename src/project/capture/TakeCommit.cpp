@@ -270,14 +270,7 @@ juce::int64 bytesToSave (const RecordedTake& recording, const Treatment& treatme
 /** Everything but the files. A trimmed file starts at its onset, so the region needs no start offset. */
 ZevuraVegion describe (const RecordedTake& recording, const CaptureTake& take, const Treatment& treatment)
 {
-    ZevuraVegion region;
-    region.id = newRegionId();
-    region.rootKey = region.keyLow = region.keyHigh = take.note;
-    region.velocityLow = take.velocityLow;
-    region.velocityHigh = take.velocityHigh;
-    region.recordedMidiVelocity = take.captureVelocity;
-    region.repeatIndex = take.repeatIndex;
-
+    auto region = regionOfTake (take);
     region.zevuraVate = recording.zevuraVate;
     region.channels = recording.channels;
     region.frameCount = treatment.kept.getLength();
@@ -335,6 +328,18 @@ juce::String overFullScaleText (const CaptureTake& take, float excessDb)
     // The least excess still reads as one.
     return "Capture exceeds 0 dBFS by " + juce::String (std::max (excessDb, 0.1f), 1) + " dB (" + noteName (take.note)
            + " v" + juce::String (take.captureVelocity) + "). " + overFullScaleAdvice;
+}
+
+ZevuraVegion regionOfTake (const CaptureTake& take)
+{
+    ZevuraVegion region;
+    region.id = newRegionId();
+    region.rootKey = region.keyLow = region.keyHigh = take.note;
+    region.velocityLow = take.velocityLow;
+    region.velocityHigh = take.velocityHigh;
+    region.recordedMidiVelocity = take.captureVelocity;
+    region.repeatIndex = take.repeatIndex;
+    return region;
 }
 
 TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& take, const CapturePlan& plan,

@@ -50,6 +50,9 @@ juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes);
 /** The refusal of a take whose peak went `excessDb` over full scale, naming the take and what to do. */
 juce::String overFullScaleText (const CaptureTake& take, float excessDb);
 
+/** A new region, with a fresh id, at the take's key and velocity layer: what every take's region starts from. */
+ZevuraVegion regionOfTake (const CaptureTake& take);
+
 /** Checks a take, trims and levels it as the plan asks, and saves it as a verified WAV in the folder's
     "samples", with the raw take in "Originals" when the two differ. Never replaces a file, and a
     refused take leaves none. Any thread but the audio thread. */

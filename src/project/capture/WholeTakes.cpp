@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "project/ProjectFile.h"
 #include "project/capture/StepMachine.h"
+#include "project/capture/TakeCommit.h"
 #include "project/capture/TakeNames.h"
 #include "samples/WavReader.h"
 
@@ -78,16 +79,10 @@ std::optional<PcmFormat> takeFormatOf (const juce::File& wav, const CapturePlan&
 ZevuraVegion describeLeftTake (const CaptureTake& take, const CapturePlan& plan, const juce::File& wav,
                                const juce::File& raw, const PcmFormat& format, juce::int64 frames)
 {
-    ZevuraVegion region;
-    region.id = newRegionId();
+    auto region = regionOfTake (take);
     region.wav = wav;
     region.originalWav = raw;
     region.sourceName = wav.getFileName();
-    region.rootKey = region.keyLow = region.keyHigh = take.note;
-    region.velocityLow = take.velocityLow;
-    region.velocityHigh = take.velocityHigh;
-    region.recordedMidiVelocity = take.captureVelocity;
-    region.repeatIndex = take.repeatIndex;
     region.zevuraVate = format.sampleRate;
     region.channels = format.channels;
     region.frameCount = static_cast<int> (frames);

@@ -254,6 +254,29 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
     EXPECT_THAT (mapOf (import().regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
 }
 
+TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
+{
+    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 30 }, { sample, 0 } };
+    auto panned = bongo;
+    panned.insert (panned.begin() + 1, { pan, 200 });
+
+    // A kit that doubles its drums in a second instrument, as General MIDI banks do, and a preset of the first
+    // instrument alone.
+    font.instruments = { { bongo, { { keys, 62, 62 }, { sample, 0 } } }, { bongo, bongo, panned } };
+    font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } }, { { { Sf2::instrument, 0 } } } };
+
+    const auto regions = import().regions;
+
+    ASSERT_THAT (mapOf (regions), ElementsAre ("61-61 1-127 57 mono", "62-62 1-127 57 mono", "61-61 1-127 57 mono",
+                                               "61-61 1-127 57 mono", "62-62 1-127 57 mono"));
+    EXPECT_NEAR (regions[0].gainDb, -3.0f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
+    EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
+    EXPECT_FLOAT_EQ (regions[2].gainDb, -3.0f);
+    EXPECT_FLOAT_EQ (regions[2].pan, 0.4f);
+    EXPECT_FLOAT_EQ (regions[3].gainDb, -3.0f);
+    EXPECT_EQ (regions[3].wav, regions[0].wav);
+}
+
 TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
 {
     font.headers[0].correction = -7;
@@ -491,7 +514,7 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         const char* what;
         Sf2::Zone preset, instrument;
         int correction = 0;
-        bool isPair = false;
+        bool isPair = false, isDoubled = false;
     } cases[] = {
         { "plain", {}, {} },
         { "coarse and fine", { { coarseTune, -1 }, { fineTune, 30 } }, { { coarseTune, 3 }, { fineTune, -45 } } },
@@ -501,12 +524,13 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         { "attenuation", { { attenuation, 120 } }, { { attenuation, 30 } } },
         { "pan", { { pan, 300 } }, { { pan, -100 } } },
         { "pair without links", {}, {}, 0, true },
+        { "two instruments playing alike", {}, { { attenuation, 60 } }, 0, false, true },
     };
 
     std::optional<double> plainDb;
     font.bankName = std::string ("Tones", 6); // Other players want a name of even length.
 
-    for (const auto& [what, preset, instrumentZone, correction, isPair] : cases)
+    for (const auto& [what, preset, instrumentZone, correction, isPair, isDoubled] : cases)
     {
         SCOPED_TRACE (what);
         font.smpl = left;
@@ -529,6 +553,12 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         auto presetZone = preset;
         presetZone.push_back ({ Sf2::instrument, 0 });
         font.presets = { { presetZone } };
+
+        if (isDoubled)
+        {
+            font.instruments.push_back (font.instruments[0]);
+            font.presets[0].push_back ({ { Sf2::instrument, 1 } });
+        }
 
         const auto file = save (source / "Font.sf2", font.build());
         const auto regions = importSf2Instrument (file, out).regions;
@@ -562,9 +592,17 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
                      isPair ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
 
+        // Two voices that play alike add up to twice the amplitude, which is no attenuation of the file's.
+        const auto doublingDb = isDoubled ? juce::Decibels::gainToDecibels (2.0) : 0.0;
+
         if (! isPair)
         {
-            EXPECT_NEAR (levelDb - *plainDb, 0.4 * region.gainDb, 0.5);
+            EXPECT_NEAR (levelDb - *plainDb, 0.4 * (region.gainDb - doublingDb) + doublingDb, 0.5);
+        }
+
+        if (isDoubled)
+        {
+            EXPECT_EQ (regions.size(), 1);
         }
     }
 }
@@ -581,6 +619,11 @@ struct Dump
     struct Zone
     {
         juce::String sampleName, sampleLine, rangeLine {};
+        juce::String envelopeLine {};
+        int preset = 0;
+
+        /** What the dump shows of how the zone plays; it leaves out the pan and the attenuation. */
+        juce::String playing() const { return sampleLine + rangeLine + envelopeLine; }
     };
 
     static int numberAfter (const juce::String& line, const char* label)
@@ -592,6 +635,7 @@ struct Dump
     {
         std::map<juce::String, std::vector<Zone>> instruments;
         juce::String name;
+        int preset = -1;
 
         for (const auto& line : juce::StringArray::fromLines (toolOutput ("sf2dump", { file.getFullPathName() })))
         {
@@ -611,9 +655,16 @@ struct Dump
                     { before (", Fine Tune").fromFirstOccurrenceOf (": ", false, false), text });
             else if (text.startsWith ("Key range=") && ! text.startsWith ("Key range=None"))
                 instruments[name].back().rangeLine = text;
+            else if (text.startsWith ("EG1PreAttackDelay="))
+                instruments[name].back().envelopeLine = text;
+            else if (text.contains (" (Preset bag: "))
+                ++preset;
             else if (text.startsWith ("Instrument: "))
-                for (const auto& zone : instruments.at (text.fromFirstOccurrenceOf (": ", false, false)))
+                for (auto zone : instruments.at (text.fromFirstOccurrenceOf (": ", false, false)))
+                {
+                    zone.preset = preset;
                     zones.push_back (zone);
+                }
         }
     }
 
@@ -632,10 +683,27 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
 
     const auto content = contentOf (file);
     const auto smpl = content.find ("sdtasmpl") + 12;
-    int next = 0, spreadZones = 0;
+    int next = 0, spreadZones = 0, alikeZones = 0;
+    std::set<std::pair<int, juce::String>> zonesOfPreset;
 
-    for (const auto& [name, line, range] : dump.zones)
+    for (const auto& zone : dump.zones)
     {
+        const auto& [name, line, range, envelope, preset] = zone;
+        const auto low = Dump::numberAfter (range, "="), high = Dump::numberAfter (range, "-");
+
+        // A kit may play a drum twice, in two of its instruments: one region plays both. The dump leaves out the
+        // pan and the attenuation, so a zone that looks like an earlier one may still have a region of its own.
+        const bool looksPlayed = ! zonesOfPreset.insert ({ preset, zone.playing() }).second;
+        const bool hasRegion = next < result.regions.size()
+                               && result.regions.getReference (next).sourceName == "TimGM6mb.sf2: " + name
+                               && result.regions.getReference (next).keyLow == low;
+
+        if (looksPlayed && ! hasRegion)
+        {
+            ++alikeZones;
+            continue;
+        }
+
         const auto& header = dump.samples.at (name);
         const auto start = Dump::numberAfter (header.positions, "Start:");
         const auto fromStart = [&] (const juce::String& text, const char* label)
@@ -643,7 +711,6 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
         const auto frames = fromStart (header.positions, "End:");
         const bool loops = line.contains ("Loop Start:");
         const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
-        const auto low = Dump::numberAfter (range, "="), high = Dump::numberAfter (range, "-");
         const auto cents = Dump::numberAfter (line, "Fine Tune:") + (juce::int8) header.correction;
 
         // A zone off the usual scale has a region for each of its keys, rooted there.
@@ -679,7 +746,9 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     }
 
     EXPECT_EQ (next, result.regions.size());
-    EXPECT_EQ (spreadZones, 52);
+    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum.
+    EXPECT_EQ (spreadZones, 47);
+    EXPECT_EQ (alikeZones, 242);
 }
 
 //==============================================================================

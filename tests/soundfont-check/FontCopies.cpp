@@ -1,6 +1,7 @@
 #include "FontCopies.h"
 
 #include "samples/Sf2Format.h"
+#include "samples/import/Sf2Tables.h"
 
 namespace qelo::check
 {
@@ -192,5 +193,44 @@ std::optional<std::vector<PresetCopy>> presetCopies (const std::string& font)
     }
 
     return copies;
+}
+
+std::string withReadGeneratorsOnly (std::string font)
+{
+    /** Marked reserved by the standard. */
+    constexpr int reservedGenerator = 42;
+    constexpr std::size_t modulatorAmount = 4;
+
+    const std::string_view bytes (font);
+
+    if (bytes.size() < 12)
+        return font;
+
+    for (const auto& list : chunksIn (bytes.substr (12)))
+    {
+        if (list.id != "LIST" || list.data.substr (0, 4) != "pdta")
+            continue;
+
+        for (const auto& table : chunksIn (list.data.substr (4)))
+        {
+            const auto at = (std::size_t) (table.data.data() - bytes.data());
+
+            if (table.id == "pgen" || table.id == "igen")
+            {
+                for (std::size_t record = at; record + sf2::Generator::bytes <= at + table.data.size();
+                     record += sf2::Generator::bytes)
+                    if (! sf2::isReadGenerator (read16 (bytes, record + sf2::Generator::op)))
+                        put16 (font, record + sf2::Generator::op, reservedGenerator);
+            }
+            else if (table.id == "pmod" || table.id == "imod")
+            {
+                for (std::size_t record = at; record + sf2::Modulator::bytes <= at + table.data.size();
+                     record += sf2::Modulator::bytes)
+                    put16 (font, record + modulatorAmount, 0);
+            }
+        }
+    }
+
+    return font;
 }
 } // namespace qelo::check

@@ -22,4 +22,8 @@ struct PresetCopy
 /** Every preset of the font, each with the font's instruments and samples as they are. Empty when the font
     is not one that this can cut. */
 std::optional<std::vector<PresetCopy>> presetCopies (const std::string& font);
+
+/** The font as the import reads it: every generator that the import passes over becomes a reserved one, which
+    players ignore too, and every modulator of the file does nothing. Players' own default modulators stay. */
+std::string withReadGeneratorsOnly (std::string font);
 } // namespace qelo::check

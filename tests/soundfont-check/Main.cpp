@@ -1,6 +1,8 @@
 // Takes each preset of a SoundFont through the program's SF2 import and its SF2 export, lets fluidsynth play
 // the preset from the original and from the export, note by note, and compares what it plays: pitch, level at
-// a hard and a softer velocity, and both channels.
+// a hard and a softer velocity, and both channels. It compares the export once more with the original as the
+// import reads it, without the generators and modulators that the import passes over, so that what those add
+// (filters, modulation, vibrato, hold) is told apart from what the import and the export change.
 //
 //   soundfont_check FONT WORK_FOLDER [PRESET_INDEX...]
 //   soundfont_check --measure WORK_FOLDER     checks the pitch measure on sox sines
@@ -195,6 +197,10 @@ struct PresetFigures
     double loweredByDb = 0.0;
     int notes = 0, unpitched = 0, oneSided = 0, lostStereo = 0, silentInExport = 0;
     double worstCents = 0.0, worstHardDb = 0.0, worstSoftDb = 0.0;
+
+    /** Against the original with only the generators that the import reads (`withReadGeneratorsOnly`). */
+    double worstReadCents = 0.0, worstReadHardDb = 0.0;
+    int readOneSided = 0;
 };
 
 /** The export's own word on how far it turned every zone down. */
@@ -222,6 +228,9 @@ PresetFigures checkPreset (const PresetCopy& preset, const juce::File& work, std
 
     const auto copy = folder.getChildFile (stem + ".sf2");
     copy.replaceWithData (preset.bytes.data(), preset.bytes.size());
+    const auto readOnly = withReadGeneratorsOnly (preset.bytes);
+    const auto readCopy = folder.getChildFile (stem + "-read.sf2");
+    readCopy.replaceWithData (readOnly.data(), readOnly.size());
 
     const auto imported = importSf2Instrument (copy, folder.getChildFile ("import"));
 
@@ -258,6 +267,8 @@ PresetFigures checkPreset (const PresetCopy& preset, const juce::File& work, std
         render (copy, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("original.wav"));
     const auto replayed =
         render (exported.file, {}, notes, folder.getChildFile ("exported.mid"), folder.getChildFile ("exported.wav"));
+    const auto playedAsRead =
+        render (readCopy, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("read.wav"));
 
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
@@ -282,11 +293,25 @@ PresetFigures checkPreset (const PresetCopy& preset, const juce::File& work, std
         figures.oneSided += note.isOneSided() ? 1 : 0;
         figures.lostStereo += note.lostStereo() ? 1 : 0;
 
+        const auto asRead = compare (notes[i], playedAsRead[i], replayed[i], ! preset.isDrumKit());
+
+        if (asRead.sounds())
+        {
+            if (const auto readPitch = asRead.pitchDifference())
+                figures.worstReadCents = worse (figures.worstReadCents, *readPitch);
+
+            if (note.note.velocity == hardVelocity)
+                figures.worstReadHardDb =
+                    worse (figures.worstReadHardDb, note.exported.isSilent() ? -200.0 : asRead.levelDifferenceDb());
+
+            figures.readOneSided += asRead.isOneSided() ? 1 : 0;
+        }
+
         notesOut << preset.index << '\t' << preset.name << '\t' << note.note.key << '\t' << note.note.velocity << '\t'
                  << (note.originalHz ? juce::String (*note.originalHz, 2) : "-") << '\t'
                  << (note.exportedHz ? juce::String (*note.exportedHz, 2) : "-") << '\t'
                  << (pitch ? juce::String (*pitch, 1) : "-") << '\t' << juce::String (note.original.bothDb, 2) << '\t'
-                 << juce::String (note.exported.bothDb, 2) << '\t'
+                 << juce::String (note.exported.bothDb, 2) << '\t' << juce::String (asRead.original.bothDb, 2) << '\t'
                  << juce::String (note.original.leftDb - note.original.rightDb, 1) << '\t'
                  << juce::String (note.exported.leftDb - note.exported.rightDb, 1) << '\t'
                  << juce::String (note.original.correlation, 3) << '\t' << juce::String (note.exported.correlation, 3)
@@ -312,12 +337,14 @@ void printPreset (std::ostream& out, const PresetFigures& f)
     out << f.notes << '\t' << (f.preset.isDrumKit() ? juce::String ("-") : juce::String (f.worstCents, 1)) << '\t'
         << juce::String (f.worstHardDb, 2) << '\t' << juce::String (f.worstSoftDb, 2) << '\t' << f.oneSided << '\t'
         << f.lostStereo << '\t' << f.unpitched << '\t' << f.silentInExport << '\t' << juce::String (f.loweredByDb, 1)
-        << '\n';
+        << '\t' << (f.preset.isDrumKit() ? juce::String ("-") : juce::String (f.worstReadCents, 1)) << '\t'
+        << juce::String (f.worstReadHardDb, 2) << '\t' << f.readOneSided << '\n';
 }
 
 void printSummary (std::ostream& out, const std::vector<PresetFigures>& all)
 {
-    int failed = 0, pitched = 0, inTune = 0, level = 0, sided = 0, stereo = 0;
+    int failed = 0, pitched = 0, inTune = 0, level = 0, sided = 0, stereo = 0, inTuneAsRead = 0, levelAsRead = 0,
+        sidedAsRead = 0;
 
     for (const auto& f : all)
     {
@@ -331,9 +358,12 @@ void printSummary (std::ostream& out, const std::vector<PresetFigures>& all)
         {
             ++pitched;
             inTune += std::abs (f.worstCents) <= centsBound ? 1 : 0;
+            inTuneAsRead += std::abs (f.worstReadCents) <= centsBound ? 1 : 0;
         }
 
         level += std::abs (f.worstHardDb) <= levelBoundDb ? 1 : 0;
+        levelAsRead += std::abs (f.worstReadHardDb) <= levelBoundDb ? 1 : 0;
+        sidedAsRead += f.readOneSided == 0 ? 1 : 0;
         sided += f.oneSided == 0 ? 1 : 0;
         stereo += f.lostStereo == 0 ? 1 : 0;
     }
@@ -343,7 +373,11 @@ void printSummary (std::ostream& out, const std::vector<PresetFigures>& all)
         << "pitch within " << centsBound << " cents: " << inTune << " of " << pitched << " melodic presets\n"
         << "level at velocity 127 within " << levelBoundDb << " dB: " << level << " of " << done << '\n'
         << "both channels where the original has them: " << sided << " of " << done << '\n'
-        << "stereo kept where the original is stereo: " << stereo << " of " << done << '\n';
+        << "stereo kept where the original is stereo: " << stereo << " of " << done << '\n'
+        << "against the original with only the generators that the import reads:\n"
+        << "  pitch within " << centsBound << " cents: " << inTuneAsRead << " of " << pitched << " melodic presets\n"
+        << "  level at velocity 127 within " << levelBoundDb << " dB: " << levelAsRead << " of " << done << '\n'
+        << "  both channels where it has them: " << sidedAsRead << " of " << done << '\n';
 }
 
 int checkFont (const juce::File& font, const juce::File& work, const std::set<int>& only)
@@ -367,11 +401,12 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
     work.createDirectory();
     std::ofstream notesOut (work.getChildFile ("notes.tsv").getFullPathName().toStdString());
     std::ofstream presetsOut (work.getChildFile ("presets.tsv").getFullPathName().toStdString());
-    notesOut << "preset\tname\tkey\tvelocity\toriginal Hz\texported Hz\tcents\toriginal dB\texported dB\t"
+    notesOut << "preset\tname\tkey\tvelocity\toriginal Hz\texported Hz\tcents\toriginal dB\texported dB\tas read dB\t"
                 "original L-R dB\texported L-R dB\toriginal correlation\texported correlation\n";
     const auto header = "preset\tbank:program\tname\tnotes\tworst cents\tworst dB at 127\tworst dB at 64\t"
                         "one-sided notes\tnotes that lost stereo\tnotes without pitch\tnotes silent in export\t"
-                        "export lowered by dB\n";
+                        "export lowered by dB\tworst cents as read\tworst dB at 127 as read\t"
+                        "one-sided notes as read\n";
     presetsOut << header;
     std::cout << header;
 

@@ -32,6 +32,24 @@ struct Sound
 /** The left sample's index and the right one's, or noRightHalf. */
 using SoundKey = std::pair<std::size_t, std::size_t>;
 
+/** All that sets how a zone, or the two zones of a pair, sounds. */
+struct Voicing
+{
+    SoundKey sound;
+    sf2::Range keys, velocities;
+    sf2::Playback playback, otherHalf;
+
+    bool operator== (const Voicing&) const = default;
+};
+
+/** The regions made for one voicing of the preset, and how many of its zones play it. */
+struct Voiced
+{
+    Voicing voicing;
+    int firstRegion = 0, endRegion = 0, zones = 1;
+    float gainDb = 0.0f; ///< Of one zone.
+};
+
 /** What an import is going to make, worked out before anything is written. */
 struct Plan
 {
@@ -39,6 +57,10 @@ struct Plan
     juce::Array<ZevuraVegion> regions; ///< Still without their files.
     std::vector<SoundKey> soundOfRegion;
     juce::int64 audioBytes = 0;
+
+    /** Of the preset being planned. */
+    std::size_t preset = 0;
+    std::vector<Voiced> voicedInPreset;
 };
 
 /** A zone with its sample, and the zone that plays the other half of a pair with it. */
@@ -242,13 +264,34 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     const auto partner = other ? std::optional (other == &main ? placed.sample : other->sample)
                                : sf2::stereoPartnerOf (tables, placed.sample);
 
-    const auto sound = soundOf (main.sample, partner);
     const auto key = keyOf (main.sample, partner);
+    const auto& zone = *main.zone;
+    const Voicing voicing { key, zone.keys, zone.velocities, zone.playback,
+                            other ? (other == &main ? placed : *other).zone->playback : sf2::Playback {} };
+
+    if (zone.preset != plan.preset)
+        plan.voicedInPreset.clear();
+
+    plan.preset = zone.preset;
+
+    // Zones of one preset that play alike sound together, as one zone twice as loud: one region says so, where
+    // two would each play alone in PLAY MODE.
+    if (const auto same = std::ranges::find (plan.voicedInPreset, voicing, &Voiced::voicing);
+        same != plan.voicedInPreset.end())
+    {
+        const auto gainDb = same->gainDb + (float) juce::Decibels::gainToDecibels ((double) ++same->zones);
+
+        for (int i = same->firstRegion; i < same->endRegion; ++i)
+            plan.regions.getReference (i).gainDb = gainDb;
+
+        return;
+    }
+
+    const auto sound = soundOf (main.sample, partner);
 
     if (plan.sounds.try_emplace (key, sound).second)
         plan.audioBytes += sound.audio.bytes();
 
-    const auto& zone = *main.zone;
     auto region = regionFor (zone, main.sample, sound.audio, fileName);
 
     // Each half sits where its zone places it, which for most pairs leaves the pair in the middle.
@@ -256,11 +299,15 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
         region.pan = std::clamp (
             (float) (placed.zone->playback.pan + other->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
 
+    const int firstRegion = plan.regions.size();
+
     for (const auto& one : spreadOverScale (region, zone.playback.scaleTuning))
     {
         plan.regions.add (one);
         plan.soundOfRegion.push_back (key);
     }
+
+    plan.voicedInPreset.push_back ({ voicing, firstRegion, plan.regions.size(), 1, region.gainDb });
 }
 
 Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones, const juce::String& fileName)

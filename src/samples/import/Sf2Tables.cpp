@@ -2,6 +2,9 @@
 
 #include "samples/Riff.h"
 
+#include <algorithm>
+#include <array>
+
 namespace qelo::sf2
 {
 namespace
@@ -89,6 +92,31 @@ void applyGenerator (Zone& zone, int op, juce::uint16 bits)
     // clang-format on
 }
 
+/** The generators that `applyGenerator` takes. */
+constexpr std::array readGenerators { Op::instrument,
+                                      Op::sampleID,
+                                      Op::keyRange,
+                                      Op::velRange,
+                                      Op::overridingRootKey,
+                                      Op::sampleModes,
+                                      Op::startAddrsOffset,
+                                      Op::endAddrsOffset,
+                                      Op::startloopAddrsOffset,
+                                      Op::endloopAddrsOffset,
+                                      Op::startAddrsCoarseOffset,
+                                      Op::endAddrsCoarseOffset,
+                                      Op::startloopAddrsCoarseOffset,
+                                      Op::endloopAddrsCoarseOffset,
+                                      Op::coarseTune,
+                                      Op::fineTune,
+                                      Op::scaleTuning,
+                                      Op::pan,
+                                      Op::initialAttenuation,
+                                      Op::attackVolEnv,
+                                      Op::decayVolEnv,
+                                      Op::sustainVolEnv,
+                                      Op::releaseVolEnv };
+
 Zone narrowed (Zone zone, const Zone& outer)
 {
     zone.keys = zone.keys & outer.keys;
@@ -105,7 +133,7 @@ public:
     {
         for (std::size_t preset = 0; preset + 1 < tables.presets.headers.size(); ++preset)
             forEachZone (tables.presets, preset, &Zone::instrument, Playback::presetDefaults(),
-                         [this] (const Zone& zone) { addZonesOf (zone); });
+                         [this, preset] (const Zone& zone) { addZonesOf (zone, preset); });
 
         if (isTooLarge())
             return {};
@@ -116,7 +144,7 @@ public:
 private:
     bool isTooLarge() const { return zones.size() > mostZones || recordsVisited > mostRecordsVisited; }
 
-    void addZonesOf (const Zone& presetZone)
+    void addZonesOf (const Zone& presetZone, std::size_t preset)
     {
         ++visits;
         forEachZone (tables.instruments, *presetZone.instrument, &Zone::sample, {},
@@ -125,6 +153,7 @@ private:
                          auto zone = narrowed (instrumentZone, presetZone);
                          zone.playback = instrumentZone.playback.playedBy (presetZone.playback);
                          zone.visit = visits;
+                         zone.preset = preset;
 
                          if (! zone.keys.isEmpty() && ! zone.velocities.isEmpty())
                              zones.push_back (zone);
@@ -330,5 +359,10 @@ Playback Playback::playedBy (const Playback& preset) const
 std::optional<std::vector<Zone>> playedZones (const Tables& tables)
 {
     return ZoneWalk (tables).run();
+}
+
+bool isReadGenerator (int op)
+{
+    return std::ranges::find (readGenerators, op) != readGenerators.end();
 }
 } // namespace qelo::sf2

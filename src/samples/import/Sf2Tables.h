@@ -132,6 +132,8 @@ struct Playback
 
     /** An instrument zone's values with those of the preset zone that plays it added. */
     Playback playedBy (const Playback& preset) const;
+
+    bool operator== (const Playback&) const = default;
 };
 
 struct Zone
@@ -139,10 +141,14 @@ struct Zone
     Range keys { 0, 127 }, velocities { 1, 127 };
     std::optional<std::size_t> instrument, sample;
     Playback playback;
-    std::size_t visit = 0; ///< Which preset zone's visit to an instrument made it. The halves of a pair share one.
+    std::size_t visit = 0;  ///< Which preset zone's visit to an instrument made it. The halves of a pair share one.
+    std::size_t preset = 0; ///< The preset that plays it.
 };
 
 /** Every instrument zone that has a sample, once for each preset zone that plays it, in the file's order and
     narrowed to the ranges in which it sounds. Empty when they are too many: the two levels multiply. */
 std::optional<std::vector<Zone>> playedZones (const Tables& tables);
+
+/** Whether the import reads this generator; it passes over all others. */
+bool isReadGenerator (int op);
 } // namespace qelo::sf2

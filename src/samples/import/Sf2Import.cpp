@@ -6,6 +6,7 @@
 #include "samples/Riff.h"
 #include "samples/import/Sf2Tables.h"
 
+#include <map>
 #include <set>
 
 namespace qelo
@@ -39,13 +40,12 @@ struct Voicing
     sf2::Range keys, velocities;
     sf2::Playback playback, otherHalf;
 
-    bool operator== (const Voicing&) const = default;
+    auto operator<=> (const Voicing&) const = default;
 };
 
 /** The regions made for one voicing of the preset, and how many of its zones play it. */
 struct Voiced
 {
-    Voicing voicing;
     int firstRegion = 0, endRegion = 0, zones = 1;
     float gainDb = 0.0f; ///< Of one zone.
 };
@@ -60,7 +60,7 @@ struct Plan
 
     /** Of the preset being planned. */
     std::size_t preset = 0;
-    std::vector<Voiced> voicedInPreset;
+    std::map<Voicing, Voiced> voicedInPreset;
 };
 
 /** A zone with its sample, and the zone that plays the other half of a pair with it. */
@@ -276,12 +276,12 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
 
     // Zones of one preset that play alike sound together, as one zone twice as loud: one region says so, where
     // two would each play alone in PLAY MODE.
-    if (const auto same = std::ranges::find (plan.voicedInPreset, voicing, &Voiced::voicing);
-        same != plan.voicedInPreset.end())
+    if (const auto same = plan.voicedInPreset.find (voicing); same != plan.voicedInPreset.end())
     {
-        const auto gainDb = same->gainDb + (float) juce::Decibels::gainToDecibels ((double) ++same->zones);
+        auto& voiced = same->second;
+        const auto gainDb = voiced.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++voiced.zones);
 
-        for (int i = same->firstRegion; i < same->endRegion; ++i)
+        for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
             plan.regions.getReference (i).gainDb = gainDb;
 
         return;
@@ -307,7 +307,7 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
         plan.soundOfRegion.push_back (key);
     }
 
-    plan.voicedInPreset.push_back ({ voicing, firstRegion, plan.regions.size(), 1, region.gainDb });
+    plan.voicedInPreset.try_emplace (voicing, Voiced { firstRegion, plan.regions.size(), 1, region.gainDb });
 }
 
 Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones, const juce::String& fileName)

@@ -86,7 +86,7 @@ struct Range
     int low = 0, high = 0; ///< Both inclusive.
 
     bool isEmpty() const { return low > high; }
-    bool operator== (const Range&) const = default;
+    auto operator<=> (const Range&) const = default;
     Range operator& (Range other) const { return { std::max (low, other.low), std::min (high, other.high) }; }
 };
 
@@ -133,7 +133,7 @@ struct Playback
     /** An instrument zone's values with those of the preset zone that plays it added. */
     Playback playedBy (const Playback& preset) const;
 
-    bool operator== (const Playback&) const = default;
+    auto operator<=> (const Playback&) const = default;
 };
 
 struct Zone

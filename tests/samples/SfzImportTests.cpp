@@ -11,6 +11,7 @@ namespace qelo
 namespace
 {
 using testing::ElementsAre;
+using testing::FloatNear;
 namespace bytes = test::bytes;
 
 struct Sfz : testing::Test
@@ -155,6 +156,21 @@ TEST_F (Sfz, RegionsInheritFromTheSectionsInForce)
                                      ElementsAre (0.0f, 0.0f, 100.0f, 0.0f)));
 }
 
+TEST_F (Sfz, RegionsThatPlayAlikeBecomeOneLouderRegion)
+{
+    const auto result = import ("<group> volume=-3 <region> sample=a.wav <region> sample=a.wav\n"
+                                "<region> sample=a.wav pan=20 <region> sample=a.wav seq_position=2\n"
+                                "<group> volume=-3 <region> sample=a.wav");
+    std::vector<std::array<float, 3>> found;
+
+    for (const auto& region : result.regions)
+        found.push_back ({ region.gainDb, region.pan, (float) region.repeatIndex });
+
+    EXPECT_THAT (found, ElementsAre (ElementsAre (FloatNear (-3.0f + 9.5424f, 0.001f), 0.0f, 1.0f),
+                                     ElementsAre (-3.0f, 0.2f, 1.0f), ElementsAre (-3.0f, 0.0f, 2.0f)));
+    EXPECT_TRUE (result.message.startsWith ("SFZ imported: 3 playable zones")) << result.message;
+}
+
 TEST_F (Sfz, SamplesAreFoundHoweverTheirPathsAreSpelled)
 {
     const auto piano = addSample (u8"Vzorky/Můj klavír C4.wav");
@@ -294,14 +310,29 @@ TEST_F (Sfz, AGeneralMidiSetConvertedByAnotherProgramImports)
     const auto files = scratch.root().findChildFiles (juce::File::findFiles, true, "*.sfz");
     ASSERT_EQ (files.size(), 136);
 
+    int alikeRegions = 0;
+
     for (const auto& file : files)
     {
-        const auto lines = juce::StringArray::fromLines (file.loadFileAsString());
-        const auto result = importSfzInstrument (file);
+        // The program writes each region as its own block of lines; a kit that plays a drum twice writes the
+        // same block twice, and one region plays both.
+        juce::StringArray blocks;
 
+        for (const auto& block : juce::StringArray::fromTokens (file.loadFileAsString(), "<", ""))
+            if (block.startsWith ("region>"))
+                blocks.add (block.trim());
+
+        const auto regionBlocks = blocks.size();
+        blocks.removeDuplicates (false);
+        alikeRegions += regionBlocks - blocks.size();
+
+        const auto result = importSfzInstrument (file);
         EXPECT_TRUE (result.ok) << file.getFileName() << ": " << result.message;
-        EXPECT_EQ (result.regions.size(), std::count (lines.begin(), lines.end(), "<region>")) << file.getFileName();
+        EXPECT_EQ (result.regions.size(), blocks.size()) << file.getFileName();
     }
+
+    // As many as the SoundFont has zones that a preset plays twice.
+    EXPECT_EQ (alikeRegions, 242);
 }
 
 /** The other program stores each sample's root note and loop in its WAV as well as in the opcodes. Left to the
@@ -372,6 +403,8 @@ TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
         }
     }
 
-    EXPECT_EQ (regions, 2063);
+    // Of the 2,063 zones, a kit's second of a drum plays as one region with the first (242), and so do two zones of
+    // 5th Saw Wave, whose layer a fifth up differs only in the tuning that was taken out here.
+    EXPECT_EQ (regions, 2063 - 242 - 2);
 }
 } // namespace qelo

@@ -4,6 +4,8 @@
 #include "samples/import/SfzRegion.h"
 #include "samples/import/SourceFiles.h"
 
+#include <bit>
+#include <map>
 #include <set>
 
 namespace qelo
@@ -55,6 +57,34 @@ std::string_view trimmed (std::string_view text)
 
     text.remove_prefix (std::min (text.find_first_not_of (spaces), text.size()));
     return text.substr (0, text.find_last_not_of (spaces) + 1);
+}
+
+juce::String textOf (const juce::String& text)
+{
+    return juce::String (text.length()) + ":" + text;
+}
+
+juce::String textOf (const ZevuraVegion::CaselessPath& path)
+{
+    return textOf (path.file.getFullPathName().toLowerCase());
+}
+
+juce::String textOf (float value)
+{
+    return juce::String::toHexString ((juce::int64) std::bit_cast<juce::uint32> (value));
+}
+
+juce::String textOf (std::integral auto value)
+{
+    return juce::String ((juce::int64) value);
+}
+
+/** Every value of a region but its id: regions that play alike have the same text. */
+juce::String voicingOf (const ZevuraVegion& region)
+{
+    juce::String text;
+    std::apply ([&] (const auto&, const auto&... field) { ((text << textOf (field) << ' '), ...); }, region.tie());
+    return text;
 }
 
 juce::String samplePathOf (const SfzOpcodes& opcodes)
@@ -173,7 +203,7 @@ private:
 
     bool addRegion (const SfzOpcodes& opcodes)
     {
-        if (result.regions.size() == mostRegions || mergedBytes > mostMergedBytes)
+        if (++builtRegions > mostRegions || mergedBytes > mostMergedBytes)
             return failSfzImport (result, tooLargeText);
 
         for (const auto& name : ignoredSfzOpcodes (opcodes))
@@ -194,6 +224,17 @@ private:
 
         if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
             return failSfzImport (result, applied.getErrorMessage());
+
+        // Every region that holds a note sounds, so two that play alike sound as one twice as loud. One region
+        // says so, where two would each play alone in PLAY MODE.
+        if (const auto [same, isNew] = voicings.try_emplace (voicingOf (region), Alike { result.regions.size(), 1 });
+            ! isNew)
+        {
+            auto& alike = same->second;
+            result.regions.getReference (alike.region).gainDb =
+                region.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++alike.regions);
+            return true;
+        }
 
         region.id = newRegionId();
         result.regions.add (std::move (region));
@@ -254,6 +295,15 @@ private:
     std::string body;    ///< Its text so far.
     SfzOpcodes control, global, group;
     size_t mergedBytes = 0;
+    int builtRegions = 0; ///< Also those that an alike one plays.
+
+    /** The first region that plays each way, and how many regions of the file play that way. */
+    struct Alike
+    {
+        int region = 0, regions = 1;
+    };
+
+    std::map<juce::String, Alike> voicings;
 
     juce::StringArray ignoredNames; ///< In the order they were met.
     std::set<std::string> reportedNames;

@@ -607,6 +607,98 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
     }
 }
 
+/** The preset's envelope times add to the instrument's before they become seconds, and its sustain adds to the
+    instrument's; fluidsynth must then play the times and the level that the region holds. */
+TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTogether)
+{
+    constexpr int sampleRate = 44100, period = 100, rate = 48000;
+    constexpr double held = 1.0;
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = loopedSine (period, 100);
+    const auto frames = (juce::uint32) font.smpl.size();
+    font.headers = {
+        { .start = 0, .end = frames, .startLoop = period, .endLoop = frames - period, .rate = sampleRate, .pitch = 60 }
+    };
+
+    const auto play = [&] (const Sf2::Zone& preset, const Sf2::Zone& instrumentZone)
+    {
+        auto zone = instrumentZone;
+        zone.push_back ({ modes, 1 });
+        zone.push_back ({ sample, 0 });
+        font.instruments = { { zone } };
+        auto presetZone = preset;
+        presetZone.push_back ({ Sf2::instrument, 0 });
+        font.presets = { { presetZone } };
+
+        const auto file = save (source / "Font.sf2", font.build());
+        return std::pair (importSf2Instrument (file, out).regions,
+                          fluidsynthNote ({ .key = 60, .velocity = 127, .heldSeconds = held, .seconds = 1.5 }, file));
+    };
+
+    const auto levelDb = [] (const Audio& audio, double from, double to)
+    {
+        const auto slice = test::slice (audio, juce::roundToInt (from * rate), juce::roundToInt ((to - from) * rate));
+        return channelDb (slice, 0);
+    };
+
+    const auto [plainRegions, plain] = play ({}, {});
+    const auto [regions, shaped] = play ({ { attack, -1200 }, { decay, -1200 }, { sustain, 100 }, { release, -1200 } },
+                                         { { attack, 0 }, { decay, -3600 }, { sustain, 60 }, { release, 0 } });
+    ASSERT_EQ (regions.size(), 1);
+    const auto& r = regions[0];
+    const auto steadyDb = levelDb (plain, 0.6, 0.9);
+
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampReleaseMs), std::tuple (500.0f, 62.5f, 500.0f));
+
+    // The attack rises in a line of amplitude, so over 0.2 s to 0.3 s its square averages (0.2^2 + 0.2 * 0.3
+    // + 0.3^2) / 3 of the square at the attack's end, in seconds over its length.
+    const auto attackSeconds = r.ampAttackMs / 1000.0;
+    const auto rampDb = 10.0 * std::log10 ((0.04 + 0.06 + 0.09) / 3.0 / (attackSeconds * attackSeconds));
+    EXPECT_NEAR (levelDb (shaped, 0.2, 0.3) - steadyDb, rampDb, 0.5);
+
+    // fluidsynth's envelope spans 96 dB where the standard's spans 100: it plays 0.96 of a sustain's depth, and a
+    // release falls 96 dB in its time, steadily in dB.
+    constexpr double envelopeSpan = 0.96;
+    EXPECT_NEAR (levelDb (shaped, 0.7, 0.9) - steadyDb,
+                 envelopeSpan * juce::Decibels::gainToDecibels (r.ampSustainPercent / 100.0), 0.5);
+
+    const auto fallenDb = levelDb (shaped, held + 0.09, held + 0.11) - levelDb (shaped, held - 0.11, held - 0.09);
+    EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / (r.ampReleaseMs / 1000.0), 1.0);
+}
+
+/** A loop moved by the zone's offsets: fluidsynth sustains what the region loops, a tone that only that part of
+    the sample holds. */
+TEST_F (Sf2Import, FluidsynthLoopsWhereTheOffsetsMoveTheLoop)
+{
+    constexpr int sampleRate = 44100, low = 100, high = 50;
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = loopedSine (low, 400);
+    const auto tail = loopedSine (high, 800);
+    font.smpl.insert (font.smpl.end(), tail.begin(), tail.end());
+    const auto frames = (juce::uint32) font.smpl.size();
+
+    // The header loops the low tone; the zone moves the loop 32,768 + 7,232 points on, into the high one.
+    font.headers = {
+        { .start = 0, .end = frames, .startLoop = 1000, .endLoop = 11000, .rate = sampleRate, .pitch = 60 }
+    };
+    font.instruments = { { { { loopStartCoarseOffset, 1 },
+                             { loopStartOffset, 7232 },
+                             { loopEndCoarseOffset, 1 },
+                             { loopEndOffset, 7232 },
+                             { modes, 1 },
+                             { sample, 0 } } } };
+
+    const auto file = save (source / "Font.sf2", font.build());
+    const auto regions = importSf2Instrument (file, out).regions;
+    ASSERT_EQ (regions.size(), 1);
+    EXPECT_EQ (std::pair (regions[0].loopStart, regions[0].loopEnd), std::pair (41000, 51000));
+
+    // The sample plays through in 1.8 s at its own rate; from then on only the loop sounds.
+    const auto played = fluidsynthNote ({ .key = 60, .velocity = 127, .heldSeconds = 2.5, .seconds = 2.5 }, file);
+    const auto looped = test::slice (played, 48000 * 2, 48000 / 5);
+    EXPECT_NEAR (frequencyOf (looped, 48000.0), (double) sampleRate / high, 1.0);
+}
+
 /** What sf2dump says of a font whose presets narrow no range. */
 struct Dump
 {

@@ -238,6 +238,7 @@ private:
         std::uint64_t revision = 0;
         juce::File projectFile, projectFolder;
         juce::int64 captureStartedMs = 0, fileTimeMs = 0;
+        juce::int64 fileBytes = 0; ///< File times are coarse: a copy replaced in the same tick still differs in size.
     };
     mutable std::optional<WrittenCopy> lastRecoveryCopy;
 

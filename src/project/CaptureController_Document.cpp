@@ -398,7 +398,7 @@ juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) con
     if (const auto& last = lastRecoveryCopy;
         last && last->target == target && last->revision == revision && last->projectFile == origin.projectFile
         && last->projectFolder == origin.projectFolder && last->captureStartedMs == origin.captureStartedMs
-        && target.existsAsFile() && lastWriteTimeMs (target) == last->fileTimeMs)
+        && target.existsAsFile() && lastWriteTimeMs (target) == last->fileTimeMs && target.getSize() == last->fileBytes)
         return juce::Result::ok();
 
     const auto content = document.getContent();
@@ -411,7 +411,8 @@ juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) con
                                          origin.projectFile,
                                          origin.projectFolder,
                                          origin.captureStartedMs,
-                                         lastWriteTimeMs (target) };
+                                         lastWriteTimeMs (target),
+                                         target.getSize() };
 
     return written;
 }

@@ -64,9 +64,10 @@ juce::String textOf (const juce::String& text)
     return juce::String (text.length()) + ":" + text;
 }
 
+/** As spelled: two files that differ in case alone are two files on some systems. */
 juce::String textOf (const ZevuraVegion::CaselessPath& path)
 {
-    return textOf (path.file.getFullPathName().toLowerCase());
+    return textOf (path.file.getFullPathName());
 }
 
 juce::String textOf (float value)

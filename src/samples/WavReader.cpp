@@ -255,25 +255,28 @@ bool wavMatches (const juce::File& file, const PcmFormat& format, juce::int64 fr
     return reader != nullptr && reader->lengthInSamples == frames && formatOf (*reader) == format;
 }
 
+/** `visitChunks` over the file, when it opens. */
+void visitChunksOf (const juce::File& file, const std::function<bool (juce::InputStream&, const riff::Chunk&)>& visit)
+{
+    if (const auto stream = file.createInputStream())
+        visitChunks (*stream, [&] (const riff::Chunk& chunk) { return visit (*stream, chunk); });
+}
+
 WavMetadata readWavMetadata (const juce::File& file)
 {
     WavMetadata metadata;
-    const auto stream = file.createInputStream();
 
-    if (stream == nullptr)
-        return metadata;
+    visitChunksOf (file,
+                   [&] (juce::InputStream& stream, const riff::Chunk& chunk)
+                   {
+                       juce::MemoryBlock content;
 
-    visitChunks (*stream,
-                 [&] (const riff::Chunk& chunk)
-                 {
-                     juce::MemoryBlock content;
+                       if (isOneOf (chunk.id, metadataIds) && chunk.end() <= stream.getTotalLength()
+                           && stream.readIntoMemoryBlock (content, chunk.size) == (size_t) chunk.size)
+                           metadata.push_back ({ chunk.id, std::move (content) });
 
-                     if (isOneOf (chunk.id, metadataIds) && chunk.end() <= stream->getTotalLength()
-                         && stream->readIntoMemoryBlock (content, chunk.size) == (size_t) chunk.size)
-                         metadata.push_back ({ chunk.id, std::move (content) });
-
-                     return true;
-                 });
+                       return true;
+                   });
 
     return metadata;
 }
@@ -281,48 +284,44 @@ WavMetadata readWavMetadata (const juce::File& file)
 SamplerChunk readSamplerChunk (const juce::File& file)
 {
     SamplerChunk sampler;
-    const auto stream = file.createInputStream();
 
-    if (stream == nullptr)
-        return sampler;
+    visitChunksOf (file,
+                   [&] (juce::InputStream& stream, const riff::Chunk& chunk)
+                   {
+                       if (chunk.id != riff::id ("smpl"))
+                           return true;
 
-    visitChunks (*stream,
-                 [&] (const riff::Chunk& chunk)
-                 {
-                     if (chunk.id != riff::id ("smpl"))
-                         return true;
+                       if (chunk.size < samplerHeaderBytes || chunk.end() > stream.getTotalLength())
+                           return false;
 
-                     if (chunk.size < samplerHeaderBytes || chunk.end() > stream->getTotalLength())
-                         return false;
+                       const auto readWord = [&] { return (juce::uint32) stream.readInt(); };
+                       stream.skipNextBytes (12); // Maker, product and sample period.
 
-                     const auto readWord = [&] { return (juce::uint32) stream->readInt(); };
-                     stream->skipNextBytes (12); // Maker, product and sample period.
+                       const auto unityNote = readWord();
+                       const auto pitchFraction = readWord();
+                       stream.skipNextBytes (8); // The SMPTE time, which a sampler does not play by.
+                       const auto loops = readWord();
+                       stream.skipNextBytes (4); // Maker's data, which follows the loops.
 
-                     const auto unityNote = readWord();
-                     const auto pitchFraction = readWord();
-                     stream->skipNextBytes (8); // The SMPTE time, which a sampler does not play by.
-                     const auto loops = readWord();
-                     stream->skipNextBytes (4); // Maker's data, which follows the loops.
+                       if (unityNote <= highestMidiNote)
+                       {
+                           sampler.rootKey = (int) unityNote;
+                           sampler.rootCents = 100.0 * pitchFraction / 4294967296.0;
+                       }
 
-                     if (unityNote <= highestMidiNote)
-                     {
-                         sampler.rootKey = (int) unityNote;
-                         sampler.rootCents = 100.0 * pitchFraction / 4294967296.0;
-                     }
+                       if (loops == 0 || chunk.size < samplerHeaderBytes + samplerLoopBytes)
+                           return false;
 
-                     if (loops == 0 || chunk.size < samplerHeaderBytes + samplerLoopBytes)
-                         return false;
+                       stream.skipNextBytes (4); // The loop's cue point.
+                       const auto type = (int) readWord();
+                       const auto start = (juce::int64) readWord();
+                       const auto last = (juce::int64) readWord();
 
-                     stream->skipNextBytes (4); // The loop's cue point.
-                     const auto type = (int) readWord();
-                     const auto start = (juce::int64) readWord();
-                     const auto last = (juce::int64) readWord();
+                       if ((type == forwardLoopType || type == alternatingLoopType) && start <= last)
+                           sampler.loop = SamplerChunk::Loop { start, last + 1, type == alternatingLoopType };
 
-                     if ((type == forwardLoopType || type == alternatingLoopType) && start <= last)
-                         sampler.loop = SamplerChunk::Loop { start, last + 1, type == alternatingLoopType };
-
-                     return false;
-                 });
+                       return false;
+                   });
 
     return sampler;
 }

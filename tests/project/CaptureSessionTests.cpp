@@ -29,6 +29,15 @@ void unplugCard (CaptureSession& s)
     ASSERT_TRUE (pumpUntil ([&] { return ! s.host.getStatus().audioReady; }));
 }
 
+/** A new start of the program that opens the recovery copy of a hardware capture. */
+void restoreHardwareCapture (CaptureSession& later, const juce::File& copy)
+{
+    connectTestSynth (later.host);
+    later.controller.hardwareMode = true;
+    juce::String answer;
+    ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+}
+
 void reconnectEverything (CaptureSession& s)
 {
     s.synth.unplugged = false;
@@ -516,10 +525,7 @@ TEST_F (HardwareCapture, TakesGoIntoTheProjectsOwnSamplesFolderInAnyLetterCase)
 
     // A crash after the first copy: the takes are found in the same folders and none is recorded again.
     CaptureSession later;
-    connectTestSynth (later.host);
-    later.controller.hardwareMode = true;
-    juce::String answer;
-    ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+    ASSERT_NO_FATAL_FAILURE (restoreHardwareCapture (later, copy));
     EXPECT_TRUE (later.message().endsWith (" 3 take(s) already whole on the disk were taken back.")) << later.message();
     EXPECT_EQ (listFiles (folder.getChildFile ("Samples")).size(), 3);
 }
@@ -550,10 +556,7 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     ASSERT_TRUE (unfinished.create());
 
     CaptureSession later;
-    connectTestSynth (later.host);
-    later.controller.hardwareMode = true;
-    juce::String answer;
-    ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+    ASSERT_NO_FATAL_FAILURE (restoreHardwareCapture (later, copy));
     EXPECT_TRUE (later.message().endsWith (" 2 take(s) already whole on the disk were taken back.")) << later.message();
 
     const auto back = later.controller.getRegions();

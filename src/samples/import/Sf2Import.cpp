@@ -257,6 +257,28 @@ void pairHalves (std::vector<Placed>& visit)
     }
 }
 
+/** Zones of one preset that play alike sound together, as one zone twice as loud: one region says so, where
+    two would each play alone in PLAY MODE. False when no zone of the preset has played this way yet. */
+bool joinsAlikeZones (Plan& plan, const Voicing& voicing, std::size_t preset)
+{
+    if (preset != plan.preset)
+        plan.voicedInPreset.clear();
+
+    plan.preset = preset;
+    const auto same = plan.voicedInPreset.find (voicing);
+
+    if (same == plan.voicedInPreset.end())
+        return false;
+
+    auto& voiced = same->second;
+    const auto gainDb = voiced.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++voiced.zones);
+
+    for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
+        plan.regions.getReference (i).gainDb = gainDb;
+
+    return true;
+}
+
 void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, const juce::String& fileName)
 {
     const auto* other = placed.otherHalf;
@@ -269,23 +291,8 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     const Voicing voicing { key, zone.keys, zone.velocities, zone.playback,
                             other ? (other == &main ? placed : *other).zone->playback : sf2::Playback {} };
 
-    if (zone.preset != plan.preset)
-        plan.voicedInPreset.clear();
-
-    plan.preset = zone.preset;
-
-    // Zones of one preset that play alike sound together, as one zone twice as loud: one region says so, where
-    // two would each play alone in PLAY MODE.
-    if (const auto same = plan.voicedInPreset.find (voicing); same != plan.voicedInPreset.end())
-    {
-        auto& voiced = same->second;
-        const auto gainDb = voiced.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++voiced.zones);
-
-        for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
-            plan.regions.getReference (i).gainDb = gainDb;
-
+    if (joinsAlikeZones (plan, voicing, zone.preset))
         return;
-    }
 
     const auto sound = soundOf (main.sample, partner);
 

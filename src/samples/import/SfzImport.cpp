@@ -226,19 +226,27 @@ private:
         if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
             return failSfzImport (result, applied.getErrorMessage());
 
-        // Every region that holds a note sounds, so two that play alike sound as one twice as loud. One region
-        // says so, where two would each play alone in PLAY MODE.
-        if (const auto [same, isNew] = voicings.try_emplace (voicingOf (region), Alike { result.regions.size(), 1 });
-            ! isNew)
+        if (! joinsAlikeRegion (region))
         {
-            auto& alike = same->second;
-            result.regions.getReference (alike.region).gainDb =
-                region.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++alike.regions);
-            return true;
+            region.id = newRegionId();
+            result.regions.add (std::move (region));
         }
 
-        region.id = newRegionId();
-        result.regions.add (std::move (region));
+        return true;
+    }
+
+    /** Every region that holds a note sounds, so two that play alike sound as one twice as loud. One region says
+        so, where two would each play alone in PLAY MODE. False when none has played this way yet. */
+    bool joinsAlikeRegion (const ZevuraVegion& region)
+    {
+        const auto [same, isNew] = voicings.try_emplace (voicingOf (region), Alike { result.regions.size(), 1 });
+
+        if (isNew)
+            return false;
+
+        auto& alike = same->second;
+        result.regions.getReference (alike.region).gainDb =
+            region.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++alike.regions);
         return true;
     }
 

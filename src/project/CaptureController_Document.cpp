@@ -73,7 +73,7 @@ int takeBackLeftTakes (ProjectContent& content, const RecoveryOrigin& origin)
         file.deleteFile();
 
     for (const auto& raw : left.rawWithoutTake)
-        if (const auto trashed = platform::moveToTrash (toPath (raw)))
+        if (const auto failed = platform::moveToTrash (toPath (raw)))
             juce::Logger::writeToLog ("[capture] a raw take without its take stays: " + raw.getFullPathName());
 
     for (auto& region : left.regions)

@@ -242,12 +242,9 @@ void CaptureController::abandonCapture (const juce::String& reason)
 /** The next take would fail the same way: the capture stops, and says how much room it lacks. */
 bool CaptureController::stopForDiskSpace (const TakeCommitResult& result, const juce::String& reason)
 {
-    if (result.bytesNeeded <= 0)
-        return false;
+    const auto freeBytes = freeBytesShortOf (getTakesFolder(), result.bytesNeeded);
 
-    const auto freeBytes = freeBytesFor (getTakesFolder());
-
-    if (! freeBytes || static_cast<juce::int64> (*freeBytes) >= result.bytesNeeded)
+    if (! freeBytes)
         return false;
 
     bytesAwaited = result.bytesNeeded;

@@ -206,7 +206,8 @@ void StartScreen::paintProjectOverview (juce::Graphics& g, juce::Rectangle<int> 
     rows.take (8);
 
     const auto request = makeRequest();
-    const auto figures = computeProjectOverview (request, deviceZevuraVate());
+    const auto deviceRate = deviceZevuraVate();
+    const auto figures = computeProjectOverview (request, deviceRate);
 
     const auto statRow = rows.take (60);
     const auto boxWidth = (inner.getWidth() - 16) / 3;
@@ -266,7 +267,7 @@ void StartScreen::paintProjectOverview (juce::Graphics& g, juce::Rectangle<int> 
     if (errorText.isNotEmpty())
         drawFitted (g, errorText, bottom, uiFont (11.5f), theme::error, 3, 1.0f, juce::Justification::topLeft);
     else
-        drawFitted (g, overview::footnote (formatBits, formatRate, deviceZevuraVate(), czech), bottom, uiFont (10.5f),
+        drawFitted (g, overview::footnote (formatBits, formatRate, deviceRate, czech), bottom, uiFont (10.5f),
                     theme::textDim, 3, 1.0f, juce::Justification::topLeft);
 }
 

@@ -1,6 +1,7 @@
 #include "FontCopies.h"
 
 #include "samples/Sf2Format.h"
+#include "samples/WavBytes.h"
 #include "samples/import/Sf2Tables.h"
 
 namespace qelo::check
@@ -25,8 +26,7 @@ juce::uint16 read16 (std::string_view bytes, std::size_t at)
 
 void put16 (std::string& bytes, std::size_t at, int value)
 {
-    bytes[at] = (char) (value & 0xff);
-    bytes[at + 1] = (char) ((value >> 8) & 0xff);
+    bytes.replace (at, 2, test::bytes::number ((juce::uint16) value, 2));
 }
 
 std::vector<Chunk> chunksIn (std::string_view bytes)
@@ -47,21 +47,7 @@ std::vector<Chunk> chunksIn (std::string_view bytes)
     return chunks;
 }
 
-std::string chunk (const std::string& id, std::string_view data)
-{
-    std::string bytes = id + "    ";
-    const auto size = (juce::uint32) data.size();
-
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + (std::size_t) i] = (char) ((size >> (8 * i)) & 0xff);
-
-    bytes.append (data);
-
-    if (data.size() % 2 != 0)
-        bytes.push_back ('\0');
-
-    return bytes;
-}
+using test::bytes::chunk;
 
 /** The preset tables of one preset: its header and a terminal one, its bags, modulators and generators,
     each table closed by its terminal record. */
@@ -176,13 +162,13 @@ std::optional<std::vector<PresetCopy>> presetCopies (const std::string& font)
         auto pdta = std::string ("pdta") + tables.cut (p);
 
         for (const auto& table : otherTables)
-            pdta += chunk (table.id, table.data);
+            pdta += chunk (table.id, std::string (table.data));
 
         std::string form = "sfbk";
 
         for (const auto& list : top)
             form += list.id == "LIST" && list.data.substr (0, 4) == "pdta" ? chunk ("LIST", pdta)
-                                                                           : chunk (list.id, list.data);
+                                                                           : chunk (list.id, std::string (list.data));
 
         const auto* header = tables.phdr.data() + p * sf2::PresetHeader::bytes;
         copies.push_back ({ .index = (int) p,

@@ -284,8 +284,8 @@ ZevuraVegion describe (const RecordedTake& recording, const CaptureTake& take, c
 
     return region;
 }
-} // namespace
 
+/** The free bytes on the disk that holds `folder` (or the nearest folder above it that exists). */
 std::optional<std::uint64_t> freeBytesFor (const juce::File& folder)
 {
     auto existing = folder;
@@ -294,6 +294,20 @@ std::optional<std::uint64_t> freeBytesFor (const juce::File& folder)
         existing = existing.getParentDirectory();
 
     return platform::freeSpace (toPath (existing));
+}
+} // namespace
+
+std::optional<std::uint64_t> freeBytesShortOf (const juce::File& folder, juce::int64 neededBytes)
+{
+    if (neededBytes <= 0)
+        return {};
+
+    const auto freeBytes = freeBytesFor (folder);
+
+    if (! freeBytes || static_cast<juce::int64> (*freeBytes) >= neededBytes)
+        return {};
+
+    return freeBytes;
 }
 
 juce::String diskFullText (const juce::String& error, std::uint64_t freeBytes, juce::int64 neededBytes)
@@ -309,12 +323,9 @@ juce::String diskFullText (const juce::String& error, std::uint64_t freeBytes, j
 
 juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes)
 {
-    if (neededBytes <= 0)
-        return {};
+    const auto freeBytes = freeBytesShortOf (folder, neededBytes);
 
-    const auto freeBytes = freeBytesFor (folder);
-
-    if (! freeBytes || static_cast<juce::int64> (*freeBytes) >= neededBytes)
+    if (! freeBytes)
         return {};
 
     return "There is still too little room on the disk for the next take: it needs "

@@ -37,8 +37,9 @@ struct TakeCommitResult
 inline constexpr auto overFullScaleAdvice =
     "Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
 
-/** The free bytes on the disk that holds `folder` (or the nearest folder above it that exists). */
-std::optional<std::uint64_t> freeBytesFor (const juce::File& folder);
+/** The free bytes on the disk of `folder`, when that disk says it has fewer than `neededBytes`; empty when it
+    has room, says nothing of its room, or nothing is needed. */
+std::optional<std::uint64_t> freeBytesShortOf (const juce::File& folder, juce::int64 neededBytes);
 
 /** Why a capture stopped when a take could not be written into too little room: the writer's
     `error`, what was free and how much more the take needs. */

@@ -121,14 +121,14 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
                 if (lastWriteTimeMs (file) >= sinceMs)
                     left.unfinished.add (file);
 
-        const auto wav = newestUnnamed (namesInUse (samples, stem), sinceMs, anyTime, known);
+        const auto takeNames = namesInUse (samples, stem);
+        const auto wav = newestUnnamed (takeNames, sinceMs, anyTime, known);
         juce::int64 frames = 0;
         const auto format = wav ? takeFormatOf (*wav, plan, zevuraVate, frames) : std::nullopt;
 
         // The raw take is written before the take it was made from.
-        const auto takeNames = namesInUse (samples, stem);
-        const auto rawNames = namesInUse (originals, stem);
-        const auto raw = newestUnnamed (rawNames, sinceMs, format ? lastWriteTimeMs (*wav) : anyTime, known);
+        const auto raw =
+            newestUnnamed (namesInUse (originals, stem), sinceMs, format ? lastWriteTimeMs (*wav) : anyTime, known);
 
         if (format)
             left.regions.add (describeLeftTake (take, plan, *wav, raw.value_or (*wav), *format, frames));

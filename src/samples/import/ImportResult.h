@@ -2,6 +2,8 @@
 
 #include "model/ZevuraVegion.h"
 
+#include <cmath>
+
 namespace qelo
 {
 /** What an importer made of its files. A plain value for any thread. */
@@ -19,4 +21,11 @@ struct ImportResult
     int alternateTakesSkipped = 0;
     int placedByDynamics = 0;
 };
+
+/** The gain of the one region that stands for `zones` alike zones of an instrument, each at `oneZoneDb`: a
+    player of the source format sounds them all, and they add up. */
+inline float alikeZonesGainDb (float oneZoneDb, int zones)
+{
+    return oneZoneDb + (float) (20.0 * std::log10 ((double) zones));
+}
 } // namespace qelo

@@ -271,7 +271,7 @@ bool joinsAlikeZones (Plan& plan, const Voicing& voicing, std::size_t preset)
         return false;
 
     auto& voiced = same->second;
-    const auto gainDb = voiced.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++voiced.zones);
+    const auto gainDb = alikeZonesGainDb (voiced.gainDb, ++voiced.zones);
 
     for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
         plan.regions.getReference (i).gainDb = gainDb;

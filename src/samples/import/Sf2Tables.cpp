@@ -2,9 +2,6 @@
 
 #include "samples/Riff.h"
 
-#include <algorithm>
-#include <array>
-
 namespace qelo::sf2
 {
 namespace
@@ -46,7 +43,8 @@ bool isInstrumentOnly (int op)
     }
 }
 
-void applyGenerator (Zone& zone, int op, juce::uint16 bits)
+/** False for a generator that the import passes over. */
+bool applyGenerator (Zone& zone, int op, juce::uint16 bits)
 {
     const int amount = (juce::int16) bits;
     const Range range { bits & 0xff, bits >> 8 };
@@ -87,35 +85,12 @@ void applyGenerator (Zone& zone, int op, juce::uint16 bits)
         case Op::decayVolEnv:                setEnvelope (playback.decay); break;
         case Op::sustainVolEnv:              setEnvelope (playback.sustain); break;
         case Op::releaseVolEnv:              setEnvelope (playback.release); break;
-        default:                             break;
+        default:                             return false;
     }
     // clang-format on
-}
 
-/** The generators that `applyGenerator` takes. */
-constexpr std::array readGenerators { Op::instrument,
-                                      Op::sampleID,
-                                      Op::keyRange,
-                                      Op::velRange,
-                                      Op::overridingRootKey,
-                                      Op::sampleModes,
-                                      Op::startAddrsOffset,
-                                      Op::endAddrsOffset,
-                                      Op::startloopAddrsOffset,
-                                      Op::endloopAddrsOffset,
-                                      Op::startAddrsCoarseOffset,
-                                      Op::endAddrsCoarseOffset,
-                                      Op::startloopAddrsCoarseOffset,
-                                      Op::endloopAddrsCoarseOffset,
-                                      Op::coarseTune,
-                                      Op::fineTune,
-                                      Op::scaleTuning,
-                                      Op::pan,
-                                      Op::initialAttenuation,
-                                      Op::attackVolEnv,
-                                      Op::decayVolEnv,
-                                      Op::sustainVolEnv,
-                                      Op::releaseVolEnv };
+    return true;
+}
 
 Zone narrowed (Zone zone, const Zone& outer)
 {
@@ -363,6 +338,7 @@ std::optional<std::vector<Zone>> playedZones (const Tables& tables)
 
 bool isReadGenerator (int op)
 {
-    return std::ranges::find (readGenerators, op) != readGenerators.end();
+    Zone scratch;
+    return applyGenerator (scratch, op, 0);
 }
 } // namespace qelo::sf2

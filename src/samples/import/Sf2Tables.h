@@ -3,6 +3,8 @@
 #include "samples/Sf2Format.h"
 #include "samples/import/PackFiles.h"
 
+#include <array>
+
 /** The tables of a SoundFont in memory, and the zones and samples that they describe.
     All of it points into the file's bytes. Any thread but the audio thread. */
 namespace qelo::sf2

@@ -245,8 +245,7 @@ private:
             return false;
 
         auto& alike = same->second;
-        result.regions.getReference (alike.region).gainDb =
-            region.gainDb + (float) juce::Decibels::gainToDecibels ((double) ++alike.regions);
+        result.regions.getReference (alike.region).gainDb = alikeZonesGainDb (region.gainDb, ++alike.regions);
         return true;
     }
 

@@ -27,6 +27,7 @@ constexpr std::string_view ignoredPrefixes[] { "sw_",       "fileg_",        "pi
 constexpr float fullPercent = 100.0f;
 constexpr float msPerSecond = 1000.0f;
 constexpr float defaultReleaseSeconds = 0.001f;
+constexpr int largestInt = std::numeric_limits<int>::max(); ///< A frame past it cannot be named.
 constexpr int defaultRootKey = 60;
 constexpr int mostRoundRobins = 64;
 
@@ -118,7 +119,6 @@ std::optional<SamplerChunk::Loop> fileLoopOf (const SamplerChunk& sampler, const
 void setLoop (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
     // SFZ names the last frame, a zone the one after it.
-    constexpr int largestInt = std::numeric_limits<int>::max();
     const int lastLoopFrame = sfzIntOpcode (opcodes, "loop_end", -1);
     const bool hasStart = opcodes.contains ("loop_start");
     const bool hasEnd = opcodes.contains ("loop_end");
@@ -152,7 +152,7 @@ void setPlayback (const SfzOpcodes& opcodes, const SamplerChunk& sampler, Zevura
 
     // An end beyond every int stays invalid.
     const int lastFrame = sfzIntOpcode (opcodes, "end", -1);
-    region.endOffset = lastFrame < std::numeric_limits<int>::max() ? lastFrame + 1 : -1;
+    region.endOffset = lastFrame < largestInt ? lastFrame + 1 : -1;
 
     setLoop (opcodes, sampler, region);
 }

@@ -86,6 +86,19 @@ start_display() {
     wait_until "The window manager" has_window_manager
 }
 
+# find_window TITLE: the first visible window whose title matches, in found_window. A window that closes while
+# xdotool walks the tree makes it die with an X error, so a failed search is tried again before it counts.
+find_window() {
+    local tries
+    for tries in 1 2 3; do
+        found_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$found_window" ] \
+            && return 0
+        sleep 0.1
+    done
+    return 1
+}
+no_window() { ! find_window "$1"; }
+
 use_private_home() {
     make_private_dir
     export HOME=$private_dir/home TMPDIR=$private_dir/tmp

@@ -393,6 +393,8 @@ void ProjectActions::reportSave (bool saved, const juce::String& message)
         const auto file = context.engines.controller.getProjectFile();
         context.engines.recentProjects.touch (file);
         state.setStatus (state.pick (u8"PROJEKT ULOŽEN", "PROJECT SAVED"), theme::success);
+        // The title strip and the project tree name the project by its file, which a first save gives it.
+        context.signals.refreshWanted.request();
         return;
     }
 

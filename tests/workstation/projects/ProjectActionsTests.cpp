@@ -329,6 +329,9 @@ TEST_F (ProjectActionsTest, SaveFindsAPlaceOnceAndReportsAFailure)
     controller.setCapturePlan (organPlan());
     controller.replaceRegions (takesIn (scratch / "Takes", 2));
 
+    int refreshes = 0;
+    signals.refreshWanted.connect ([&] { ++refreshes; });
+
     commands.invoke (CommandId::saveProject);
     ASSERT_EQ (prompts.choosers.size(), 1u) << "no place yet: Save is Save As";
     EXPECT_EQ (prompts.choosers[0].kind, Prompts::FileRequest::Kind::saveFile);
@@ -340,6 +343,8 @@ TEST_F (ProjectActionsTest, SaveFindsAPlaceOnceAndReportsAFailure)
     EXPECT_EQ (controller.getProjectFile(), file);
     EXPECT_EQ (status(), "PROJECT SAVED");
     EXPECT_EQ (engines.recentProjects.getEntries()[0].path, file);
+    signals.refreshWanted.flush();
+    EXPECT_EQ (refreshes, 1) << "the title and the tree name the project now";
 
     controller.replaceRegions (takesIn (scratch / "Takes", 3));
     commands.invoke (CommandId::saveProject);

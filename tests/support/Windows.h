@@ -37,20 +37,34 @@ std::vector<Type*> visibleInside (juce::Component& parent)
     return found;
 }
 
-/** Clicks the button with this caption. Throws when there is none that a user could click. */
-inline void click (juce::Component& parent, const juce::String& caption)
+/** The button with this caption that a user could click. Throws when there is none. */
+inline juce::Button& clickableButton (juce::Component& parent, const juce::String& caption)
 {
     for (auto* button : visibleInside<juce::Button> (parent))
-    {
         if (button->getButtonText() == caption && button->isEnabled())
-        {
-            button->triggerClick();
-            deliverMessages();
-            return;
-        }
-    }
+            return *button;
 
     throw std::runtime_error ("No button to click: " + caption.toStdString());
+}
+
+/** Clicks the button with this caption, and delivers what the click posted. */
+inline void click (juce::Component& parent, const juce::String& caption)
+{
+    clickableButton (parent, caption).triggerClick();
+    deliverMessages();
+}
+
+/** Runs the click handler of the button with this caption and returns before any message is delivered,
+    for a state that lasts only until what the click started comes back. The queue drains whatever arrives
+    while it drains, so a quick worker can finish inside `click`. */
+inline void clickWithoutDelivering (juce::Component& parent, const juce::String& caption)
+{
+    auto& button = clickableButton (parent, caption);
+
+    if (! button.onClick)
+        throw std::runtime_error ("The button has no click handler to run: " + caption.toStdString());
+
+    button.onClick();
 }
 
 /** A press of the left button at `point` of `component`, for its mouseDown. */

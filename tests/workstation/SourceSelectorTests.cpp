@@ -331,7 +331,7 @@ TEST_F (SourceSelection, PickingTheTestInstrumentLoadsItAndNamesTheSource)
             return false;
         }));
 
-    click (*window, "Load instrument");
+    clickWithoutDelivering (*window, "Load instrument");
 
     // The file names the source until the plug-in has told its own name.
     EXPECT_EQ (state.sourceName, "My.Organ");

@@ -98,6 +98,8 @@ find_window() {
     return 1
 }
 no_window() { ! find_window "$1"; }
+# geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT to the window's place and size; a caller declares them local.
+geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; }
 
 use_private_home() {
     make_private_dir

@@ -12,7 +12,7 @@ load_organ() {
         # A click on the main window may have raised it over the picker.
         xdotool windowactivate "$found_window" 2>/dev/null || true
         sleep 0.3
-        eval "$(xdotool getwindowgeometry --shell "$found_window" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+        geometry_of "$found_window"
         read -r dx dy <<<"${design_point[pickerLoad]}"
         xdotool mousemove --sync $((X + WIDTH - dx)) $((Y + HEIGHT - dy)) click 1
     fi

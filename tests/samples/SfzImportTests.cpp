@@ -271,7 +271,10 @@ TEST_F (Sfz, ASampleGivesTheRootNoteAndLoopThatTheOpcodesLeaveOpen)
 
     const Case cases[] = {
         { "sample=looped.wav", 60, 0, true, 100, 200, LoopMode::forward },
-        { "sample=looped.wav loop_mode=no_loop", 60, 0, true, 100, 200, LoopMode::noLoop },
+        { "sample=looped.wav loop_mode=no_loop", 60, 0, false, 0, 0, LoopMode::noLoop },
+        { "sample=looped.wav loop_mode=one_shot", 60, 0, false, 0, 0, LoopMode::noLoop },
+        { "sample=swings.wav loop_mode=one_shot", 60, 0, false, 0, 0, LoopMode::noLoop },
+        { "sample=looped.wav loop_mode=one_shot loop_start=10 loop_end=19", 60, 0, true, 10, 20, LoopMode::noLoop },
         { "sample=looped.wav loop_mode=loop_sustain", 60, 0, true, 100, 200, LoopMode::forward },
         { "sample=looped.wav loop_start=10 loop_end=19", 60, 0, true, 10, 20, LoopMode::forward },
         { "sample=looped.wav loop_start=150", 60, 0, true, 150, 200, LoopMode::forward },
@@ -285,14 +288,22 @@ TEST_F (Sfz, ASampleGivesTheRootNoteAndLoopThatTheOpcodesLeaveOpen)
         { "sample=inverted.wav", 60, 0, false, 0, 0, LoopMode::forward },
         { "sample=cut.wav pitch_keycenter=sample", 60, 0, false, 0, 0, LoopMode::forward },
         { "sample=plain.wav pitch_keycenter=sample loop_start=10", 60, 0, false, 10, 0, LoopMode::forward },
+        // A region takes what its headers give as if it were its own.
+        { "<global> loop_mode=one_shot <group> <region> sample=looped.wav", 60, 0, false, 0, 0, LoopMode::noLoop },
+        { "<group> loop_mode=no_loop <region> sample=looped.wav loop_mode=loop_continuous", 60, 0, true, 100, 200,
+          LoopMode::forward },
+        { "<group> loop_mode=one_shot <region> sample=plain.wav <group> <region> sample=looped.wav", 60, 0, true, 100,
+          200, LoopMode::forward },
         { "sample=a.wav pitch_keycenter=sample", 60, 0, false, 0, 0, LoopMode::forward },
     };
 
     for (const auto& expected : cases)
     {
-        const auto result = import (juce::String ("<region> ") + expected.opcodes);
+        // Opcodes alone are those of one region; a text with headers is checked by its last region.
+        const juce::String text (expected.opcodes);
+        const auto result = import (text.containsChar ('<') ? text : "<region> " + text);
         ASSERT_TRUE (result.ok) << expected.opcodes << ": " << result.message;
-        const auto& region = result.regions[0];
+        const auto& region = result.regions.getLast();
 
         EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents, region.hasLoop, region.loopStart, region.loopEnd,
                                region.loopMode),
@@ -374,7 +385,7 @@ TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
     }
 
     ASSERT_EQ (headers.size(), 520u);
-    int regions = 0;
+    int regions = 0, playedThrough = 0;
 
     for (const auto& file : scratch.root().findChildFiles (juce::File::findFiles, true, "*.sfz"))
     {
@@ -396,15 +407,25 @@ TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
             const auto& header = headers[name];
 
             EXPECT_NEAR (100.0f * (float) region.rootKey - region.tuneCents, (float) header.cents, 0.01f) << name;
+            ++regions;
+
+            // The drums and effects that the font plays through are said to with loop_mode=no_loop.
+            if (region.loopMode == LoopMode::noLoop)
+            {
+                EXPECT_FALSE (region.hasLoop) << name;
+                ++playedThrough;
+                continue;
+            }
+
             EXPECT_TRUE (region.hasLoop) << name;
             EXPECT_EQ (std::pair (region.loopStart, region.loopEnd), std::pair (header.loopStart, header.loopEnd))
                 << name;
-            ++regions;
         }
     }
 
     // Of the 2,063 zones, a kit's second of a drum plays as one region with the first (242), and so do two zones of
     // 5th Saw Wave, whose layer a fifth up differs only in the tuning that was taken out here.
     EXPECT_EQ (regions, 2063 - 242 - 2);
+    EXPECT_EQ (playedThrough, 289);
 }
 } // namespace qelo

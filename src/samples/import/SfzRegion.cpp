@@ -115,14 +115,22 @@ std::optional<SamplerChunk::Loop> fileLoopOf (const SamplerChunk& sampler, const
     return loop.start < loop.end ? std::optional (loop) : std::nullopt;
 }
 
-/** A loop point that an opcode gives wins over the sample's own, and the loop is whole once both are known. */
+/** no_loop and one_shot play the sample through once, whatever loop it holds. */
+bool playsThrough (const SfzOpcodes& opcodes)
+{
+    const auto mode = sfzTextOpcode (opcodes, "loop_mode");
+    return mode == "no_loop" || mode == "one_shot";
+}
+
+/** A loop point that an opcode gives wins over the sample's own, and the loop is whole once both are known.
+    Loop points of a region that plays through are kept, as the opcodes give them, but never play. */
 void setLoop (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
     // SFZ names the last frame, a zone the one after it.
     const int lastLoopFrame = sfzIntOpcode (opcodes, "loop_end", -1);
     const bool hasStart = opcodes.contains ("loop_start");
     const bool hasEnd = opcodes.contains ("loop_end");
-    const auto fileLoop = fileLoopOf (sampler, region);
+    const auto fileLoop = playsThrough (opcodes) ? std::nullopt : fileLoopOf (sampler, region);
 
     region.loopStart =
         hasStart ? std::max (0, sfzIntOpcode (opcodes, "loop_start", 0)) : (fileLoop ? (int) fileLoop->start : 0);
@@ -132,7 +140,7 @@ void setLoop (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegi
 
     const bool alternates = isOwnPingPong (opcodes) || (fileLoop && fileLoop->alternates && ! hasStart && ! hasEnd);
 
-    if (sfzTextOpcode (opcodes, "loop_mode") == "no_loop")
+    if (playsThrough (opcodes))
         region.loopMode = LoopMode::noLoop;
     else
         region.loopMode = alternates ? LoopMode::pingPong : LoopMode::forward;

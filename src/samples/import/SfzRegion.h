@@ -23,8 +23,8 @@ std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes);
 juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes);
 
 /** Sets the mapping and playback fields of a region that already has its `frameCount`. What the opcodes
-    leave open of the root note and the loop comes from the sample's own sampler chunk, as SFZ players do.
-    After a failure the region is not to be used. */
+    leave open of the root note and the loop comes from the sample's own sampler chunk, as SFZ players do: the
+    loop only where the loop mode lets one play. After a failure the region is not to be used. */
 juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SampleProcessor::SamplerChunk& sampler,
                               ZevuraVegion& region);
 } // namespace qelo

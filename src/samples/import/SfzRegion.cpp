@@ -75,7 +75,7 @@ bool isIgnored (const SfzOpcodes& opcodes, std::string_view name, const juce::St
 
 using SampleProcessor::SamplerChunk;
 
-/** pitch_keycenter=sample: the note the sample's sampler chunk names, or middle C. */
+/** pitch_keycenter=sample: the note that the sample's sampler chunk names, wherever the opcode stands. */
 bool takesRootFromSample (const SfzOpcodes& opcodes)
 {
     return sfzTextOpcode (opcodes, "pitch_keycenter").equalsIgnoreCase ("sample");
@@ -83,11 +83,13 @@ bool takesRootFromSample (const SfzOpcodes& opcodes)
 
 void setMapping (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
+    const int key = sfzKeyOpcode (opcodes, "key", defaultRootKey);
+
     region.keyLow = sfzKeyOpcode (opcodes, "lokey", sfzKeyOpcode (opcodes, "key", 0));
     region.keyHigh = sfzKeyOpcode (opcodes, "hikey", sfzKeyOpcode (opcodes, "key", highestMidiNote));
-    region.rootKey = takesRootFromSample (opcodes)
-                         ? sampler.rootKey.value_or (defaultRootKey)
-                         : sfzKeyOpcode (opcodes, "pitch_keycenter", sfzKeyOpcode (opcodes, "key", defaultRootKey));
+    // A sample that names no note leaves the root to the key, as if the opcode were absent.
+    region.rootKey =
+        takesRootFromSample (opcodes) ? sampler.rootKey.value_or (key) : sfzKeyOpcode (opcodes, "pitch_keycenter", key);
     region.velocityLow = sfzKeyOpcode (opcodes, "lovel", 1);
     region.velocityHigh = sfzKeyOpcode (opcodes, "hivel", highestVelocity);
     region.repeatIndex = std::clamp (sfzIntOpcode (opcodes, "seq_position", 1), 1, mostRoundRobins);

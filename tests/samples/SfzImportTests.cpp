@@ -171,6 +171,39 @@ TEST_F (Sfz, RegionsThatPlayAlikeBecomeOneLouderRegion)
     EXPECT_TRUE (result.message.startsWith ("SFZ imported: 3 playable zones")) << result.message;
 }
 
+/** A player sounds a region by its key switch, its controller range and its trigger too, which a zone cannot hold.
+    Two regions that differ in one are never sounded together, and each keeps its own level. */
+TEST_F (Sfz, OnlyRegionsAlikeInEveryOpcodeInForcePlayAsOne)
+{
+    const float twice = 20.0f * std::log10 (2.0f);
+    const std::pair<const char*, std::vector<float>> cases[] = {
+        { "<region> sample=a.wav sw_last=36 <region> sample=a.wav sw_last=37", { 0.0f, 0.0f } },
+        { "<region> sample=a.wav hicc64=63 <region> sample=a.wav locc64=64", { 0.0f, 0.0f } },
+        { "<region> sample=a.wav volume=-3 <region> sample=a.wav volume=-3 trigger=release", { -3.0f, -3.0f } },
+        { "<region> sample=a.wav lochan=10 hichan=10 <region> sample=a.wav", { 0.0f, 0.0f } },
+        { "<group> sw_last=36 <region> sample=a.wav <group> sw_last=37 <region> sample=a.wav", { 0.0f, 0.0f } },
+        { "<master> sw_last=36 <region> sample=a.wav <master> sw_last=37 <region> sample=a.wav", { 0.0f, 0.0f } },
+        { "<master> sw_last=36 <region> sample=a.wav <global> <region> sample=a.wav", { 0.0f, 0.0f } },
+        { "<group> sw_last=36 volume=-3 <region> sample=a.wav <group> <region> sample=a.wav sw_last=36 volume=-3",
+          { -3.0f + twice } },
+        { "<master> trigger=release <region> sample=a.wav <master> trigger=release <region> sample=a.wav", { twice } },
+    };
+
+    for (const auto& [text, gains] : cases)
+    {
+        const auto result = import (text);
+        std::vector<float> found;
+
+        for (const auto& region : result.regions)
+            found.push_back (region.gainDb);
+
+        EXPECT_EQ (found.size(), gains.size()) << text;
+
+        for (size_t i = 0; i < std::min (found.size(), gains.size()); ++i)
+            EXPECT_NEAR (found[i], gains[i], 0.001f) << text;
+    }
+}
+
 TEST_F (Sfz, SamplesAreFoundHoweverTheirPathsAreSpelled)
 {
     const auto piano = addSample (u8"Vzorky/Můj klavír C4.wav");
@@ -430,9 +463,9 @@ TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
         }
     }
 
-    // Of the 2,063 zones, a kit's second of a drum plays as one region with the first (242), and so do two zones of
-    // 5th Saw Wave, whose layer a fifth up differs only in the tuning that was taken out here.
-    EXPECT_EQ (regions, 2063 - 242 - 2);
+    // Of the 2,063 zones, a kit's second of a drum plays as one region with the first (242). Two zones of 5th Saw
+    // Wave, whose layer a fifth up differs in the tuning that was taken out here, stay two: their filters differ.
+    EXPECT_EQ (regions, 2063 - 242);
     EXPECT_EQ (playedThrough, 289);
 }
 } // namespace qelo

@@ -4,7 +4,8 @@
 #include "samples/import/SfzRegion.h"
 #include "samples/import/SourceFiles.h"
 
-#include <bit>
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <map>
 #include <set>
 
@@ -59,33 +60,17 @@ std::string_view trimmed (std::string_view text)
     return text.substr (0, text.find_last_not_of (spaces) + 1);
 }
 
-juce::String textOf (const juce::String& text)
+/** The opcodes of one section, as text in which no value can pass for further opcodes or the section's end. */
+void appendOpcodes (std::string& text, const SfzOpcodes& opcodes)
 {
-    return juce::String (text.length()) + ":" + text;
-}
+    for (const auto& [name, value] : opcodes)
+        text.append (name)
+            .append ("=")
+            .append (std::to_string (value.getNumBytesAsUTF8()))
+            .append (":")
+            .append (value.toRawUTF8());
 
-/** As spelled: two files that differ in case alone are two files on some systems. */
-juce::String textOf (const ZevuraVegion::CaselessPath& path)
-{
-    return textOf (path.file.getFullPathName());
-}
-
-juce::String textOf (float value)
-{
-    return juce::String::toHexString ((juce::int64) std::bit_cast<juce::uint32> (value));
-}
-
-juce::String textOf (std::integral auto value)
-{
-    return juce::String ((juce::int64) value);
-}
-
-/** Every value of a region but its id: regions that play alike have the same text. */
-juce::String voicingOf (const ZevuraVegion& region)
-{
-    juce::String text;
-    std::apply ([&] (const auto&, const auto&... field) { ((text << textOf (field) << ' '), ...); }, region.tie());
-    return text;
+    text.append ("<");
 }
 
 juce::String samplePathOf (const SfzOpcodes& opcodes)
@@ -177,7 +162,12 @@ private:
         else if (header == "global")
         {
             global = std::move (opcodes);
+            master.clear();
             group.clear();
+        }
+        else if (header == "master")
+        {
+            master = std::move (opcodes);
         }
         else if (header == "group")
         {
@@ -191,9 +181,10 @@ private:
     {
         SfzOpcodes merged;
 
-        for (const auto* level : std::initializer_list<const SfzOpcodes*> { &control, &global, &group, &own })
+        for (const auto* level : std::initializer_list<const SfzOpcodes*> { &control, &global, &master, &group, &own })
         {
-            mergeSfzOpcodes (merged, *level);
+            if (level != &master) // Nothing of it reaches the zone: it counts only in soundingOf.
+                mergeSfzOpcodes (merged, *level);
 
             for (const auto& [name, value] : *level)
                 mergedBytes += overheadBytesPerOpcode + name.size() + value.getNumBytesAsUTF8();
@@ -226,7 +217,7 @@ private:
         if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
             return failSfzImport (result, applied.getErrorMessage());
 
-        if (! joinsAlikeRegion (region))
+        if (! joinsAlikeRegion (region, opcodes))
         {
             region.id = newRegionId();
             result.regions.add (std::move (region));
@@ -237,9 +228,9 @@ private:
 
     /** Every region that holds a note sounds, so two that play alike sound as one twice as loud. One region says
         so, where two would each play alone in PLAY MODE. False when none has played this way yet. */
-    bool joinsAlikeRegion (const ZevuraVegion& region)
+    bool joinsAlikeRegion (const ZevuraVegion& region, const SfzOpcodes& opcodes)
     {
-        const auto [same, isNew] = voicings.try_emplace (voicingOf (region), Alike { result.regions.size(), 1 });
+        const auto [same, isNew] = soundings.try_emplace (soundingOf (opcodes), Alike { result.regions.size(), 1 });
 
         if (isNew)
             return false;
@@ -247,6 +238,21 @@ private:
         auto& alike = same->second;
         result.regions.getReference (alike.region).gainDb = alikeZonesGainDb (region.gainDb, ++alike.regions);
         return true;
+    }
+
+    /** Regions play alike only when they are alike in every opcode in force, also in those that a zone cannot
+        hold: a player sounds a key switch, a controller range or a release trigger by them, and never sounds two
+        regions that differ in one together. The opcodes of a master section set nothing here, but they count
+        as well. The same opcodes give the same zone, so they alone decide. Kept as a digest, because what a
+        region inherits may be large and is repeated for every region. */
+    std::string soundingOf (const SfzOpcodes& opcodes) const
+    {
+        std::string text;
+        appendOpcodes (text, master);
+        appendOpcodes (text, opcodes);
+
+        const auto digest = juce::SHA256 (text.data(), text.size()).getRawData();
+        return { static_cast<const char*> (digest.getData()), digest.getSize() };
     }
 
     /** What a region takes from its sample, before its opcodes. */
@@ -301,17 +307,17 @@ private:
 
     juce::String header; ///< Of the section being read; empty before the first.
     std::string body;    ///< Its text so far.
-    SfzOpcodes control, global, group;
+    SfzOpcodes control, global, master, group;
     size_t mergedBytes = 0;
     int builtRegions = 0; ///< Also those that an alike one plays.
 
-    /** The first region that plays each way, and how many regions of the file play that way. */
+    /** The first region that sounds each way, and how many regions of the file sound that way. */
     struct Alike
     {
         int region = 0, regions = 1;
     };
 
-    std::map<juce::String, Alike> voicings;
+    std::map<std::string, Alike> soundings; ///< By their digest.
 
     juce::StringArray ignoredNames; ///< In the order they were met.
     std::set<std::string> reportedNames;

@@ -1,5 +1,6 @@
 #include "Benchmark.h"
 #include "project/CaptureController.h"
+#include "project/ProjectRecovery.h"
 #include "samples/WavReader.h"
 #include "support/MessageLoop.h"
 #include "support/Scratch.h"
@@ -12,10 +13,55 @@ namespace
 constexpr int rounds = 3;
 constexpr int longestCaptureMs = 600'000;
 
+/** Time that the message thread spent on the recovery copy at once. */
+struct CopyCost
+{
+    int takesSaved = 0; ///< By then, in this capture.
+    double ms = 0.0;
+    bool atTake = false; ///< At the checkpoint after a take, rather than once another copy was written.
+};
+
 /** The test instrument, loaded, and a folder to capture it into. */
 struct Session : test::HostedStudio
 {
-    Session() { test::loadTestInstrument (host); }
+    /** Notes the message thread's time in the recovery copy, at a checkpoint or when a copy is taken after
+        another has been written. */
+    template <typename Work>
+    auto timed (Work work, bool isTake = false)
+    {
+        if (isTiming)
+            return work();
+
+        isTiming = true;
+        const auto start = std::chrono::steady_clock::now();
+        const juce::ScopeGuard noted { [&]
+                                       {
+                                           const std::chrono::duration<double, std::milli> spent =
+                                               std::chrono::steady_clock::now() - start;
+                                           copyCosts.push_back ({ takesSaved, spent.count(), isTake });
+                                           isTiming = false;
+                                       } };
+        return work();
+    }
+
+    /** Crash protection as the workstation keeps it, timed. */
+    Session()
+    {
+        test::loadTestInstrument (host);
+        const auto started = recovery.startSession (
+            [this] (const juce::File& target) { return timed ([&] { return controller.takeRecoveryCopy (target); }); });
+        require (started.wasOk(), "Crash protection did not start: " + started.getErrorMessage());
+
+        controller.setCheckpoint (
+            [this] (CaptureController::Checkpoint moment)
+            {
+                const auto isTake = moment == CaptureController::Checkpoint::takeSaved;
+                takesSaved = moment == CaptureController::Checkpoint::captureStarts ? 0 : takesSaved + isTake;
+                timed ([&] { recovery.followCapture (moment); }, isTake);
+            });
+    }
+
+    ~Session() { recovery.endSession(); }
 
     /** Returns the wall time at which each take was saved, in seconds from the start. */
     std::vector<double> capture (const CapturePlan& plan)
@@ -51,8 +97,12 @@ struct Session : test::HostedStudio
         return seconds;
     }
 
-    test::ScratchFolder folder;
+    test::ScratchFolder folder, copies;
     CaptureController controller { host };
+    ProjectRecovery recovery { copies.root() };
+    int takesSaved = 0;
+    bool isTiming = false;
+    std::vector<CopyCost> copyCosts;
 };
 
 /** The same notes for the same times, with nobody listening. */
@@ -106,6 +156,28 @@ double storeAlone (const juce::File& folder)
     return seconds;
 }
 
+/** The message thread's time in the recovery copy while the last `span` takes of a capture were saved, per
+    take and at its longest, against the goal. */
+void printCostOfCopy (const std::vector<CopyCost>& copyCosts, int span)
+{
+    constexpr double goalMs = 5.0;
+    const auto regions = std::ranges::max (copyCosts, {}, &CopyCost::takesSaved).takesSaved;
+    double totalMs = 0.0, longestMs = 0.0;
+    int takes = 0;
+
+    for (const auto& cost : copyCosts)
+        if (cost.takesSaved > regions - span)
+        {
+            totalMs += cost.ms;
+            longestMs = std::max (longestMs, cost.ms);
+            takes += cost.atTake;
+        }
+
+    std::printf ("    the recovery copy over the takes that brought the map to %d regions: %.2f ms a take, at most"
+                 " %.2f ms at once, of the message thread (goal %.0f ms a take)\n",
+                 regions, totalMs / takes, longestMs, goalMs);
+}
+
 void printCostOfLongestPlan()
 {
     CapturePlan plan;
@@ -142,6 +214,7 @@ void printCostOfLongestPlan()
     std::printf ("%zu short takes in %.1f s: %.2f ms a take over the first %zu, %.2f ms over the last\n",
                  savedAt.size(), savedAt.back(), medianMsFrom (0), span, medianMsFrom (savedAt.size() - span));
     std::printf ("    asking whether they can be resumed: %.2f ms\n", asking * 1000.0);
+    printCostOfCopy (session.copyCosts, 64);
 }
 
 /** Seconds of audio captured per wall second: the default plan, rendered offline, saved and verified. */
@@ -149,6 +222,7 @@ double measureCapture()
 {
     const CapturePlan plan;
     double audio = 0.0, capturing = std::numeric_limits<double>::max(), rendering = capturing, storing = capturing;
+    std::vector<CopyCost> copyCosts;
 
     for (int round = 0; round < rounds; ++round)
     {
@@ -159,6 +233,7 @@ double measureCapture()
         audio = std::accumulate (takeSeconds.begin(), takeSeconds.end(), 0.0);
         rendering = std::min (rendering, wallSeconds ([&] { renderAlone (session.host, plan, takeSeconds); }));
         storing = std::min (storing, storeAlone (session.folder.root()));
+        copyCosts.insert (copyCosts.end(), session.copyCosts.begin(), session.copyCosts.end());
     }
 
     const auto floor = rendering + storing;
@@ -167,6 +242,7 @@ double measureCapture()
                  capturing / floor);
     std::printf ("    floor   %.3f s, %.0f x real time (rendering %.3f s; writing, syncing and reading back %.3f s)\n",
                  floor, audio / floor, rendering, storing);
+    printCostOfCopy (copyCosts, 8);
     std::fflush (stdout);
 
     printCostOfLongestPlan();

@@ -167,7 +167,7 @@ void UpdateFlow::resumeCrashProtection()
 
     auto& engines = workstation->getContext().engines;
     const auto started = engines.recovery.startSession ([&engines] (const juce::File& target)
-                                                        { return engines.controller.writeRecoveryCopy (target); });
+                                                        { return engines.controller.takeRecoveryCopy (target); });
 
     if (started.failed())
         juce::Logger::writeToLog ("[update] crash protection could not start again: " + started.getErrorMessage());

@@ -118,15 +118,15 @@ void CaptureController::setSnapshotListener (SnapshotListener listener)
     snapshotListener.swap (listener);
 }
 
-void CaptureController::setCheckpoint (std::function<void()> checkpoint)
+void CaptureController::setCheckpoint (std::function<void (Checkpoint)> checkpoint)
 {
     checkpointAction = std::move (checkpoint);
 }
 
-void CaptureController::saveCheckpoint()
+void CaptureController::saveCheckpoint (Checkpoint moment)
 {
     if (checkpointAction != nullptr)
-        checkpointAction();
+        checkpointAction (moment);
 }
 
 void CaptureController::publishSnapshot()
@@ -210,7 +210,7 @@ bool CaptureController::start (CapturePlan plan, const juce::File& projectFolder
     plan.hardwareCapture = hardwareMode;
 
     openSession (plan, projectFolder, onlyTakes.isEmpty() ? buildTakeList (plan) : withPlayedVelocities (onlyTakes));
-    saveCheckpoint();
+    saveCheckpoint (Checkpoint::captureStarts);
     beginCapture (plan, std::move (listener));
     return true;
 }
@@ -349,7 +349,7 @@ bool CaptureController::resumeRecovery (SnapshotListener listener)
     bytesAwaited = 0;
     hardwareMode = plan.hardwareCapture;
     markRunning (*remaining, "Recovery resumed - " + juce::String (remaining->size()) + " takes remaining.");
-    saveCheckpoint();
+    saveCheckpoint (Checkpoint::captureStarts);
     beginCapture (plan, std::move (listener));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/ProjectDocument.h"
+#include "project/ProjectFile.h"
 #include "project/Relink.h"
 #include "project/TakeLedger.h"
 #include "project/capture/CaptureDriver.h"
@@ -57,9 +58,16 @@ public:
     Snapshot getSnapshot() const;
     void setSnapshotListener (SnapshotListener listener);
 
-    /** Called when a capture starts, after every saved take and when it ends, with no lock held, so that
-        a copy of the project can keep up with the takes on the disk. Message thread. */
-    void setCheckpoint (std::function<void()> checkpoint);
+    /** The moments at which a copy of the project keeps up with the takes on the disk. */
+    enum class Checkpoint
+    {
+        captureStarts, ///< Also a resume. The copy says where the takes go and since when: they rely on it.
+        takeSaved,
+        captureEnds
+    };
+
+    /** Called at each checkpoint, with no lock held. Message thread. */
+    void setCheckpoint (std::function<void (Checkpoint)> checkpoint);
 
     //==============================================================================
     // Capturing
@@ -159,8 +167,12 @@ public:
     /** Saves, and on success makes `target` the project's file and its folder the project's folder. */
     bool saveProject (const juce::File& target, juce::String& message);
 
-    /** Writes the project as a crash-recovery copy, which remembers where the project belongs. A copy that is
-        still on the disk as the last call wrote it, of the same project state, is not written again. */
+    /** Takes the project as a crash-recovery copy, which remembers where the project belongs, and gives the
+        writing of it to `target`. That runs on any thread, and may outlive this. Nothing when the copy that
+        the last writing put there is still on the disk as it was, of the same project state. */
+    std::optional<std::function<juce::Result()>> takeRecoveryCopy (const juce::File& target) const;
+
+    /** Takes the copy and writes it now. */
     juce::Result writeRecoveryCopy (const juce::File& target) const;
 
     /** After `loadProject` of a recovery copy: points the project back at where it belongs. */
@@ -214,7 +226,7 @@ private:
     void completeCapture();
     void abandonCapture (const juce::String& reason);
     bool stopForDiskSpace (const TakeCommitResult& result, const juce::String& reason);
-    void saveCheckpoint();
+    void saveCheckpoint (Checkpoint moment);
     void endCapture (const juce::String& status, bool isResumable);
 
     Vst3AudioHost& host;
@@ -231,20 +243,31 @@ private:
     bool wasStopped = false;          ///< The last capture ended on `stop`.
     juce::int64 bytesAwaited = 0;     ///< The room that the take which filled the disk needed.
 
-    /** What the last recovery copy held, so that an idle project is not written out again and again. */
-    struct WrittenCopy
+    /** What the last recovery copy held, so that an idle project is not written out again and again. Its
+        writers note in it what they wrote, on any thread. */
+    struct CopyLedger
     {
-        juce::File target;
-        std::uint64_t revision = 0;
-        juce::File projectFile, projectFolder;
-        juce::int64 captureStartedMs = 0, fileTimeMs = 0;
-        juce::int64 fileBytes = 0; ///< File times are coarse: a copy replaced in the same tick still differs in size.
+        bool holds (const juce::File& target, std::uint64_t revision, const RecoveryOrigin& origin);
+        void note (const juce::File& target, std::uint64_t revision, const RecoveryOrigin& origin);
+
+    private:
+        struct Copy
+        {
+            juce::File target;
+            std::uint64_t revision = 0;
+            RecoveryOrigin origin;
+            std::optional<platform::FileStamp> stamp; ///< Another write, or a copy put back, changes it.
+        };
+
+        std::mutex lock;
+        std::optional<Copy> last;
     };
-    mutable std::optional<WrittenCopy> lastRecoveryCopy;
+
+    const std::shared_ptr<CopyLedger> writtenCopies = std::make_shared<CopyLedger>();
 
     juce::CriticalSection listenerLock;
     SnapshotListener snapshotListener;
-    std::function<void()> checkpointAction;
+    std::function<void (Checkpoint)> checkpointAction;
 
     TakeTap tap;
     CaptureDriver driver;

@@ -388,33 +388,48 @@ bool CaptureController::saveProject (const juce::File& target, juce::String& mes
     return true;
 }
 
-juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) const
+bool CaptureController::CopyLedger::holds (const juce::File& target, std::uint64_t revision,
+                                           const RecoveryOrigin& origin)
+{
+    const auto stamp = fileStamp (target);
+    const std::scoped_lock held (lock);
+    return last && last->target == target && last->revision == revision && last->origin == origin && stamp
+           && last->stamp == stamp;
+}
+
+void CaptureController::CopyLedger::note (const juce::File& target, std::uint64_t revision,
+                                          const RecoveryOrigin& origin)
+{
+    auto copy = Copy { target, revision, origin, fileStamp (target) };
+    const std::scoped_lock held (lock);
+    last = std::move (copy);
+}
+
+std::optional<std::function<juce::Result()>> CaptureController::takeRecoveryCopy (const juce::File& target) const
 {
     const juce::ScopedLock held (stateLock);
     const auto revision = document.getRevision();
     const RecoveryOrigin origin { document.projectFile, document.projectFolder, captureStartedMs };
 
     // A large project would otherwise be written out whole at every autosave while nothing changes.
-    if (const auto& last = lastRecoveryCopy;
-        last && last->target == target && last->revision == revision && last->projectFile == origin.projectFile
-        && last->projectFolder == origin.projectFolder && last->captureStartedMs == origin.captureStartedMs
-        && target.existsAsFile() && lastWriteTimeMs (target) == last->fileTimeMs && target.getSize() == last->fileBytes)
-        return juce::Result::ok();
+    if (writtenCopies->holds (target, revision, origin))
+        return {};
 
-    const auto content = document.getContent();
-    const juce::ScopedUnlock released (stateLock);
-    const auto written = writeProjectFile (target, content, origin);
+    return [ledger = writtenCopies, target, revision, origin, content = document.getContent()]
+    {
+        const auto written = writeProjectFile (target, content, origin);
 
-    if (const juce::ScopedLock again (stateLock); written.wasOk())
-        lastRecoveryCopy = WrittenCopy { target,
-                                         revision,
-                                         origin.projectFile,
-                                         origin.projectFolder,
-                                         origin.captureStartedMs,
-                                         lastWriteTimeMs (target),
-                                         target.getSize() };
+        if (written.wasOk())
+            ledger->note (target, revision, origin);
 
-    return written;
+        return written;
+    };
+}
+
+juce::Result CaptureController::writeRecoveryCopy (const juce::File& target) const
+{
+    const auto copy = takeRecoveryCopy (target);
+    return copy ? (*copy)() : juce::Result::ok();
 }
 
 void CaptureController::restoreUnsavedWork (const juce::File& originalProjectFile)

@@ -187,7 +187,7 @@ void CaptureController::finishTake (const TakeCommitResult& result)
             lastSavedFile = fileName;
         }
 
-        saveCheckpoint();
+        saveCheckpoint (Checkpoint::takeSaved);
         announce ("Saved " + fileName);
         return;
     }
@@ -265,7 +265,7 @@ void CaptureController::endCapture (const juce::String& status, bool isResumable
     }
 
     // Every take of this capture that is on the disk is in the project now.
-    saveCheckpoint();
+    saveCheckpoint (Checkpoint::captureEnds);
 
     // In this order, for what is sent into a render that is about to end never reaches the instrument.
     driver.endFastRender();

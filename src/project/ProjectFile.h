@@ -21,6 +21,8 @@ struct RecoveryOrigin
     /** When the capture that was running began, in milliseconds since 1970; 0 when none ran. Stored as
         "captureStartedAt": a take of its folder written since may be whole on the disk and yet missing. */
     juce::int64 captureStartedMs = 0;
+
+    bool operator== (const RecoveryOrigin&) const = default;
 };
 
 struct ProjectReadResult

@@ -48,12 +48,12 @@ juce::File ProjectRecovery::markerOf (const juce::String& id) const
     return folder.getChildFile ("./" + id + ".session");
 }
 
-juce::Result ProjectRecovery::startSession (Autosave writeCopy)
+juce::Result ProjectRecovery::startSession (Autosave takeCopy)
 {
     if (sessionId.isEmpty())
         sessionId = juce::Uuid().toString();
 
-    autosave = std::move (writeCopy);
+    autosave = std::move (takeCopy);
     startTimer (autosaveIntervalSeconds * 1000);
     return claimSession();
 }
@@ -76,8 +76,10 @@ juce::Result ProjectRecovery::claimSession()
 void ProjectRecovery::endSession()
 {
     stopTimer();
+    stopWriting();
 
-    if (sessionId.isNotEmpty())
+    // Under the lock, so that a write which has begun ends first and nothing brings the files back.
+    if (const std::scoped_lock held (writing); sessionId.isNotEmpty())
         deleteFilesOf (sessionId);
 
     sessionId = {};
@@ -90,16 +92,83 @@ juce::Result ProjectRecovery::autosaveNow()
     if (sessionId.isEmpty() || ! autosave)
         return juce::Result::fail ("Crash protection is not running.");
 
-    const auto claimed = claimSession();
-    return claimed.wasOk() ? autosave (recoveryProjectFile()) : claimed;
+    if (const auto claimed = claimSession(); claimed.failed())
+        return claimed;
+
+    // Whatever older copy was still to be written is overtaken by this one.
+    stopWriting();
+
+    const std::scoped_lock held (writing);
+    const auto copy = autosave (recoveryProjectFile());
+    return copy ? (*copy)() : juce::Result::ok();
+}
+
+void ProjectRecovery::autosaveSoon()
+{
+    if (sessionId.isEmpty() || ! autosave)
+        return;
+
+    if (writer.isRunning())
+        copyWanted = true;
+    else
+        writeInBackground();
+}
+
+void ProjectRecovery::followCapture (CaptureController::Checkpoint moment)
+{
+    if (moment != CaptureController::Checkpoint::captureStarts)
+        return autosaveSoon();
+
+    if (sessionId.isEmpty())
+        return;
+
+    if (const auto written = autosaveNow(); written.failed())
+        juce::Logger::writeToLog ("[capture] the capture has no recovery copy: " + written.getErrorMessage());
+}
+
+void ProjectRecovery::writeInBackground()
+{
+    copyWanted = false;
+
+    if (const auto claimed = claimSession(); claimed.failed())
+        return juce::Logger::writeToLog ("[capture] Autosave failed: " + claimed.getErrorMessage());
+
+    auto copy = autosave (recoveryProjectFile());
+
+    if (! copy)
+        return;
+
+    writer.start (
+        [this, write = std::move (copy)] (const StopFlag& stop) mutable
+        {
+            auto result = juce::Result::ok();
+
+            if (const std::scoped_lock held (writing); ! stop)
+                result = (*write)();
+
+            // A copy of a large project takes a while to free, and this is not the message thread.
+            write.reset();
+            return result;
+        },
+        [this] (const juce::Result& result)
+        {
+            if (result.failed())
+                juce::Logger::writeToLog ("[capture] Autosave failed: " + result.getErrorMessage());
+
+            if (copyWanted)
+                writeInBackground();
+        });
+}
+
+void ProjectRecovery::stopWriting()
+{
+    writer.cancel();
+    copyWanted = false;
 }
 
 void ProjectRecovery::timerCallback()
 {
-    const auto result = autosaveNow();
-
-    if (result.failed())
-        juce::Logger::writeToLog ("[capture] Autosave failed: " + result.getErrorMessage());
+    autosaveSoon();
 }
 
 juce::Array<RecoverableSession> ProjectRecovery::findRecoverableSessions() const

@@ -25,7 +25,7 @@ struct Engines
           recentProjects (recentProjectsFile())
     {
         // Besides its timer, the recovery copy follows every take, so that a crash forgets none.
-        controller.setCheckpoint ([this] { (void) recovery.autosaveNow(); });
+        controller.setCheckpoint ([this] (CaptureController::Checkpoint moment) { recovery.followCapture (moment); });
     }
 
     Vst3AudioHost host;

@@ -161,7 +161,7 @@ QeloZevuravComponent::QeloZevuravComponent (AudioHostSeams seams, std::unique_pt
 
     // Crash protection: a session whose copy the next start finds if this one dies.
     const auto started = engines.recovery.startSession ([this] (const juce::File& target)
-                                                        { return engines.controller.writeRecoveryCopy (target); });
+                                                        { return engines.controller.takeRecoveryCopy (target); });
 
     if (started.failed())
         juce::Logger::writeToLog ("[capture] crash protection could not start: " + started.getErrorMessage());

@@ -1,6 +1,7 @@
 #include "core/Files.h"
 #include "project/CaptureSessionFixture.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectRecovery.h"
 #include "project/capture/TakeNames.h"
 #include "support/FailingDisk.h"
 #include "support/LogLines.h"
@@ -459,13 +460,50 @@ TEST_F (HardwareCapture, AStoppedCaptureResumesWithItsMissingTakesAlsoAfterItsPr
 
 TEST_F (HardwareCapture, ACheckpointFollowsTheStartEverySavedTakeAndTheEnd)
 {
-    std::vector<int> regionsAtCheckpoints;
-    controller.setCheckpoint ([&] { regionsAtCheckpoints.push_back (controller.getRegions().size()); });
+    using enum CaptureController::Checkpoint;
+    std::vector<std::pair<CaptureController::Checkpoint, int>> checkpoints;
+    controller.setCheckpoint ([&] (auto moment) { checkpoints.emplace_back (moment, controller.getRegions().size()); });
 
     ASSERT_TRUE (start (shortPlan()));
     runToEnd();
     ASSERT_TRUE (resumeRecovery() == false);
-    EXPECT_THAT (regionsAtCheckpoints, ElementsAre (0, 1, 2, 3, 3));
+    EXPECT_THAT (checkpoints,
+                 ElementsAre (std::pair (captureStarts, 0), std::pair (takeSaved, 1), std::pair (takeSaved, 2),
+                              std::pair (takeSaved, 3), std::pair (captureEnds, 3)));
+}
+
+/** Crash protection as the workstation keeps it: the takes rely on the copy that the start writes. */
+TEST_F (HardwareCapture, TheCopyOfTheStartIsOnTheDiskBeforeTheFirstTakeAndTheCopyOfTheEndFollows)
+{
+    ProjectRecovery recovery (scratch / "Recovery");
+    ASSERT_TRUE (
+        recovery.startSession ([this] (const juce::File& target) { return controller.takeRecoveryCopy (target); })
+            .wasOk());
+    controller.setCheckpoint ([&] (auto moment) { recovery.followCapture (moment); });
+    const auto copy = recovery.recoveryProjectFile();
+
+    std::optional<ProjectReadResult> atFirstTake;
+    ASSERT_TRUE (controller.start (shortPlan(), folder,
+                                   [&] (auto)
+                                   {
+                                       if (! atFirstTake)
+                                           atFirstTake = readProjectFile (copy);
+                                   }));
+    ASSERT_TRUE (atFirstTake && atFirstTake->origin) << "no copy before the first take";
+    EXPECT_EQ (atFirstTake->origin->projectFolder, folder);
+    EXPECT_GT (atFirstTake->origin->captureStartedMs, 0);
+
+    runToEnd();
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto now = readProjectFile (copy);
+            return now.content.regions.size() == 3 && ! now.content.captureActive && now.origin
+                   && now.origin->captureStartedMs == 0;
+        }));
+
+    recovery.endSession();
+    EXPECT_FALSE (copy.exists());
 }
 
 TEST_F (HardwareCapture, StopsWhenTheDiskIsFullAndResumesOnceThereIsRoom)
@@ -503,7 +541,7 @@ TEST_F (HardwareCapture, TakesGoIntoTheProjectsOwnSamplesFolderInAnyLetterCase)
     ASSERT_TRUE (folder.getChildFile ("Samples").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("ORIGINALS").createDirectory());
     const auto copy = scratch / "Recovery/copy.qsproj";
-    controller.setCheckpoint ([&, written = false]() mutable
+    controller.setCheckpoint ([&, written = false] (auto) mutable
                               { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
 
     ASSERT_TRUE (start (plan));
@@ -537,7 +575,7 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     plan.semitoneInterval = 2; // C3 D3 E3 F#3 G#3
     plan.autoNormalize = true;
     const auto copy = scratch / "Recovery/copy.qsproj";
-    controller.setCheckpoint ([&, written = false]() mutable
+    controller.setCheckpoint ([&, written = false] (auto) mutable
                               { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
 
     ASSERT_TRUE (start (plan));
@@ -593,7 +631,7 @@ TEST_F (HardwareCapture, ARestoredCopyThatTakesBackEveryTakeIsAFinishedCapture)
 {
     const auto plan = shortPlan();
     const auto copy = scratch / "Recovery/copy.qsproj";
-    controller.setCheckpoint ([&, written = false]() mutable
+    controller.setCheckpoint ([&, written = false] (auto) mutable
                               { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
 
     ASSERT_TRUE (start (plan));

@@ -472,6 +472,19 @@ TEST_F (WavRemoval, ARemovedTakeCanBeRecordedAgainButNotUndone)
     EXPECT_TRUE (controller.hasResumableCapture());
 }
 
+/** A copy is taken on the message thread and written later, while the project goes on changing. */
+TEST_F (Document, ARecoveryCopyHoldsTheProjectAsItWasWhenTakenWhenEverItIsWritten)
+{
+    controller.replaceRegions ({ take ("Piano/a.wav") });
+    const auto copy = controller.takeRecoveryCopy (recoveryCopy);
+    ASSERT_TRUE (copy.has_value());
+
+    controller.replaceRegions ({ take ("Piano/a.wav"), take ("Piano/b.wav", 62) });
+    ASSERT_TRUE ((*copy)().wasOk());
+    EXPECT_EQ (json::elementsOf (json::parseFile (recoveryCopy)["regions"]).size(), 1u);
+    EXPECT_TRUE (controller.takeRecoveryCopy (recoveryCopy).has_value()) << "the copy is older than the project";
+}
+
 #if JUCE_LINUX
 TEST (RecycleBin, TakesOnlyWavFilesAndKeepsThem)
 {

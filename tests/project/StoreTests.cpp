@@ -1,4 +1,5 @@
 #include "core/Files.h"
+#include "core/Json.h"
 #include "project/ProjectPresets.h"
 #include "project/ProjectRecovery.h"
 #include "project/ProjectSummary.h"
@@ -31,10 +32,73 @@ void leaveSession (const juce::String& id, const juce::String& copy, int savedAt
         .setLastModificationTime (juce::Time (savedAtSeconds * 1000));
 }
 
-juce::Result writeEmptyCopy (const juce::File& target)
+std::optional<ProjectRecovery::CopyWriter> emptyCopy (const juce::File& target)
 {
-    return writeStore (target, project (R"("regions": [])"));
+    return [target] { return writeStore (target, project (R"("regions": [])")); };
 }
+
+/** A session whose project is a number, and whose first copy is held at the door until the test opens it. */
+struct SlowCopies : testing::Test
+{
+    SlowCopies()
+    {
+        const auto started = recovery.startSession (
+            [this, state = written] (const juce::File& target) -> std::optional<ProjectRecovery::CopyWriter>
+            {
+                return [this, state, target, number = projectState]
+                {
+                    state->begun = true;
+                    door.wait (20'000);
+
+                    {
+                        const std::scoped_lock held (state->lock);
+                        state->numbers.push_back (number);
+                    }
+
+                    return writeStore (target, project (R"("number": )" + juce::String (number)));
+                };
+            });
+        EXPECT_TRUE (started.wasOk());
+    }
+
+    ~SlowCopies() override
+    {
+        door.signal();
+        recovery.endSession();
+    }
+
+    /** Opens the door from another thread after a while, for a message thread that is about to wait. */
+    void openTheDoorSoon()
+    {
+        opener = std::jthread (
+            [this]
+            {
+                juce::Thread::sleep (200);
+                door.signal();
+            });
+    }
+
+    std::vector<int> numbersWritten() const
+    {
+        const std::scoped_lock held (written->lock);
+        return written->numbers;
+    }
+
+    int numberInCopy() const { return json::toInt (json::parseFile (recovery.recoveryProjectFile())["number"]); }
+
+    struct Written
+    {
+        std::atomic<bool> begun = false;
+        std::mutex lock;
+        std::vector<int> numbers;
+    };
+
+    const std::shared_ptr<Written> written = std::make_shared<Written>();
+    juce::WaitableEvent door { true };
+    int projectState = 1;
+    ProjectRecovery recovery { recoveryFolder() };
+    std::jthread opener;
+};
 } // namespace
 
 TEST (Presets, BuiltInOnesGiveTheirPlans)
@@ -146,8 +210,8 @@ TEST (ProjectSummary, CountsTakesAndLayers)
 TEST (Recovery, OffersDeadSessionsNewestFirstAndLeavesLiveOnesAlone)
 {
     ProjectRecovery live (recoveryFolder()), scanning (recoveryFolder());
-    ASSERT_TRUE (live.startSession (writeEmptyCopy).wasOk() && live.autosaveNow().wasOk());
-    ASSERT_TRUE (scanning.startSession (writeEmptyCopy).wasOk());
+    ASSERT_TRUE (live.startSession (emptyCopy).wasOk() && live.autosaveNow().wasOk());
+    ASSERT_TRUE (scanning.startSession (emptyCopy).wasOk());
 
     leaveSession ("old", project (R"("regions": [ {}, {} ], "recoveryOf": "Song")"), 10);
     leaveSession ("new", project (R"("regions": 5)"), 20);
@@ -196,7 +260,7 @@ TEST (Recovery, AnAutosaveSucceedsOnlyWhenItsCopyCanBeFound)
         EXPECT_TRUE (recovery.autosaveNow().failed());
 
         stored (recoveryFolder(), "a file in the folder's place");
-        EXPECT_TRUE (recovery.startSession (writeEmptyCopy).failed());
+        EXPECT_TRUE (recovery.startSession (emptyCopy).failed());
         EXPECT_TRUE (recovery.autosaveNow().failed());
 
         recoveryFolder().deleteFile();
@@ -207,5 +271,57 @@ TEST (Recovery, AnAutosaveSucceedsOnlyWhenItsCopyCanBeFound)
     }
 
     EXPECT_EQ (ProjectRecovery (recoveryFolder()).findRecoverableSessions().size(), 1);
+}
+
+TEST_F (SlowCopies, OnlyTheNewestOfTheCopiesAskedForWhileOneIsWrittenFollowsIt)
+{
+    recovery.autosaveSoon();
+    ASSERT_TRUE (test::pumpUntil ([&] { return written->begun.load(); }));
+
+    for (const auto state : { 2, 3, 4 })
+    {
+        projectState = state;
+        recovery.autosaveSoon();
+    }
+
+    door.signal();
+    ASSERT_TRUE (test::pumpUntil ([&] { return numbersWritten().size() == 2; }));
+    test::pumpFor (200);
+    EXPECT_THAT (numbersWritten(), ElementsAre (1, 4));
+    EXPECT_EQ (numberInCopy(), 4);
+}
+
+TEST_F (SlowCopies, AnAutosaveNowWaitsForTheCopyBeingWrittenAndNoOlderOneFollowsIt)
+{
+    recovery.autosaveSoon();
+    ASSERT_TRUE (test::pumpUntil ([&] { return written->begun.load(); }));
+    projectState = 2;
+    recovery.autosaveSoon();
+
+    projectState = 3;
+    openTheDoorSoon();
+    ASSERT_TRUE (recovery.autosaveNow().wasOk());
+    EXPECT_EQ (numberInCopy(), 3);
+
+    test::pumpFor (200);
+    EXPECT_THAT (numbersWritten(), ElementsAre (1, 3));
+    EXPECT_EQ (numberInCopy(), 3);
+}
+
+TEST_F (SlowCopies, AQuitLetsTheCopyBeingWrittenFinishAndThenLeavesNothing)
+{
+    recovery.autosaveSoon();
+    ASSERT_TRUE (test::pumpUntil ([&] { return written->begun.load(); }));
+    projectState = 2;
+    recovery.autosaveSoon();
+
+    openTheDoorSoon();
+    recovery.endSession();
+    EXPECT_THAT (numbersWritten(), ElementsAre (1));
+    EXPECT_THAT (test::listFiles (recoveryFolder()), ElementsAre());
+
+    test::pumpFor (200);
+    EXPECT_THAT (numbersWritten(), ElementsAre (1));
+    EXPECT_THAT (test::listFiles (recoveryFolder()), ElementsAre());
 }
 } // namespace qelo

@@ -19,7 +19,7 @@ int main (int argc, char** argv)
     CaptureController controller (studio.host);
     ProjectRecovery recovery (recoveryFolder());
 
-    if (recovery.startSession ([&] (const juce::File& target) { return controller.writeRecoveryCopy (target); })
+    if (recovery.startSession ([&] (const juce::File& target) { return controller.takeRecoveryCopy (target); })
             .failed())
         return 3;
 

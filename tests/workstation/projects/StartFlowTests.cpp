@@ -29,7 +29,7 @@ protected:
         flow.hooks.chooseHardwareDevices = [this] (const HardwareDeviceChoice& choice) { devices.push_back (choice); };
 
         const auto started = engines.recovery.startSession ([this] (const juce::File& target)
-                                                            { return engines.controller.writeRecoveryCopy (target); });
+                                                            { return engines.controller.takeRecoveryCopy (target); });
         EXPECT_TRUE (started.wasOk()) << started.getErrorMessage();
     }
 
@@ -64,7 +64,7 @@ protected:
         ProjectRecovery crashed (recoveryFolder());
         EXPECT_TRUE (crashed
                          .startSession ([this] (const juce::File& target)
-                                        { return engines.controller.writeRecoveryCopy (target); })
+                                        { return engines.controller.takeRecoveryCopy (target); })
                          .wasOk());
         EXPECT_TRUE (crashed.autosaveNow().wasOk());
 

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "core/Files.h"
 #include "core/Json.h"
 #include "samples/Decibels.h"
 #include "samples/WavLevels.h"
@@ -11,6 +12,7 @@ namespace
 constexpr double normalisedLevelDb = -1.0;
 constexpr double normalisedToleranceDb = 0.05;
 constexpr double lowestLevelDb = -100.0;
+constexpr juce::int64 saveInProgressMs = 60'000;
 
 ProjectReadResult refusal (const juce::String& message)
 {
@@ -47,6 +49,14 @@ std::optional<double> peakLevelDb (const juce::File& wav)
         return {};
 
     return std::max (SampleProcessor::toDecibels (peak), lowestLevelDb);
+}
+
+/** Whether a save of some project in that folder left this unfinished: the project's name is what comes
+    before the staging mark. */
+bool isUnfinishedSave (const juce::File& file)
+{
+    const auto name = file.getFileName().upToLastOccurrenceOf ("_temp", false, false);
+    return name.isNotEmpty() && isStagingPlaceOf (file, file.getSiblingFile (name + file.getFileExtension()));
 }
 
 void readRegions (const juce::var& storedRegions, ReferencedFileFinder& projectFolder, ProjectReadResult& result)
@@ -118,6 +128,23 @@ ProjectReadResult readProjectFile (const juce::File& file)
                                          std::max<juce::int64> (0, json::toInt64 (stored["captureStartedAt"])) };
 
     return result;
+}
+
+juce::Array<juce::File> listProjectFiles (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.qsproj");
+    files.removeIf (isUnfinishedSave);
+    return files;
+}
+
+void removeUnfinishedSaves (const juce::File& projectFile)
+{
+    const auto nowMs = juce::Time::currentTimeMillis();
+
+    for (const auto& file : projectFile.getParentDirectory().findChildFiles (juce::File::findFiles, false))
+        if (isStagingPlaceOf (file, projectFile) && nowMs - lastWriteTimeMs (file) > saveInProgressMs)
+            if (! file.deleteFile())
+                juce::Logger::writeToLog ("[capture] an unfinished save stays: " + file.getFullPathName());
 }
 
 juce::Result writeProjectFile (const juce::File& target, const ProjectContent& content,

@@ -41,6 +41,13 @@ bool restoreSourceLevel (ZevuraVegion& region);
 /** Repairs every value, brings older projects up to date, and sorts the regions into present and missing. */
 ProjectReadResult readProjectFile (const juce::File& file);
 
+/** The project files directly in `folder`, without what a save that never finished left there. */
+juce::Array<juce::File> listProjectFiles (const juce::File& folder);
+
+/** Deletes what saves of `projectFile` that never finished left beside it. One written to in the last
+    minute stays, for another running program may be saving there still. */
+void removeUnfinishedSaves (const juce::File& projectFile);
+
 /** The reader's inverse. With an origin it writes a recovery copy, whose paths are all absolute.
     After a failure the old file is untouched. */
 juce::Result writeProjectFile (const juce::File& target, const ProjectContent& content,

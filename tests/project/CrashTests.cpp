@@ -1,5 +1,6 @@
 #include "core/Files.h"
 #include "project/CaptureController.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectRecovery.h"
 #include "samples/WavLevels.h"
 #include "support/Studio.h"
@@ -9,6 +10,8 @@ namespace qelo
 {
 namespace
 {
+using testing::ElementsAre;
+
 /** The takes and raw takes that have their final names, with their bytes. */
 std::map<juce::File, juce::MemoryBlock> finishedWavs (const juce::File& folder)
 {
@@ -27,6 +30,50 @@ struct KilledCapture : testing::TestWithParam<int>, test::HostedStudio
     ProjectRecovery recovery { recoveryFolder() };
 };
 } // namespace
+
+/** Killed until a kill lands while the file is written. */
+TEST (KilledSave, LeavesTheProjectWholeAndAnUnfinishedCopyThatNeitherCountsNorStays)
+{
+    constexpr int mostKills = 30;
+    const test::ScratchFolder scratch;
+    const auto projectFile = scratch / "Piano/Piano.qsproj";
+    ASSERT_TRUE (projectFile.getParentDirectory().createDirectory());
+
+    const auto unfinished = [&]
+    {
+        auto files = projectFile.getParentDirectory().findChildFiles (juce::File::findFiles, false);
+        files.removeIf ([&] (const juce::File& file) { return ! isStagingPlaceOf (file, projectFile); });
+        return files;
+    };
+
+    juce::Array<juce::File> left;
+
+    for (int kill = 0; kill < mostKills && left.isEmpty(); ++kill)
+    {
+        const auto ending = platform::runProcess (
+            platform::siblingProgram ("save_victim"), { projectFile.getFullPathName().toStdString() },
+            { std::chrono::seconds (200), [&] { return projectFile.existsAsFile() && ! unfinished().isEmpty(); } });
+        ASSERT_EQ (ending.outcome, platform::ProcessResult::Outcome::cancelled) << ending.exitCode;
+        left = unfinished();
+    }
+
+    ASSERT_EQ (left.size(), 1) << "no kill came while the file was written";
+    EXPECT_TRUE (left[0].getFileName().startsWith ("Piano_temp")) << left[0].getFullPathName();
+
+    const auto saved = test::readBytes (projectFile);
+    const auto read = readProjectFile (projectFile);
+    EXPECT_TRUE (read.ok) << read.message;
+    EXPECT_EQ (read.content.missingRegions.size(), 8192);
+    EXPECT_THAT (test::toVector (listProjectFiles (projectFile.getParentDirectory())), ElementsAre (projectFile));
+
+    removeUnfinishedSaves (projectFile);
+    EXPECT_TRUE (left[0].exists()) << "just written, so it may be another program's save under way";
+
+    ASSERT_TRUE (left[0].setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    removeUnfinishedSaves (projectFile);
+    EXPECT_FALSE (left[0].exists());
+    EXPECT_TRUE (test::readBytes (projectFile) == saved);
+}
 
 TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
 {

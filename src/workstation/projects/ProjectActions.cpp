@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Product.h"
 #include "look/Theme.h"
+#include "project/ProjectFile.h"
 #include "workstation/UiTexts.h"
 #include "workstation/WorkstationSettings.h"
 #include "workstation/frame/MenuBar.h"
@@ -39,9 +40,7 @@ juce::File resolveProjectChoice (const juce::File& chosen)
     {
         if (const auto session = chosen.getChildFile (sessionFileName); session.existsAsFile())
             choice = session;
-        else if (const auto projects =
-                     chosen.findChildFiles (juce::File::findFiles, false, juce::String ("*") + projectExtension);
-                 projects.size() == 1)
+        else if (const auto projects = listProjectFiles (chosen); projects.size() == 1)
             choice = projects.getFirst();
     }
 
@@ -181,7 +180,10 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile, ProjectO
     state.completedTakes = regions.size();
 
     if (! isRecoveryCopy (projectFile, recoveryFolder()))
+    {
         engines.recentProjects.touch (projectFile);
+        removeUnfinishedSaves (projectFile);
+    }
 
     state.plannedTakes = buildTakeList (plan).size();
     state.captureSourceHardware = plan.hardwareCapture;
@@ -392,6 +394,7 @@ void ProjectActions::reportSave (bool saved, const juce::String& message)
     {
         const auto file = context.engines.controller.getProjectFile();
         context.engines.recentProjects.touch (file);
+        removeUnfinishedSaves (file);
         state.setStatus (state.pick (u8"PROJEKT ULOŽEN", "PROJECT SAVED"), theme::success);
         // The title strip and the project tree name the project by its file, which a first save gives it.
         context.signals.refreshWanted.request();

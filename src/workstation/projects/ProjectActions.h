@@ -132,7 +132,8 @@ private:
 juce::File saveAsStart (const juce::File& projectFile, const juce::String& instrumentName);
 
 /** The project file that a chosen file or folder stands for: a file as it is; in a folder its
-    "session.qsproj", else its only project file. None when there is no such file. */
+    "session.qsproj", else its only project file, whatever an unfinished save left beside it. None when
+    there is no such file. */
 juce::File resolveProjectChoice (const juce::File& chosen);
 
 /** Whether a project lies in the folder of crash-recovery copies, which the recent list never holds. */

@@ -66,6 +66,28 @@ protected:
         return file;
     }
 
+    /** What a save of `projectFile` that was cut short leaves beside it, some minutes ago. */
+    juce::File leaveUnfinishedSave (const juce::File& projectFile)
+    {
+        juce::File unfinished;
+        const auto kept = scratch / "kept";
+
+        {
+            StagedFile staged (projectFile);
+            EXPECT_TRUE (staged
+                             .write ([] (juce::OutputStream& out)
+                                     { return out.writeText (R"({ "form)", false, false, nullptr); })
+                             .wasOk());
+            unfinished = staged.getFile();
+            EXPECT_TRUE (unfinished.copyFileTo (kept));
+        }
+
+        EXPECT_TRUE (kept.moveFileTo (unfinished));
+        EXPECT_TRUE (
+            unfinished.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
+        return unfinished;
+    }
+
     static CapturePlan organPlan()
     {
         CapturePlan plan;
@@ -218,6 +240,27 @@ TEST_F (ProjectActionsTest, AFolderStandsForItsSessionOrItsOnlyProject)
     EXPECT_EQ (prompts.boxes.size(), 1u) << "a dismissed chooser is no error";
     EXPECT_EQ (settings.getRememberedFolder (RememberedFolder::project), userFolder (platform::UserFolder::documents))
         << "only a project found is remembered";
+}
+
+TEST_F (ProjectActionsTest, WhatAnInterruptedSaveLeftChangesNothingThatOpensAndGoesAtTheNextOpenOrSave)
+{
+    const auto file = saveProjectFile (scratch / "Piano/Piano.qsproj", organPlan(), 2);
+    const auto unfinished = leaveUnfinishedSave (file);
+    const auto othersFile = (scratch / "Piano/Piano_tempo.qsproj");
+    ASSERT_TRUE (othersFile.create().wasOk());
+    EXPECT_EQ (resolveProjectChoice (scratch / "Piano"), juce::File()) << "two projects: none is the folder's";
+    ASSERT_TRUE (othersFile.deleteFile());
+
+    EXPECT_EQ (resolveProjectChoice (scratch / "Piano"), file);
+    open ({ scratch / "Piano" });
+    EXPECT_EQ (engines.controller.getProjectFile(), file);
+    EXPECT_FALSE (unfinished.exists());
+
+    const auto later = leaveUnfinishedSave (file);
+    commands.invoke (CommandId::saveProject);
+    EXPECT_EQ (status(), "PROJECT SAVED");
+    EXPECT_FALSE (later.exists());
+    EXPECT_THAT (listFiles (scratch / "Piano"), testing::Each (testing::Not (testing::HasSubstr ("_temp"))));
 }
 
 TEST_F (ProjectActionsTest, ARefusedFileLeavesTheOpenProjectAsItWas)

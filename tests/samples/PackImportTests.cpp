@@ -353,7 +353,17 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
         EXPECT_FLOAT_EQ (regions[0].tuneCents, (float) layers[0].cents);
     }
 
+    // Layers of a preset spread a sound as well as the zones of one instrument do.
+    font.instruments = { { { { pan, -500 }, { fineTune, 15 }, { sample, 0 } } },
+                         { { { pan, 500 }, { fineTune, 23 }, { attack, 0 }, { sample, 0 } } } };
+    font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } } };
+    const auto layered = import().regions;
+    ASSERT_EQ (layered.size(), 1);
+    EXPECT_NEAR (layered[0].gainDb, 10.0 * std::log10 (2.0), 0.001);
+    EXPECT_FLOAT_EQ (layered[0].pan, 0.0f);
+
     // Zones that play other notes of the sample, or play it otherwise at the same pan, are sounds of their own.
+    font.presets = { { { { Sf2::instrument, 0 } } } };
     font.instruments = { { { { pan, -500 }, { sample, 0 } },
                            { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } },
                            { { pan, -500 }, { fineTune, 10 }, { sample, 0 } } } };
@@ -953,9 +963,9 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     {
         const auto& [name, line, range, envelope, preset] = zone;
         const auto low = Dump::numberAfter (range, "="), high = Dump::numberAfter (range, "-");
-        const bool hasRegion = next < result.regions.size()
-                               && result.regions.getReference (next).sourceName == "TimGM6mb.sf2: " + name
-                               && result.regions.getReference (next).keyLow == low;
+        const auto* ahead = next < result.regions.size() ? &result.regions.getReference (next) : nullptr;
+        const bool hasRegion = ahead && ahead->sourceName == "TimGM6mb.sf2: " + name && ahead->keyLow == low
+                               && (ahead->keyHigh == high || ahead->keyHigh == low);
 
         // A kit may play a drum twice, in two of its instruments, and an instrument may play a sample from both
         // sides, or store a stereo sound as two mono samples: one region of the preset plays them all.
@@ -1024,11 +1034,11 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     }
 
     EXPECT_EQ (next, result.regions.size());
-    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 257 zones sound through an
-    // earlier region of their preset: drums that a kit plays twice, and samples that an instrument places on
-    // more than one side. No instrument stores a stereo sound as two mono samples.
+    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 318 zones sound through an
+    // earlier region of their preset: drums that a kit plays twice, and samples that the preset places on more
+    // than one side, in one instrument or in layers. No instrument stores a stereo sound as two mono samples.
     EXPECT_EQ (spreadZones, 47);
-    EXPECT_EQ (joinedZones, 257);
+    EXPECT_EQ (joinedZones, 318);
     EXPECT_EQ (stereoRegions, 0);
 }
 

@@ -79,9 +79,8 @@ struct Sides
 /** The mono zones of a preset that one region stands for: they play one sample on the same ranges, and PLAY MODE
     sounds one region a note. Zones that play it alike but for their pan and level add up on each side as one
     sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides together.
-    Zones of one instrument that spread one note of it over several pans, detuned against each other or shaped
-    otherwise, add up as separate sounds do, in power. Any other zone stays a region of its own, as do the layers
-    of a preset that plays several instruments. */
+    Zones that spread one note of it over several pans, detuned against each other or shaped otherwise, add up
+    as separate sounds do, in power. Any other zone stays a region of its own. */
 class MonoLayers
 {
 public:
@@ -92,9 +91,8 @@ public:
         const auto note = unshaped (alike);
 
         if (byPlayback.empty())
-            std::tie (firstNote, visit) = std::tie (note, zone.visit);
-        else if (! byPlayback.contains (alike)
-                 && (note != firstNote || zone.visit != visit || pans.contains (zone.playback.pan)))
+            firstNote = note;
+        else if (! byPlayback.contains (alike) && (note != firstNote || pans.contains (zone.playback.pan)))
             return false;
 
         pans.insert (zone.playback.pan);
@@ -135,7 +133,6 @@ private:
 
     std::map<sf2::Playback, Sides> byPlayback; ///< Without their pans and levels.
     sf2::Playback firstNote;
-    std::size_t visit = 0;
     std::set<int> pans;
 };
 

@@ -540,7 +540,7 @@ ImportResult importSf2Instrument (const juce::File& sf2File, const juce::File& d
     if (! bytes.starts_with ("RIFF") || ! bytes.substr (riff::chunkHeaderBytes).starts_with ("sfbk"))
         return failure ("This is not a SoundFont 2 (SF2) file.");
 
-    // A compressed font's tables may lie where an uncompressed one's would not, so they are judged after it.
+    // A compressed font is named as such even when its other tables are missing or broken.
     const auto tables = sf2::tablesIn (bytes);
 
     if (sf2::hasCompressedSamples (tables))

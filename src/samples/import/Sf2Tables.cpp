@@ -23,7 +23,7 @@ bool looksLikeChunkId (std::string_view bytes)
 }
 
 /** An odd chunk is followed by a pad byte, which some writers of compressed fonts leave out. A pad byte is zero,
-    so printable characters where it should be are the next chunk's id, and players read that chunk there. */
+    so printable characters where it should be are the next chunk's id, and that chunk is read from there. */
 juce::int64 nextChunkAfter (const riff::Chunk& chunk, std::string_view file)
 {
     const auto end = (std::size_t) chunk.end();

@@ -751,16 +751,15 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
                      isStereo ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
 
         // Voices that play one sample add up: two alike ones to twice the amplitude, and one on each side to one
-        // of full amplitude on both. None of that is an attenuation of the file's.
+        // of full amplitude on both. None of that is an attenuation of the file's, which fluidsynth scales.
         const auto summedDb = layout == Layout::twoInstruments ? juce::Decibels::gainToDecibels (2.0)
                               : layout == Layout::bothSides    ? juce::Decibels::gainToDecibels (std::sqrt (2.0))
                                                                : 0.0;
+        const auto playModeDb = region.gainDb + 10.0 * std::log10 (sides[0] * sides[0] + sides[1] * sides[1]);
+        const auto attenuationDb = region.gainDb - summedDb;
 
-        if (! isStereo)
-        {
-            EXPECT_NEAR (levelDb - *plainDb, 0.4 * (region.gainDb - summedDb) + summedDb + louderInFluidsynthDb, 0.5);
-            EXPECT_LE (region.gainDb, summedDb + 0.001);
-        }
+        EXPECT_NEAR (levelDb - *plainDb, playModeDb - 0.6 * attenuationDb + louderInFluidsynthDb, 0.5);
+        EXPECT_LE (attenuationDb, 0.001);
     }
 }
 

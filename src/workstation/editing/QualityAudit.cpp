@@ -416,7 +416,7 @@ juce::String QualityAudit::overFullScaleReport() const
 {
     const auto& controller = context.engines.controller;
     return qelo::overFullScaleReport (takesOverFullScale (controller.getTakeRecords(), controller.getRegions()),
-                                      context.state.language);
+                                      context.state.language, controller.getCapturePlan().hardwareCapture);
 }
 
 void QualityAudit::setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)

@@ -178,11 +178,16 @@ void CaptureController::finishTake (const TakeCommitResult& result)
 
     if (result.region)
     {
-        const auto fileName = result.region->wav.getFileName();
+        auto region = *result.region;
+        const auto fileName = region.wav.getFileName();
 
         {
             const juce::ScopedLock held (stateLock);
-            document.addRegion (*result.region);
+
+            if (auto retaken = retakesAwaited.extract (takeKeyOf (region)))
+                region.retakeOf = retaken.mapped();
+
+            document.addRegion (std::move (region));
             takes.markSaved (currentTakeIndex, fileName, tap.getTakePeak() >= nearFullScalePeak);
             lastSavedFile = fileName;
         }

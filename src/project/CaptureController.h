@@ -6,6 +6,7 @@
 #include "project/capture/CaptureDriver.h"
 #include "project/capture/StepMachine.h"
 
+#include <map>
 #include <optional>
 
 namespace qelo
@@ -96,7 +97,8 @@ public:
 
     bool canRetake (int regionIndex) const;
 
-    /** Removes the region, keeping its WAV, so that `resumeRecovery` records it again. */
+    /** Removes the region, keeping its WAV, so that `resumeRecovery` records it again. The region of the new
+        take then names that WAV as its `retakeOf`. */
     bool queueRetake (int regionIndex, juce::String& message);
 
     bool hasResumableCapture() const;
@@ -227,9 +229,10 @@ private:
     bool paused = false;       ///< Only while running.
     int currentTakeIndex = -1; ///< Into `takes`, while running.
     juce::String lastSavedFile;
-    juce::int64 captureStartedMs = 0; ///< Wall clock, while a capture runs.
-    bool wasStopped = false;          ///< The last capture ended on `stop`.
-    juce::int64 bytesAwaited = 0;     ///< The room that the take which filled the disk needed.
+    juce::int64 captureStartedMs = 0;             ///< Wall clock, while a capture runs.
+    bool wasStopped = false;                      ///< The last capture ended on `stop`.
+    juce::int64 bytesAwaited = 0;                 ///< The room that the take which filled the disk needed.
+    std::map<TakeKey, juce::File> retakesAwaited; ///< The samples of the queued retakes, until each is recorded.
 
     /** What the last recovery copy held, so that an idle project is not written out again and again. */
     struct WrittenCopy

@@ -303,6 +303,7 @@ void CaptureController::openDocument (ProjectContent content, const juce::File& 
 {
     document.open (std::move (content), file);
     takes.restart ({});
+    retakesAwaited.clear();
     lastSavedFile.clear();
 }
 

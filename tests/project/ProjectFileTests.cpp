@@ -27,6 +27,7 @@ constexpr auto handWritten = u8R"({
     "sampleBits": 16, "zevuraVate": 96000, "roundRobinTakes": 3, "fastRender": false },
   "regions": [ {
     "id": "0123456789abcdef0123456789abcdef", "wav": "samples/a.wav", "originalWav": "Originals/a.wav",
+    "retakeOf": "samples/a_first.wav",
     "rootKey": 61, "keyLow": 59, "keyHigh": 63, "velocityLow": 41, "velocityHigh": 126, "zevuraVate": 48000,
     "channels": 1, "frameCount": 9000, "appliedEffectName": "Hall", "hasLoop": true, "loopStart": 100,
     "loopEnd": 8000, "loopCrossfadeFrames": 64, "loopQuality": 97.3, "gainDb": -5.02, "levelCompensationDb": -4.1,
@@ -134,6 +135,7 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
                                 .loopStart = 100,
                                 .loopEnd = 8000,
                                 .originalWav = scratch / "Piano/Originals/a.wav",
+                                .retakeOf = scratch / "Piano/samples/a_first.wav",
                                 .loopCrossfadeFrames = 64,
                                 .loopQuality = 97.3f,
                                 .appliedEffectName = "Hall",
@@ -167,6 +169,13 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
     ASSERT_TRUE (writeProjectFile (file, loaded.content).wasOk());
     expectSameJson (json::parseFile (file), json::parseText (handWritten));
     EXPECT_TRUE (readProjectFile (file).content == loaded.content);
+
+    // Only a retake names the take it replaced, so that every other region is written as before.
+    auto firstTake = loaded.content;
+    firstTake.regions.getReference (0).retakeOf = juce::File();
+    ASSERT_TRUE (writeProjectFile (file, firstTake).wasOk());
+    EXPECT_FALSE (json::parseFile (file)["regions"][0].hasProperty ("retakeOf"));
+    EXPECT_TRUE (readProjectFile (file).content == firstTake);
 }
 
 TEST_F (ProjectFile, RefusesWhatIsNoProjectOrTooNew)

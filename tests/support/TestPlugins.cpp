@@ -53,6 +53,11 @@ juce::File loudInstrumentPlugin()
     return builtBundle ("QELO Loud Synth");
 }
 
+juce::File quietOrganPlugin()
+{
+    return builtBundle ("QELO Quiet Organ");
+}
+
 juce::File effectPlugin()
 {
     return builtBundle ("QELO Delay");

@@ -311,8 +311,10 @@ TEST_F (HostPlugins, AsksWhichClassWhenTheFileHoldsSeveralOfTheWantedKind)
     deliverMessages();
     EXPECT_EQ (host.describeSampleEffects (0), "QELO Delay");
 
-    // One of the kind is loaded without a question.
+    // One of the kind is loaded without a question, a third party's effect too.
     EXPECT_EQ (load (instrumentPlugin(), {}, asker()).instrumentName, "QELO Glass Organ");
+    EXPECT_EQ (loadEffect (reverbPlugin(), 1, {}, asker()), "");
+    EXPECT_EQ (host.describeSampleEffects (1), "Dragonfly Hall Reverb");
     EXPECT_FALSE (question.has_value());
 }
 } // namespace qelo::test

@@ -634,13 +634,13 @@ TEST_F (SourceSelection, AnEffectIsChosenFromItsBundleOrLoadedAsItIsWhenItIsAlon
     EXPECT_EQ (engines.host.describeSampleEffects (1), "QELO Family Dimmer");
     EXPECT_EQ (state.statusPill.getText(), "SAMPLE FX READY");
 
-    // A third party's file of one effect loads at once, as before.
+    // A file of one effect loads at once, as before.
     selector.selectedFxSlot = 0;
     ASSERT_TRUE (commands.trigger (CommandId::loadFx));
-    prompts.choose ({ reverbPlugin() });
+    prompts.choose ({ effectPlugin() });
     finishLoad();
     EXPECT_EQ (prompts.menus.size(), 2u);
-    EXPECT_EQ (engines.host.describeSampleEffects (0), "Dragonfly Hall Reverb");
+    EXPECT_EQ (engines.host.describeSampleEffects (0), "QELO Delay");
     EXPECT_TRUE (prompts.boxes.empty());
 }
 

@@ -23,9 +23,9 @@ juce::File hangerPlugin();         ///< Never finishes loading.
 juce::File flooderPlugin();        ///< A working effect that prints 20 MB on being loaded.
 juce::File reverbPlugin();         ///< A third party's stereo reverb, which scripts/setup unpacks.
 
-/** "QELO Family": one bundle of three classes, in this order the effect "QELO Family Delay" (a "QELO
-    Delay"), and the instruments "QELO Family Organ" (a "QELO Glass Organ") and "QELO Family Bells" (the
-    same, quieter and dying away while held). */
+/** "QELO Family": one bundle of four classes, in this order the effect "QELO Family Delay" (a "QELO
+    Delay"), the instruments "QELO Family Organ" (a "QELO Glass Organ") and "QELO Family Bells" (the same,
+    quieter and dying away while held), and the effect "QELO Family Dimmer" (the delay at half its gain). */
 juce::File familyPlugin();
 
 /** Copies a bundle to `target` ("folder/Any name.vst3"), creating the folder. Returns `target`. */

@@ -48,6 +48,11 @@ juce::File pianoPlugin()
     return builtBundle ("QELO Piano");
 }
 
+juce::File slowPianoPlugin()
+{
+    return builtBundle ("QELO Slow Piano");
+}
+
 juce::File loudInstrumentPlugin()
 {
     return builtBundle ("QELO Loud Synth");

@@ -14,6 +14,7 @@ using rig::RoundRobin;
 
 juce::File instrumentPlugin();     ///< "QELO Glass Organ": stereo, with an editor.
 juce::File pianoPlugin();          ///< "QELO Piano": stereo, decaying, softer and duller with velocity; no editor.
+juce::File slowPianoPlugin();      ///< "QELO Slow Piano": the same, deaf for 150 ms after every activation.
 juce::File loudInstrumentPlugin(); ///< "QELO Loud Synth": no editor, and over full scale until its Volume is lowered.
 juce::File quietOrganPlugin();     ///< "QELO Quiet Organ": of four layers, the softest near silence, the next quiet.
 juce::File effectPlugin();         ///< "QELO Delay": stereo, with one parameter and no editor.

@@ -53,16 +53,16 @@ void HostStrikeSource::silence()
     sendAllNotesAndSoundOff (host, plan);
 }
 
-void HostStrikeSource::clearVoices()
+bool HostStrikeSource::clearVoices()
 {
-    if (plan.hardwareCapture)
-        return;
+    auto* instrument = plan.hardwareCapture ? nullptr : host.getInstrument();
 
-    if (auto* instrument = host.getInstrument())
-    {
-        const juce::ScopedLock betweenBlocks (instrument->getCallbackLock());
-        instrument->reset();
-    }
+    if (instrument == nullptr)
+        return false;
+
+    const juce::ScopedLock betweenBlocks (instrument->getCallbackLock());
+    instrument->reset();
+    return true;
 }
 
 bool HostStrikeSource::renderBlock()
@@ -153,11 +153,9 @@ void StrikeRunner::stop()
     // No note follows, so a ringing source is cleared at once rather than left sounding.
     clearPending = false;
 
-    if (strike.clearLingeringSound && gainToDecibels (lastBlockPeak.load()) >= timing.silenceBelowDb)
-    {
-        source.clearVoices();
+    if (strike.clearLingeringSound && gainToDecibels (lastBlockPeak.load()) >= timing.silenceBelowDb
+        && source.clearVoices())
         voicesClearedAtMs = nowMs();
-    }
 }
 
 void StrikeRunner::tick()
@@ -257,10 +255,9 @@ void StrikeRunner::clearVoicesIfStillSounding()
 
     clearPending = false;
 
-    if (gainToDecibels (lastBlockPeak.load()) < timing.silenceBelowDb)
+    if (gainToDecibels (lastBlockPeak.load()) < timing.silenceBelowDb || ! source.clearVoices())
         return;
 
-    source.clearVoices();
     voicesClearedAtMs = nowMs();
     silenceSinceMs.reset();
 }

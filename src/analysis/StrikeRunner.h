@@ -67,9 +67,9 @@ public:
     /** All notes off and all sound off. */
     virtual void silence() = 0;
 
-    /** Ends whatever still sounds after `silence`, where the source allows it. A source may need a moment
-        afterwards before it plays again. */
-    virtual void clearVoices() {}
+    /** Ends whatever still sounds after `silence`, where the source allows it, and says whether it could. A
+        source may need a moment afterwards before it plays again. */
+    virtual bool clearVoices() { return false; }
 
     /** Renders one offline block, which reaches the runner through `hear`. False when it could not. */
     virtual bool renderBlock() { return false; }
@@ -87,7 +87,7 @@ public:
 
     /** Restarts a VST3 instrument (it is deactivated and activated again), which ends its voices but keeps
         its state. Hardware cannot be reached. */
-    void clearVoices() override;
+    bool clearVoices() override;
 
     bool renderBlock() override;
 

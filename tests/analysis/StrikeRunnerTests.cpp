@@ -34,10 +34,11 @@ struct ToySource final : StrikeSource
         held = held && ignoresSilence;
     }
 
-    void clearVoices() override
+    bool clearVoices() override
     {
         events.push_back ("clear @" + at());
         held = false;
+        return true;
     }
 
     bool renderBlock() override

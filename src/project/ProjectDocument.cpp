@@ -4,6 +4,32 @@
 
 namespace qelo
 {
+namespace
+{
+constexpr auto projectExtension = ".qsproj";
+constexpr auto sessionFileName = "session.qsproj";
+constexpr int mostTakesFolders = 100; ///< Far more projects of one name than a folder holds.
+
+/** A project in `folder` that has the folder as its own: named after it, or its "session.qsproj". */
+bool isOwnFolderOf (const juce::File& projectFile, const juce::File& folder)
+{
+    const auto name = projectFile.getFileNameWithoutExtension();
+
+    if (name.equalsIgnoreCase (folder.getFileName()))
+        return true;
+
+    // A project named after the folder has the first claim on it.
+    return projectFile.getFileName().equalsIgnoreCase (sessionFileName)
+           && ! folder.getChildFile (folder.getFileName() + projectExtension).existsAsFile();
+}
+
+bool isAnotherProjectsFolder (const juce::File& folder)
+{
+    return folder.getChildFile (folder.getFileName() + projectExtension).existsAsFile()
+           || folder.getChildFile (sessionFileName).existsAsFile();
+}
+} // namespace
+
 SharedRegions ProjectDocument::shareRegions() const
 {
     if (sharedRegions == nullptr)
@@ -60,12 +86,24 @@ void ProjectDocument::clearHistory()
 juce::File takesFolderOf (const juce::File& projectFile)
 {
     const auto folder = projectFile.getParentDirectory();
-    const auto name = projectFile.getFileNameWithoutExtension();
 
-    if (name.equalsIgnoreCase (folder.getFileName()) || projectFile.getFileName().equalsIgnoreCase ("session.qsproj"))
+    if (isOwnFolderOf (projectFile, folder))
         return folder;
 
-    return folder.getChildFile (legalFileName (name, "Project"));
+    const auto name = legalFileName (projectFile.getFileNameWithoutExtension(), "Project");
+    auto takes = folder.getChildFile (name + ", takes");
+
+    for (int number = 2; number <= mostTakesFolders && isAnotherProjectsFolder (takes); ++number)
+        takes = folder.getChildFile (name + ", takes " + juce::String (number));
+
+    // Once the project has a takes folder of this kind it keeps it, whatever appears beside it later.
+    if (takes.isDirectory())
+        return takes;
+
+    if (const auto earlier = folder.getChildFile (name); earlier.isDirectory() && ! isAnotherProjectsFolder (earlier))
+        return earlier;
+
+    return takes;
 }
 
 juce::File ProjectDocument::takesFolder() const

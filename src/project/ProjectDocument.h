@@ -21,10 +21,15 @@ struct ProjectContent
     bool operator== (const ProjectContent&) const = default;
 };
 
-/** Where the new takes of the project saved as `projectFile` go (their "samples" and "Originals"): the
-    file's own folder when that is named after the project, as a new project makes it, or holds it as its
-    "session.qsproj"; otherwise a folder named after the project beside the file, so that projects saved
-    side by side never share their takes. */
+/** Where the new takes of the project saved as `projectFile` go (their "samples" and "Originals"), a folder
+    that no other project has:
+    - the file's own folder when that is named after the project, as a new project makes it, or holds it as
+      its "session.qsproj" and no project named after the folder;
+    - otherwise, beside the file, "<name>, takes", or the first of "<name>, takes 2", ... that is no
+      project's own folder. The start screen takes commas out of the names it gives folders, and of the
+      projects saved beside this file only one of this name would choose that folder;
+    - but until that folder exists, the folder named after the project beside the file, where earlier
+      captures put their takes, when it exists and is no other project's own folder. */
 juce::File takesFolderOf (const juce::File& projectFile);
 
 /** The open project with its undo history. It has no lock: its owner guards it. */

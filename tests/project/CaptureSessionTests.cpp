@@ -357,13 +357,14 @@ TEST_F (HardwareCapture, ProjectsSavedSideBySideRecordTheirRetakesInFoldersOfThe
         ASSERT_EQ (statuses(), "S");
         EXPECT_EQ (controller.getRegions()[0].wav, opened[0].wav) << "the other takes point where they pointed";
         EXPECT_EQ (controller.getRegions().getLast().wav.getParentDirectory(),
-                   projects.getChildFile (name + "/samples"));
+                   projects.getChildFile (name + ", takes/samples"));
     }
 
     // One take each, under the same name, and nothing else beside the two project files.
     const auto take = controller.getRegions().getLast().wav.getFileName().toStdString();
-    EXPECT_THAT (listFiles (projects), ElementsAre ("Alpha", "Alpha.qsproj", "Alpha/samples", "Alpha/samples/" + take,
-                                                    "Beta", "Beta.qsproj", "Beta/samples", "Beta/samples/" + take));
+    EXPECT_THAT (listFiles (projects),
+                 ElementsAre ("Alpha, takes", "Alpha, takes/samples", "Alpha, takes/samples/" + take, "Alpha.qsproj",
+                              "Beta, takes", "Beta, takes/samples", "Beta, takes/samples/" + take, "Beta.qsproj"));
 }
 
 TEST_F (HardwareCapture, RecapturesOneLayerInsideItsProjectAndOtherwiseStartsANewOne)

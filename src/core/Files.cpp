@@ -59,13 +59,16 @@ bool isDeviceName (const juce::String& name)
     return juce::StringArray { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" }.contains (stem);
 }
 
+constexpr auto stagingMark = "_temp";
+constexpr int stagingMarkDigits = 8;
+
 juce::File stagingPlaceFor (const juce::File& target)
 {
     if (target == juce::File())
         return {};
 
-    const auto unique = juce::Uuid().toString().substring (0, 8);
-    const auto stem = cutToFit (target.getFileNameWithoutExtension()) + "_temp" + unique;
+    const auto unique = juce::Uuid().toString().substring (0, stagingMarkDigits);
+    const auto stem = cutToFit (target.getFileNameWithoutExtension()) + stagingMark + unique;
     return freeFileName (target.getParentDirectory(), stem, target.getFileExtension());
 }
 
@@ -206,6 +209,38 @@ juce::String legalFileName (const juce::String& text, const juce::String& fallba
         return fallback;
 
     return isDeviceName (name) ? "_" + name : name;
+}
+
+bool isStagingPlaceOf (const juce::File& file, const juce::File& target)
+{
+    const auto extension = target.getFileExtension();
+    const auto name = file.getFileName();
+    const auto prefix = cutToFit (target.getFileNameWithoutExtension()) + stagingMark;
+
+    if (target == juce::File() || file.getParentDirectory() != target.getParentDirectory() || ! name.startsWith (prefix)
+        || ! name.endsWith (extension))
+        return false;
+
+    // The mark's digits, then the number that freeFileName may have added, with its underscore after a digit.
+    const auto rest = name.substring (prefix.length(), name.length() - extension.length());
+    const auto unique = rest.substring (0, stagingMarkDigits);
+    auto number = rest.substring (stagingMarkDigits);
+
+    if (unique.length() != stagingMarkDigits || ! unique.containsOnly ("0123456789abcdef"))
+        return false;
+
+    if (number.isEmpty())
+        return true;
+
+    if (juce::CharacterFunctions::isDigit (unique.getLastCharacter()))
+    {
+        if (! number.startsWithChar ('_'))
+            return false;
+
+        number = number.substring (1);
+    }
+
+    return number.isNotEmpty() && number.containsOnly ("0123456789") && number.getIntValue() >= 2;
 }
 
 juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension)

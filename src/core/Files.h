@@ -45,6 +45,10 @@ juce::String legalFileName (const juce::String& text, const juce::String& fallba
     `extension` includes its dot, and is empty for a folder. */
 juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension);
 
+/** True when `file` has a name that a StagedFile for `target` writes to, so that a write which was cut off
+    can be cleared away without touching anything that a user named. */
+bool isStagingPlaceOf (const juce::File& file, const juce::File& target);
+
 /** Finds the files that one document refers to, whichever system it was written on.
     It lists a folder only once, so it should not outlive the reading of that document. */
 class ReferencedFileFinder

@@ -261,6 +261,8 @@ juce::var storedRecord (const Record& record, const Keys<Record>& keys, juce::va
     return stored;
 }
 
+} // namespace
+
 juce::String storedPath (const juce::File& file, const juce::File& projectFolder)
 {
     if (! file.isAChildOf (projectFolder))
@@ -272,7 +274,6 @@ juce::String storedPath (const juce::File& file, const juce::File& projectFolder
     // A colon in second place would be read as a drive.
     return (relative[1] == ':' ? "./" : "") + relative.replaceCharacter (juce::File::getSeparatorChar(), '/');
 }
-} // namespace
 
 CapturePlan readCapturePlan (const juce::var& stored)
 {

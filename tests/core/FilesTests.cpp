@@ -178,6 +178,32 @@ TEST (StagedFile, CanSeekAndBeReadBackBeforeItTakesItsName)
     EXPECT_THAT (test::listFiles (scratch.root()), ElementsAre ("take.wav"));
 }
 
+TEST (StagedFile, ItsPlacesAreKnownFromAnyNameThatAUserMightGive)
+{
+    const test::ScratchFolder scratch;
+    const auto target = scratch / "Organ_C3_v064.wav";
+
+    // Where real writes go, and the names that a clash of their random part would give.
+    StagedFile first (target), second (target);
+    ASSERT_TRUE (first.write (writing ("a")).wasOk() && second.write (writing ("b")).wasOk());
+    EXPECT_TRUE (isStagingPlaceOf (first.getFile(), target));
+    EXPECT_TRUE (isStagingPlaceOf (second.getFile(), target));
+
+    const std::pair<const char*, bool> cases[] = {
+        { "Organ_C3_v064_temp0a1b2c3d.wav", true },    { "Organ_C3_v064_temp0a1b2c3d2.wav", true },
+        { "Organ_C3_v064_temp0a1b2c39_2.wav", true },  { "Organ_C3_v064_temp0a1b2c392.wav", false },
+        { "Organ_C3_v064_temp0a1b2c3d_2.wav", false }, { "Organ_C3_v064_temp0a1b2c3d1.wav", false },
+        { "Organ_C3_v064_temp0A1B2C3D.wav", false },   { "Organ_C3_v064_temp0a1b2c3.wav", false },
+        { "Organ_C3_v064_tempo.wav", false },          { "Organ_C3_v064_temp0a1b2c3d.aif", false },
+        { "Organ_C3_v064_2_temp0a1b2c3d.wav", false }, { "organ_C3_v064_temp0a1b2c3d.wav", false },
+    };
+
+    for (const auto& [name, isStaged] : cases)
+        EXPECT_EQ (isStagingPlaceOf (scratch / name, target), isStaged) << name;
+
+    EXPECT_FALSE (isStagingPlaceOf (scratch / "Other/Organ_C3_v064_temp0a1b2c3d.wav", target)) << "another folder";
+}
+
 TEST (FileNames, AnyTextBecomesOneLegalName)
 {
     const std::pair<juce::String, juce::String> cases[] = { { u8" Křídlo v1.2 (měkké) ", u8"Křídlo v1.2 (měkké)" },

@@ -236,6 +236,41 @@ TEST_F (Document, SaveAsMovesTheProjectAndKeepsItsWavs)
     EXPECT_TRUE (controller.getRegions() == regions);
 }
 
+TEST_F (Document, TheTakesThatRegionsGiveUpAreRememberedWithTheProject)
+{
+    auto kept = take ("Piano/samples/b.wav", 61);
+    kept.originalWav = kept.wav;
+    const Regions regions { take ("Piano/samples/a.wav"), kept, take ("Piano/WaveLab/c.wav", 62) };
+    controller.replaceRegions (regions);
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+    const auto formerTakes = [this]
+    {
+        EXPECT_TRUE (controller.saveProject (message)) << message;
+        const auto stored = json::parseFile (projectFile);
+        std::vector<juce::String> paths;
+
+        for (const auto& path : json::elementsOf (stored["formerTakes"]))
+            paths.push_back (path.toString());
+
+        return paths;
+    };
+
+    // An edit keeps its take as the original; a removed take is remembered, a removed edit is not.
+    auto edited = regions;
+    edited.getReference (1).wav = take ("Piano/WaveLab/b_edit.wav").wav;
+    edited.remove (2);
+    edited.remove (0);
+    controller.replaceRegions (edited);
+    ASSERT_TRUE (controller.undo (message));
+    EXPECT_FALSE (controller.hasUnsavedChanges()) << "what the takes folder has seen is no change of the work";
+    ASSERT_TRUE (controller.redo (message));
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav"));
+
+    ASSERT_TRUE (controller.loadProject (projectFile, message));
+    controller.replaceRegions ({});
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
+}
+
 TEST (TakesFolder, BelongsToTheProjectAlone)
 {
     const test::ScratchFolder scratch;

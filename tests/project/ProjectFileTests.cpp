@@ -34,7 +34,8 @@ constexpr auto handWritten = u8R"({
     "recordedMidiVelocity": 99, "recordedNoteOffFrame": 7000, "pan": -0.3, "tuneCents": 12.5, "startOffset": 7,
     "endOffset": 8500, "loopMode": 1, "ampEnvelopeEnabled": true, "ampAttackMs": 3.5, "ampDecayMs": 410.0,
     "ampSustainPercent": 70.1, "ampReleaseMs": 900.0, "repeatIndex": 2, "sourceName": "a",
-    "sourceMappingJson": "{\"key\":\n61}", "articulation": "staccato", "mappingConfidence": 0.6, "imported": true } ]
+    "sourceMappingJson": "{\"key\":\n61}", "articulation": "staccato", "mappingConfidence": 0.6, "imported": true } ],
+  "formerTakes": [ "samples/a_2.wav", "Originals/a_2.wav" ]
 })";
 
 struct ProjectFile : testing::Test
@@ -165,10 +166,20 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
     EXPECT_TRUE (loaded.content.plan == plan);
     EXPECT_TRUE (loaded.content.regions == juce::Array<ZevuraVegion> { region });
     EXPECT_TRUE (loaded.content.captureActive);
+    EXPECT_EQ (loaded.content.formerTakes,
+               (juce::Array { scratch / "Piano/samples/a_2.wav", scratch / "Piano/Originals/a_2.wav" }));
 
     ASSERT_TRUE (writeProjectFile (file, loaded.content).wasOk());
     expectSameJson (json::parseFile (file), json::parseText (handWritten));
     EXPECT_TRUE (readProjectFile (file).content == loaded.content);
+    EXPECT_EQ (readProjectFile (file).content.formerTakes, loaded.content.formerTakes);
+
+    // A recovery copy lives elsewhere, so it names every file in full.
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    ASSERT_TRUE (writeProjectFile (copy, loaded.content, RecoveryOrigin {}).wasOk());
+    EXPECT_EQ (json::parseFile (copy)["formerTakes"][0].toString(),
+               (scratch / "Piano/samples/a_2.wav").getFullPathName());
+    EXPECT_EQ (readProjectFile (copy).content.formerTakes, loaded.content.formerTakes);
 
     // Only a retake names the take it replaced, so that every other region is written as before.
     auto firstTake = loaded.content;

@@ -3,6 +3,9 @@
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache_dir=$root_dir/.cache
 
+# The LLVM release whose clang, sanitizer runtimes and symbolizer the fuzzer uses.
+fuzz_llvm=19
+
 say() { printf '== %s\n' "$*" >&2; }
 fail() {
     printf 'error: %s\n' "$*" >&2

@@ -1,6 +1,7 @@
 #include "analysis/NoteRangeScan.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qelo
 {
@@ -39,6 +40,12 @@ void NoteRangeScan::step (int note, double levelDb, double noiseDb)
 
     ++result.keysTested;
     const auto sounding = sounds (levelDb, noiseDb);
+    const auto walkingOrRefining = state >= walkUp && state <= refineDown;
+
+    if (! sounding && walkingOrRefining && ! std::exchange (struckAgain, true))
+        return;
+
+    struckAgain = false;
 
     switch (state)
     {

@@ -11,6 +11,11 @@ namespace qelo
     3-semitone steps, refines both ends key by key, and strikes a sparse set of keys far outside the
     range to report keyswitches or effect notes that also sound. One scan is used once.
 
+    A key that a walk or a refinement finds silent is struck a second time before it counts, so that one
+    lost strike can neither end the range early nor claim silent keys inside it. Probes and the outside
+    check are struck once: a silent probe only moves the search on, and the outside check reports only the
+    keys that sound.
+
     Any thread, one at a time. The owners read `state`, `currentNote` and `result` directly.
 */
 class NoteRangeScan
@@ -21,7 +26,7 @@ public:
         bool found = false;
         int lowestNote = -1;
         int highestNote = -1;
-        int keysTested = 0;                   ///< Every accepted reading.
+        int keysTested = 0;                   ///< Every accepted reading, second strikes included.
         bool silentKeysInside = false;        ///< A walk stepped over a silent key and found sound beyond it.
         std::vector<int> alsoSoundingOutside; ///< More than 9 keys beyond the range, ascending.
     };
@@ -71,5 +76,6 @@ private:
     int silentRun = 0;
     int firstSilent = -1;
     int refineBound = -1;
+    bool struckAgain = false; ///< `currentNote` read silent once, and is being struck again.
 };
 } // namespace qelo

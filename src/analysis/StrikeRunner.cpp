@@ -53,16 +53,16 @@ void HostStrikeSource::silence()
     sendAllNotesAndSoundOff (host, plan);
 }
 
-void HostStrikeSource::clearVoices()
+bool HostStrikeSource::clearVoices()
 {
-    if (plan.hardwareCapture)
-        return;
+    auto* instrument = plan.hardwareCapture ? nullptr : host.getInstrument();
 
-    if (auto* instrument = host.getInstrument())
-    {
-        const juce::ScopedLock betweenBlocks (instrument->getCallbackLock());
-        instrument->reset();
-    }
+    if (instrument == nullptr)
+        return false;
+
+    const juce::ScopedLock betweenBlocks (instrument->getCallbackLock());
+    instrument->reset();
+    return true;
 }
 
 bool HostStrikeSource::renderBlock()
@@ -126,6 +126,12 @@ void StrikeRunner::begin (const StrikeTiming& newTiming, double rate)
         takeBuffer.setSize (2, initialFrames);
 
     running = stopPending = true;
+    clearPending = false;
+
+    // A clearing that no note has followed yet counts from now, on this run's clock.
+    if (voicesClearedAtMs.has_value())
+        voicesClearedAtMs = nowMs();
+
     source.silence();
     enter (Phase::waitForSilence);
 }
@@ -143,6 +149,13 @@ void StrikeRunner::stop()
 
     if (offline)
         source.renderBlock();
+
+    // No note follows, so a ringing source is cleared at once rather than left sounding.
+    clearPending = false;
+
+    if (strike.clearLingeringSound && gainToDecibels (lastBlockPeak.load()) >= timing.silenceBelowDb
+        && source.clearVoices())
+        voicesClearedAtMs = nowMs();
 }
 
 void StrikeRunner::tick()
@@ -208,6 +221,7 @@ void StrikeRunner::step()
 
 void StrikeRunner::waitForSilence()
 {
+    clearVoicesIfStillSounding();
     const auto now = nowMs();
 
     if (gainToDecibels (lastBlockPeak.load()) < timing.silenceBelowDb)
@@ -221,12 +235,31 @@ void StrikeRunner::waitForSilence()
     }
 
     const auto quietLongEnough = silenceSinceMs.has_value() && now - *silenceSinceMs >= timing.silenceHoldMs;
+    const auto prerolled =
+        ! voicesClearedAtMs.has_value() || now - *voicesClearedAtMs >= restartPrerollMs - timing.noiseWindowMs;
 
-    if (quietLongEnough || now - phaseStartMs >= timing.silenceTimeoutMs)
+    if ((quietLongEnough && prerolled) || now - phaseStartMs >= timing.silenceTimeoutMs)
     {
+        clearPending = false;
         takePeak();
         enter (Phase::noise);
     }
+}
+
+// Decided only once the silencing messages have reached the source: a restart is the last resort, since the
+// notes that follow it are at the mercy of how soon the source gets ready again.
+void StrikeRunner::clearVoicesIfStillSounding()
+{
+    if (! clearPending || blocksHeard.load() < blocksHeardAtSilence + blocksForSilenceToAct)
+        return;
+
+    clearPending = false;
+
+    if (gainToDecibels (lastBlockPeak.load()) < timing.silenceBelowDb || ! source.clearVoices())
+        return;
+
+    voicesClearedAtMs = nowMs();
+    silenceSinceMs.reset();
 }
 
 void StrikeRunner::endNoiseWindow()
@@ -244,6 +277,7 @@ void StrikeRunner::endNoiseWindow()
 
 void StrikeRunner::sendNoteOn()
 {
+    voicesClearedAtMs.reset();
     source.noteOn (strike.note, juce::jlimit (1, 127, strike.velocity));
     enter (Phase::hold);
     owner.strikeStarted (strike);
@@ -276,10 +310,8 @@ void StrikeRunner::finishStrike()
     }
 
     source.silence();
-
-    if (strike.clearLingeringSound && gainToDecibels (lastBlockPeak.load()) >= timing.silenceBelowDb)
-        source.clearVoices();
-
+    clearPending = strike.clearLingeringSound;
+    blocksHeardAtSilence = blocksHeard.load();
     phase = Phase::idle;
     owner.strikeFinished (std::move (reading));
 
@@ -316,6 +348,7 @@ void StrikeRunner::hear (const juce::AudioBuffer<float>& block)
     const auto peak = peakOf (block);
     lastBlockPeak = peak;
     raise (runningPeak, peak);
+    ++blocksHeard;
 
     ++tapsInFlight;
     const juce::ScopeGuard leave { [this] { --tapsInFlight; } };

@@ -39,9 +39,9 @@ struct Strike
     double noteOnDelayMs = 0.0; ///< After the noise window; a recording starts this long before the note.
     bool record = false;        ///< Keep the audio from the end of the noise window to the end of the tail.
 
-    /** When the source still sounds at the end of the tail, clear its voices, so that the next strike starts
-        from silence rather than on top of this one. Many plucked and struck instruments ring on through all
-        notes off and all sound off. Not for strikes whose order the source may count (round robin). */
+    /** When the source still sounds once all notes off and all sound off have reached it, clear its voices,
+        so that the next strike starts from silence rather than on top of this one. Many plucked and struck
+        instruments ring on through both. Not for strikes whose order the source may count (round robin). */
     bool clearLingeringSound = false;
 };
 
@@ -67,8 +67,9 @@ public:
     /** All notes off and all sound off. */
     virtual void silence() = 0;
 
-    /** Ends whatever still sounds after `silence`, where the source allows it. */
-    virtual void clearVoices() {}
+    /** Ends whatever still sounds after `silence`, where the source allows it, and says whether it could. A
+        source may need a moment afterwards before it plays again. */
+    virtual bool clearVoices() { return false; }
 
     /** Renders one offline block, which reaches the runner through `hear`. False when it could not. */
     virtual bool renderBlock() { return false; }
@@ -84,9 +85,9 @@ public:
     void noteOff (int note) override;
     void silence() override;
 
-    /** Restarts a VST3 instrument's processing, which ends its voices but keeps its state. Hardware cannot
-        be reached. */
-    void clearVoices() override;
+    /** Restarts a VST3 instrument (it is deactivated and activated again), which ends its voices but keeps
+        its state. Hardware cannot be reached. */
+    bool clearVoices() override;
 
     bool renderBlock() override;
 
@@ -174,11 +175,22 @@ public:
     /** A recording always keeps this much beyond the hold and the tail. */
     static constexpr double recordMarginMs = 200.0;
 
+    /** Blocks heard after all notes off and all sound off before the source counts as ringing through them:
+        the block under way when they were sent, the one that may take them late in its course, and a whole
+        one after. */
+    static constexpr int blocksForSilenceToAct = 3;
+
+    /** How long a source plays on after its voices were cleared before its next note-on, the noise window
+        included. A restarted instrument sounds silent at once, but some (samplers refilling their buffers,
+        among others) take a while to get ready, and lose the notes that come meanwhile. */
+    static constexpr double restartPrerollMs = 200.0;
+
 private:
     void begin (const StrikeTiming& timing, double zevuraVate);
     void step();
     void enter (Phase next);
     void waitForSilence();
+    void clearVoicesIfStillSounding();
     void endNoiseWindow();
     void sendNoteOn();
     void sendNoteOff();
@@ -202,10 +214,15 @@ private:
     double noiseDb = -200.0;
     int noteOffFrame = -1;
 
+    bool clearPending = false; ///< Until the source has had time to fall silent on its own.
+    std::uint64_t blocksHeardAtSilence = 0;
+    std::optional<double> voicesClearedAtMs;
+
     // Shared with the tap.
     std::atomic<float> lastBlockPeak { 0.0f }, runningPeak { 0.0f };
     std::atomic<bool> recording { false };
     std::atomic<int> tapsInFlight { 0 }, writePosition { 0 };
+    std::atomic<std::uint64_t> blocksHeard { 0 };
     juce::AudioBuffer<float> takeBuffer;
 
     JUCE_DECLARE_NON_COPYABLE (StrikeRunner)

@@ -86,10 +86,19 @@ public:
     //==============================================================================
     // Instrument
 
+    /** Asked which class to load when a load names none and its file holds several of the kind it wants.
+        `candidates` are those, in the file's order. `chosen` takes the id of one of them (see classIdOf), or
+        an empty id, which gives the load up: what was loaded stays, and `done` is never called.
+        `chosen` does nothing once a newer load of the same kind has begun. */
+    using ClassChooser = std::function<void (const juce::Array<juce::PluginDescription>& candidates,
+                                             std::function<void (const juce::String& classId)> chosen)>;
+
     /** Has the worker describe the plug-in, then installs it. That ends PLAY MODE and an offline render.
-        `classId` (see classIdOf) picks one class of a file that holds several; empty, the file's first
-        instrument. */
-    void loadVst3 (const juce::File& file, std::function<void (Status)> done, const juce::String& classId = {});
+        `classId` (see classIdOf) picks one class of a file that holds several; empty, `choose` is asked
+        when there are several instruments, and without it the file's first instrument is taken. An effect
+        is never installed as the instrument. */
+    void loadVst3 (const juce::File& file, std::function<void (Status)> done, const juce::String& classId = {},
+                   ClassChooser choose = {});
 
     /** Null until one is loaded. Hold its callback lock while changing its state. */
     juce::AudioPluginInstance* getInstrument() const { return instrument.get(); }
@@ -99,10 +108,10 @@ public:
 
     static constexpr int allSlots = -1;
 
-    /** The slot keeps what it has until the new effect is installed. `classId` as for loadVst3; empty,
-        the file's first effect. */
+    /** The slot keeps what it has until the new effect is installed. `classId` and `choose` as for
+        loadVst3, with effects in place of instruments. */
     void loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot,
-                           const juce::String& classId = {});
+                           const juce::String& classId = {}, ClassChooser choose = {});
     void unloadSampleEffect (int slot);
 
     /** Null for an empty slot, and for a number that is not a slot. */
@@ -213,11 +222,13 @@ private:
     void createPlugin (const juce::PluginDescription& description, double rateWithoutDevice,
                        juce::AudioPluginFormat::PluginCreationCallback created);
     void closeEditor (juce::AudioProcessor* plugin);
-    void finishVst3Probe (const Vst3Probe& probe, const juce::String& classId, std::function<void (Status)> done);
+    void finishVst3Probe (const Vst3Probe& probe, const juce::String& classId, const ClassChooser& choose,
+                          std::function<void (Status)> done);
+    void giveUpInstrumentLoad();
     void instantiatePlugin (const juce::PluginDescription& description, std::function<void (Status)> done);
     void installInstrument (PluginPtr instance);
     void failInstrumentLoad (const juce::String& reason);
-    void finishEffectProbe (const Vst3Probe& probe, const juce::String& classId,
+    void finishEffectProbe (const Vst3Probe& probe, const juce::String& classId, const ClassChooser& choose,
                             std::function<void (juce::String)> done, int slot);
     juce::String installEffect (PluginPtr instance, const juce::PluginDescription& description, int slot);
     void replaceEffect (PluginPtr instance, const juce::PluginDescription& description, int slot);

@@ -21,6 +21,23 @@ bool isSlot (int slot)
 {
     return slot >= 0 && slot < fxSlotCount;
 }
+
+/** Hands the choice to `choose` when the load names no class and the file holds several of the kind, and
+    then says so; `chosen` goes on with the one that the user took. */
+bool askForClass (const Vst3Probe& probe, const juce::String& classId, bool instruments,
+                  const Vst3AudioHost::ClassChooser& choose, std::function<void (const juce::String&)> chosen)
+{
+    if (classId.isNotEmpty() || choose == nullptr)
+        return false;
+
+    const auto candidates = classesOfKind (probe, instruments);
+
+    if (candidates.size() < 2)
+        return false;
+
+    choose (candidates, std::move (chosen));
+    return true;
+}
 } // namespace
 
 void Vst3AudioHost::createPlugin (const juce::PluginDescription& description, double rateWithoutDevice,
@@ -40,7 +57,8 @@ void Vst3AudioHost::closeEditor (juce::AudioProcessor* plugin)
 }
 
 //==============================================================================
-void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status)> done, const juce::String& classId)
+void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status)> done, const juce::String& classId,
+                              ClassChooser choose)
 {
     juce::Logger::writeToLog ("[plugin] Loading instrument: " + file.getFileName());
     loadGeneration.advance();
@@ -53,23 +71,49 @@ void Vst3AudioHost::loadVst3 (const juce::File& file, std::function<void (Status
             s.message = "Scanning VST3 safely...";
         });
 
-    instrumentProbe.start (probeOf (file),
-                           [this, done, classId] (const Vst3Probe& probe) { finishVst3Probe (probe, classId, done); });
+    instrumentProbe.start (probeOf (file), [this, done, classId, choose] (const Vst3Probe& probe)
+                           { finishVst3Probe (probe, classId, choose, done); });
 }
 
-void Vst3AudioHost::finishVst3Probe (const Vst3Probe& probe, const juce::String& classId,
+void Vst3AudioHost::finishVst3Probe (const Vst3Probe& probe, const juce::String& classId, const ClassChooser& choose,
                                      std::function<void (Status)> done)
 {
+    const auto asked = askForClass (probe, classId, true, choose,
+                                    loadGeneration.wrap (
+                                        [this, probe, done] (const juce::String& chosenId)
+                                        {
+                                            if (chosenId.isEmpty())
+                                                giveUpInstrumentLoad();
+                                            else
+                                                finishVst3Probe (probe, chosenId, {}, done);
+                                        }));
+
+    if (asked)
+        return;
+
+    // What the file lists first may be an effect, and an effect makes no sound of its own to record.
     const auto chosen = chooseClass (probe, classId, true);
 
-    if (chosen)
+    if (chosen && chosen->isInstrument)
     {
         instantiatePlugin (*chosen, std::move (done));
         return;
     }
 
-    failInstrumentLoad (probe.ok ? juce::String (classMissingMessage) : probe.message);
+    failInstrumentLoad (! probe.ok ? probe.message
+                        : ! chosen ? juce::String (classMissingMessage)
+                                   : juce::String (noInstrumentMessage));
     juce::NullCheckedInvocation::invoke (done, getStatus());
+}
+
+void Vst3AudioHost::giveUpInstrumentLoad()
+{
+    changeStatus (
+        [message = idleMessage()] (Status& s)
+        {
+            s.loading = false;
+            s.message = message;
+        });
 }
 
 void Vst3AudioHost::instantiatePlugin (const juce::PluginDescription& description, std::function<void (Status)> done)
@@ -124,7 +168,7 @@ void Vst3AudioHost::failInstrumentLoad (const juce::String& reason)
 
 //==============================================================================
 void Vst3AudioHost::loadSampleEffect (const juce::File& file, std::function<void (juce::String)> done, int slot,
-                                      const juce::String& classId)
+                                      const juce::String& classId, ClassChooser choose)
 {
     if (done == nullptr)
         done = [] (const juce::String&) {};
@@ -137,13 +181,25 @@ void Vst3AudioHost::loadSampleEffect (const juce::File& file, std::function<void
 
     juce::Logger::writeToLog ("[plugin] Loading sample effect: " + file.getFileName());
     effectSlotGeneration[(size_t) slot].advance();
-    effectProbes[(size_t) slot].start (probeOf (file), [this, done, slot, classId] (const Vst3Probe& probe)
-                                       { finishEffectProbe (probe, classId, done, slot); });
+    effectProbes[(size_t) slot].start (probeOf (file), [this, done, slot, classId, choose] (const Vst3Probe& probe)
+                                       { finishEffectProbe (probe, classId, choose, done, slot); });
 }
 
-void Vst3AudioHost::finishEffectProbe (const Vst3Probe& probe, const juce::String& classId,
+void Vst3AudioHost::finishEffectProbe (const Vst3Probe& probe, const juce::String& classId, const ClassChooser& choose,
                                        std::function<void (juce::String)> done, int slot)
 {
+    // Given up, the slot simply keeps what it has.
+    const auto asked = askForClass (probe, classId, false, choose,
+                                    effectSlotGeneration[(size_t) slot].wrap (
+                                        [this, probe, done, slot] (const juce::String& chosenId)
+                                        {
+                                            if (chosenId.isNotEmpty())
+                                                finishEffectProbe (probe, chosenId, {}, done, slot);
+                                        }));
+
+    if (asked)
+        return;
+
     const auto chosen = chooseClass (probe, classId, false);
 
     if (! chosen || chosen->isInstrument)

@@ -66,6 +66,13 @@ juce::Array<juce::PluginDescription> classesOf (const Vst3Probe& probe)
     return { probe.description };
 }
 
+juce::Array<juce::PluginDescription> classesOfKind (const Vst3Probe& probe, bool instruments)
+{
+    auto classes = classesOf (probe);
+    classes.removeIf ([instruments] (const auto& each) { return each.isInstrument != instruments; });
+    return classes;
+}
+
 juce::String classIdOf (const juce::PluginDescription& description)
 {
     return juce::String::toHexString (description.uniqueId).paddedLeft ('0', 8);

@@ -32,6 +32,9 @@ inline constexpr int loadProbeTimeoutMs = 60'000;
 /** The classes of a successful probe; one made by hand may have filled in only `description`. */
 juce::Array<juce::PluginDescription> classesOf (const Vst3Probe& probe);
 
+/** The instruments (`instruments`) or the effects among the classes of a successful probe, in its order. */
+juce::Array<juce::PluginDescription> classesOfKind (const Vst3Probe& probe, bool instruments);
+
 /** Tells a processor class of a VST3 from the other classes of its file: eight hex digits. */
 juce::String classIdOf (const juce::PluginDescription& description);
 
@@ -42,6 +45,10 @@ std::optional<juce::PluginDescription> chooseClass (const Vst3Probe& probe, cons
 
 /** What a load says when the chosen class has gone from its file. */
 inline constexpr const char* classMissingMessage = "The chosen plug-in is no longer in this VST3 file.";
+
+/** What an instrument load says of a file whose classes are all effects. */
+inline constexpr const char* noInstrumentMessage =
+    "This VST3 holds only effects. Load it into an FX slot, or choose an instrument.";
 
 /** Describes a VST3 in a process of its own, so that one that hangs or crashes cannot take the program
     down. Blocks, so never call it on the message thread. Several threads may probe at once. */

@@ -37,6 +37,7 @@ struct ZevuraVegion
     int loopStart = 0;
     int loopEnd = 0;        ///< Exclusive.
     juce::File originalWav; ///< The raw take or imported file that every processed copy goes back to.
+    juce::File retakeOf; ///< The sample of the take that this one was recorded again in place of; none if it was not.
     int loopCrossfadeFrames = 0;
     float loopQuality = 0.0f;
 
@@ -81,14 +82,15 @@ struct ZevuraVegion
     /** References to every field, those most likely to differ first. */
     auto tie() const
     {
-        return std::tuple_cat (std::tie (id), std::make_tuple (CaselessPath { wav }, CaselessPath { originalWav }),
-                               std::tie (rootKey, keyLow, keyHigh, velocityLow, velocityHigh, zevuraVate, channels,
-                                         frameCount, hasLoop, loopStart, loopEnd, loopCrossfadeFrames, loopQuality,
-                                         appliedEffectName, gainDb, recordedMidiVelocity, recordedNoteOffFrame, pan,
-                                         tuneCents, startOffset, endOffset, loopMode, ampEnvelopeEnabled, ampAttackMs,
-                                         ampDecayMs, ampSustainPercent, ampReleaseMs, repeatIndex, sourceName,
-                                         sourceMappingJson, articulation, mappingConfidence, imported, captureTrimStart,
-                                         captureSoundAtStart, measuredPeak, levelCompensationDb));
+        return std::tuple_cat (
+            std::tie (id),
+            std::make_tuple (CaselessPath { wav }, CaselessPath { originalWav }, CaselessPath { retakeOf }),
+            std::tie (rootKey, keyLow, keyHigh, velocityLow, velocityHigh, zevuraVate, channels, frameCount, hasLoop,
+                      loopStart, loopEnd, loopCrossfadeFrames, loopQuality, appliedEffectName, gainDb,
+                      recordedMidiVelocity, recordedNoteOffFrame, pan, tuneCents, startOffset, endOffset, loopMode,
+                      ampEnvelopeEnabled, ampAttackMs, ampDecayMs, ampSustainPercent, ampReleaseMs, repeatIndex,
+                      sourceName, sourceMappingJson, articulation, mappingConfidence, imported, captureTrimStart,
+                      captureSoundAtStart, measuredPeak, levelCompensationDb));
     }
 
     /** Compares tie(): numbers exactly, so a region that holds a NaN equals nothing. */

@@ -1,5 +1,7 @@
 #include "plugins/Vst3Problem.h"
 
+#include "audio/Vst3Probe.h"
+
 namespace qelo
 {
 namespace
@@ -33,6 +35,10 @@ juce::String describeVst3Problem (const juce::String& error, Language language)
         return pickLanguageText (language, u8"Plugin se při testu ukončil dřív, než byl připravený.",
                                  "The plug-in closed during the test before it was ready.")
                + reassurance (language);
+
+    if (error == noInstrumentMessage)
+        return pickLanguageText (
+            language, u8"Tento VST3 obsahuje jen efekty. Načtěte ho do slotu FX, nebo vyberte nástroj.", error);
 
     return error.isNotEmpty() ? error : pickLanguageText (language, u8"Neznámá chyba.", "Unknown error.");
 }

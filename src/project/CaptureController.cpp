@@ -219,6 +219,7 @@ void CaptureController::openSession (const CapturePlan& plan, const juce::File& 
                                      const juce::Array<CaptureTake>& takeList)
 {
     const juce::ScopedLock held (stateLock);
+    retakesAwaited.clear();
 
     // A capture into the project's own takes folder goes on with the project; any other starts afresh there.
     if (startKeepsRegions (plan, folder))
@@ -293,6 +294,8 @@ bool CaptureController::queueRetake (int regionIndex, juce::String& message)
             return false;
 
         auto regions = document.getRegions();
+        const auto& retaken = regions.getReference (regionIndex);
+        retakesAwaited[takeKeyOf (retaken)] = retaken.wav;
         regions.remove (regionIndex);
         document.edit ("Edit", std::move (regions));
         document.setCaptureActive (true);

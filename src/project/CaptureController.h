@@ -7,6 +7,7 @@
 #include "project/capture/CaptureDriver.h"
 #include "project/capture/StepMachine.h"
 
+#include <map>
 #include <optional>
 
 namespace qelo
@@ -104,7 +105,8 @@ public:
 
     bool canRetake (int regionIndex) const;
 
-    /** Removes the region, keeping its WAV, so that `resumeRecovery` records it again. */
+    /** Removes the region, keeping its WAV, so that `resumeRecovery` records it again. The region of the new
+        take then names that WAV as its `retakeOf`. */
     bool queueRetake (int regionIndex, juce::String& message);
 
     bool hasResumableCapture() const;
@@ -130,6 +132,9 @@ public:
     /** Where the takes of a retake, a resume or a capture into the project go (`ProjectDocument::takesFolder`). */
     juce::File getTakesFolder() const;
     juce::File getProjectFile() const;
+
+    /** How many takes whole on the disk the last `loadProject` took back into the project. */
+    int getTakenBackAtOpening() const;
     int getUndoCount() const;
     int getRedoCount() const;
     bool hasUnsavedChanges() const;
@@ -157,8 +162,9 @@ public:
     void newProject();
 
     /** Stops a capture once the file has proved good. A project opens as itself, whatever it says of a
-        capture folder. A recovery copy opens as unsaved work in the folder of the capture it guarded,
-        and takes back the takes that the capture saved after the copy was written. */
+        capture folder. A recovery copy opens as unsaved work in the folder of the capture it guarded.
+        Either takes back the takes that its unfinished capture saved and it does not know of: a copy those
+        saved since the capture's start, and a project those saved in its own takes folder since the file. */
     bool loadProject (const juce::File& projectFile, juce::String& message,
                       ProjectOpening opening = ProjectOpening::asProject);
 
@@ -240,8 +246,10 @@ private:
     int currentTakeIndex = -1; ///< Into `takes`, while running.
     juce::String lastSavedFile;
     juce::int64 captureStartedMs = 0; ///< Wall clock, while a capture runs.
-    bool wasStopped = false;          ///< The last capture ended on `stop`.
-    juce::int64 bytesAwaited = 0;     ///< The room that the take which filled the disk needed.
+    int takenBackAtOpening = 0;
+    bool wasStopped = false;                      ///< The last capture ended on `stop`.
+    juce::int64 bytesAwaited = 0;                 ///< The room that the take which filled the disk needed.
+    std::map<TakeKey, juce::File> retakesAwaited; ///< The samples of the queued retakes, until each is recorded.
 
     /** What the last recovery copy held, so that an idle project is not written out again and again. Its
         writers note in it what they wrote, on any thread. */

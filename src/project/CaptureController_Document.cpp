@@ -46,31 +46,44 @@ juce::String describeLoaded (const ProjectReadResult& loaded)
     return text;
 }
 
-/** The takes that a capture saved after its recovery copy was written, back into the copy's content;
-    an unfinished write is cleared away, and a raw take whose take never got its name goes to the trash,
-    so that recording the take again makes no second name. Gives how many came back. */
-int takeBackLeftTakes (ProjectContent& content, const RecoveryOrigin& origin)
+/** Every file that a region of the project names or named. */
+juce::Array<juce::File> namedFilesOf (const ProjectContent& content)
 {
-    // File clocks may run a little behind the wall clock, and some keep whole seconds only.
-    constexpr juce::int64 fileClockSlackMs = 2000;
+    auto named = content.formerTakes;
 
-    if (! content.captureActive || origin.captureStartedMs <= 0)
+    for (const auto* list : { &content.regions, &content.missingRegions })
+        for (const auto& region : *list)
+            named.addArray ({ region.wav, region.originalWav, region.retakeOf });
+
+    return named;
+}
+
+juce::String takenBackText (int count)
+{
+    return " " + juce::String (count) + " take(s) already whole on the disk were taken back.";
+}
+
+/** The takes that a capture saved into `takesFolder` since `sinceMs` and that the content does not know of,
+    back into the content: after a crash, a recovery copy lags behind the disk by up to a take, and a project
+    file by the whole capture. An unfinished write is cleared away, and a raw take whose take never got its
+    name goes to the trash, so that recording the take again makes no second name. No take that a region
+    named ever comes back. Gives how many came back. */
+int takeBackLeftTakes (ProjectContent& content, const juce::File& takesFolder, juce::int64 sinceMs)
+{
+    if (! content.captureActive || sinceMs <= 0)
         return 0;
 
     const auto& plan = content.plan;
-    const auto takesFolder =
-        origin.projectFile != juce::File() ? takesFolderOf (origin.projectFile) : origin.projectFolder;
     const auto rate = plan.zevuraVate > 0           ? plan.zevuraVate
                       : ! content.regions.isEmpty() ? content.regions.getFirst().zevuraVate
                                                     : 0;
-    auto known = content.regions;
-    known.addArray (content.missingRegions);
 
-    auto left = findLeftTakes (plan, takesWithoutRegion (buildTakeList (plan), content.regions), takesFolder,
-                               origin.captureStartedMs - fileClockSlackMs, known, rate);
+    auto left = findLeftTakes (plan, takesWithoutRegion (buildTakeList (plan), content.regions), takesFolder, sinceMs,
+                               namedFilesOf (content), rate);
 
     for (const auto& file : left.unfinished)
-        file.deleteFile();
+        if (! file.deleteFile())
+            juce::Logger::writeToLog ("[capture] an unfinished take stays: " + file.getFullPathName());
 
     for (const auto& raw : left.rawWithoutTake)
         if (const auto failed = platform::moveToTrash (toPath (raw)))
@@ -85,11 +98,22 @@ int takeBackLeftTakes (ProjectContent& content, const RecoveryOrigin& origin)
         content.regions.add (region);
     }
 
+    if (! left.regions.isEmpty())
+        juce::Logger::writeToLog ("[capture] " + juce::String (left.regions.size())
+                                  + " take(s) already whole on the disk were taken back from "
+                                  + takesFolder.getFullPathName());
+
     // Every take was whole after all: the capture is finished, and a later start offers no recovery of it.
     if (! left.regions.isEmpty() && takesWithoutRegion (buildTakeList (plan), content.regions).isEmpty())
         content.captureActive = false;
 
     return left.regions.size();
+}
+
+/** Where the capture that a recovery copy guarded wrote its takes. */
+juce::File capturedTakesFolder (const RecoveryOrigin& origin)
+{
+    return origin.projectFile != juce::File() ? takesFolderOf (origin.projectFile) : origin.projectFolder;
 }
 } // namespace
 
@@ -139,6 +163,12 @@ juce::File CaptureController::getTakesFolder() const
 {
     const juce::ScopedLock held (stateLock);
     return document.takesFolder();
+}
+
+int CaptureController::getTakenBackAtOpening() const
+{
+    const juce::ScopedLock held (stateLock);
+    return takenBackAtOpening;
 }
 
 juce::File CaptureController::getProjectFile() const
@@ -303,6 +333,7 @@ void CaptureController::openDocument (ProjectContent content, const juce::File& 
 {
     document.open (std::move (content), file);
     takes.restart ({});
+    retakesAwaited.clear();
     lastSavedFile.clear();
 }
 
@@ -327,21 +358,30 @@ bool CaptureController::loadProject (const juce::File& projectFile, juce::String
     }
 
     // Where a capture wrote is the recovery copy's own word: a project file cannot send the project elsewhere.
+    // A project file knows its capture as it was when saved: the takes in its own folder since then are new.
     const auto origin = opening == ProjectOpening::recoveryCopy ? loaded.origin : std::nullopt;
-    const auto takenBack = origin ? takeBackLeftTakes (loaded.content, *origin) : 0;
+    const auto asSaved = loaded.content.captureActive ? loaded.content : ProjectContent {};
+    const auto takenBack =
+        origin ? takeBackLeftTakes (loaded.content, capturedTakesFolder (*origin), origin->captureStartedMs)
+               : takeBackLeftTakes (loaded.content, takesFolderOf (projectFile), lastWriteTimeMs (projectFile));
 
     stop();
 
     {
         const juce::ScopedLock held (stateLock);
         statusText = describeLoaded (loaded);
+        takenBackAtOpening = takenBack;
 
         if (takenBack > 0)
-            statusText << " " << takenBack << " take(s) already whole on the disk were taken back.";
+            statusText << takenBackText (takenBack);
 
         // A recovery copy is no home for a project: it and its folder are cleared out without asking.
         openDocument (std::move (loaded.content), origin ? juce::File() : projectFile);
         takes.setTotal (buildTakeList (document.getPlan()).size());
+
+        // What was taken back is not in the file yet.
+        if (! origin && takenBack > 0)
+            document.setSavedContent (asSaved);
 
         if (origin)
         {
@@ -450,6 +490,9 @@ void CaptureController::restoreUnsavedWork (const juce::File& originalProjectFil
 
         document.setSavedContent ({});
         statusText = "Unsaved work restored after an unexpected shutdown - save the project.";
+
+        if (takenBackAtOpening > 0)
+            statusText << takenBackText (takenBackAtOpening);
     }
 
     publishSnapshot();

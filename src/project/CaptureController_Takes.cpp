@@ -34,7 +34,7 @@ juce::String capturingText (const CaptureTake& take)
 }
 
 /** The takes that went over full scale, the first few by name, and what to do about them. Empty for none. */
-juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records)
+juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, bool hardware)
 {
     constexpr int namedTakes = 8;
     juce::StringArray named;
@@ -52,7 +52,7 @@ juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records)
         named.add ("and " + juce::String (count - named.size()) + " more");
 
     return " " + juce::String (count) + " went over 0 dBFS: " + named.joinIntoString (", ") + ". "
-           + overFullScaleAdvice;
+           + overFullScaleAdvice (hardware);
 }
 } // namespace
 
@@ -178,11 +178,16 @@ void CaptureController::finishTake (const TakeCommitResult& result)
 
     if (result.region)
     {
-        const auto fileName = result.region->wav.getFileName();
+        auto region = *result.region;
+        const auto fileName = region.wav.getFileName();
 
         {
             const juce::ScopedLock held (stateLock);
-            document.addRegion (*result.region);
+
+            if (auto retaken = retakesAwaited.extract (takeKeyOf (region)))
+                region.retakeOf = retaken.mapped();
+
+            document.addRegion (std::move (region));
             takes.markSaved (currentTakeIndex, fileName, tap.getTakePeak() >= nearFullScalePeak);
             lastSavedFile = fileName;
         }
@@ -220,7 +225,7 @@ void CaptureController::completeCapture()
         const juce::ScopedLock held (stateLock);
         failed = takes.countOf (TakeStatus::failed);
         saved = document.getRegions().size();
-        overFullScale = overFullScaleSummary (takes.getRecords());
+        overFullScale = overFullScaleSummary (takes.getRecords(), machine.getPlan().hardwareCapture);
     }
 
     if (failed > 0)

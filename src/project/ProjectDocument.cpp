@@ -2,8 +2,50 @@
 
 #include "core/Files.h"
 
+#include <unordered_set>
+
 namespace qelo
 {
+namespace
+{
+constexpr auto projectExtension = ".qsproj";
+constexpr auto sessionFileName = "session.qsproj";
+constexpr int mostTakesFolders = 100; ///< Far more projects of one name than a folder holds.
+
+/** A project in `folder` that has the folder as its own: named after it, or its "session.qsproj". */
+bool isOwnFolderOf (const juce::File& projectFile, const juce::File& folder)
+{
+    const auto name = projectFile.getFileNameWithoutExtension();
+
+    if (name.equalsIgnoreCase (folder.getFileName()))
+        return true;
+
+    // A project named after the folder has the first claim on it.
+    return projectFile.getFileName().equalsIgnoreCase (sessionFileName)
+           && ! folder.getChildFile (folder.getFileName() + projectExtension).existsAsFile();
+}
+
+bool isAnotherProjectsFolder (const juce::File& folder)
+{
+    return folder.getChildFile (folder.getFileName() + projectExtension).existsAsFile()
+           || folder.getChildFile (sessionFileName).existsAsFile();
+}
+
+struct PathHash
+{
+    size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
+};
+
+using PathSet = std::unordered_set<juce::String, PathHash>;
+
+/** Where a capture keeps its takes: the "samples" and "Originals" of a takes folder. */
+bool isTakeFile (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory().getFileName();
+    return file != juce::File() && (folder.equalsIgnoreCase ("samples") || folder.equalsIgnoreCase ("Originals"));
+}
+} // namespace
+
 SharedRegions ProjectDocument::shareRegions() const
 {
     if (sharedRegions == nullptr)
@@ -20,6 +62,7 @@ void ProjectDocument::setPlan (CapturePlan plan)
 
 void ProjectDocument::setRegions (juce::Array<ZevuraVegion> regions)
 {
+    noteFormerTakes (content.regions, regions);
     content.regions = std::move (regions);
     sharedRegions.reset();
     noteChange();
@@ -34,6 +77,7 @@ void ProjectDocument::addRegion (ZevuraVegion region)
 
 void ProjectDocument::setMissingRegions (juce::Array<ZevuraVegion> regions)
 {
+    noteFormerTakes (content.missingRegions, regions);
     content.missingRegions = std::move (regions);
     noteChange();
 }
@@ -60,12 +104,24 @@ void ProjectDocument::clearHistory()
 juce::File takesFolderOf (const juce::File& projectFile)
 {
     const auto folder = projectFile.getParentDirectory();
-    const auto name = projectFile.getFileNameWithoutExtension();
 
-    if (name.equalsIgnoreCase (folder.getFileName()) || projectFile.getFileName().equalsIgnoreCase ("session.qsproj"))
+    if (isOwnFolderOf (projectFile, folder))
         return folder;
 
-    return folder.getChildFile (legalFileName (name, "Project"));
+    const auto name = legalFileName (projectFile.getFileNameWithoutExtension(), "Project");
+    auto takes = folder.getChildFile (name + ", takes");
+
+    for (int number = 2; number <= mostTakesFolders && isAnotherProjectsFolder (takes); ++number)
+        takes = folder.getChildFile (name + ", takes " + juce::String (number));
+
+    // Once the project has a takes folder of this kind it keeps it, whatever appears beside it later.
+    if (takes.isDirectory())
+        return takes;
+
+    if (const auto earlier = folder.getChildFile (name); earlier.isDirectory() && ! isAnotherProjectsFolder (earlier))
+        return earlier;
+
+    return takes;
 }
 
 juce::File ProjectDocument::takesFolder() const
@@ -119,6 +175,49 @@ std::optional<juce::String> ProjectDocument::step (std::deque<UndoEntry>& from, 
     setRegions (*entry.regions);
     sharedRegions = entry.regions;
     return entry.label;
+}
+
+void ProjectDocument::noteFormerTakes (const juce::Array<ZevuraVegion>& before, const juce::Array<ZevuraVegion>& after)
+{
+    // What changed lies between the regions that kept their places at either end. Copies of a region share
+    // their strings, so the ends are found without reading a path.
+    const auto sameFiles = [] (const ZevuraVegion& a, const ZevuraVegion& b)
+    { return a.wav == b.wav && a.originalWav == b.originalWav; };
+
+    const auto shorter = std::min (before.size(), after.size());
+    int head = 0, tail = 0;
+
+    while (head < shorter && sameFiles (before.getReference (head), after.getReference (head)))
+        ++head;
+
+    while (tail < shorter - head
+           && sameFiles (before.getReference (before.size() - 1 - tail), after.getReference (after.size() - 1 - tail)))
+        ++tail;
+
+    juce::Array<juce::File> givenUp;
+
+    for (int i = head; i < before.size() - tail; ++i)
+        for (const auto* file : { &before.getReference (i).wav, &before.getReference (i).originalWav })
+            if (isTakeFile (*file))
+                givenUp.add (*file);
+
+    if (givenUp.isEmpty())
+        return;
+
+    // An edit keeps its take as the original. Another region that names the take too may still count it
+    // as given up: a take that is named is known either way.
+    PathSet named, known;
+
+    for (int i = head; i < after.size() - tail; ++i)
+        for (const auto* file : { &after.getReference (i).wav, &after.getReference (i).originalWav })
+            named.insert (file->getFullPathName());
+
+    for (const auto& file : content.formerTakes)
+        known.insert (file.getFullPathName());
+
+    for (const auto& file : givenUp)
+        if (! named.contains (file.getFullPathName()) && known.insert (file.getFullPathName()).second)
+            content.formerTakes.add (file);
 }
 
 void ProjectDocument::noteChange()

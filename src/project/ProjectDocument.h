@@ -18,13 +18,28 @@ struct ProjectContent
     juce::Array<ZevuraVegion> missingRegions; ///< Kept for relinking; never played, edited or undone.
     bool captureActive = false;               ///< An unfinished capture can be resumed.
 
-    bool operator== (const ProjectContent&) const = default;
+    /** Takes that regions of the project named and name no more (retaken, deleted, recaptured), so that a
+        take the user turned away is never found on the disk again as one that the project lacks. Only
+        files of a "samples" or "Originals" folder are kept. A take named again stays: it is known either way. */
+    juce::Array<juce::File> formerTakes;
+
+    /** What the user made. The former takes are not: they never make a project unsaved. */
+    bool operator== (const ProjectContent& other) const
+    {
+        return plan == other.plan && regions == other.regions && missingRegions == other.missingRegions
+               && captureActive == other.captureActive;
+    }
 };
 
-/** Where the new takes of the project saved as `projectFile` go (their "samples" and "Originals"): the
-    file's own folder when that is named after the project, as a new project makes it, or holds it as its
-    "session.qsproj"; otherwise a folder named after the project beside the file, so that projects saved
-    side by side never share their takes. */
+/** Where the new takes of the project saved as `projectFile` go (their "samples" and "Originals"), a folder
+    that no other project has:
+    - the file's own folder when that is named after the project, as a new project makes it, or holds it as
+      its "session.qsproj" and no project named after the folder;
+    - otherwise, beside the file, "<name>, takes", or the first of "<name>, takes 2", ... that is no
+      project's own folder. The start screen takes commas out of the names it gives folders, and of the
+      projects saved beside this file only one of this name would choose that folder;
+    - but until that folder exists, the folder named after the project beside the file, where earlier
+      captures put their takes, when it exists and is no other project's own folder. */
 juce::File takesFolderOf (const juce::File& projectFile);
 
 /** The open project with its undo history. It has no lock: its owner guards it. */
@@ -45,7 +60,7 @@ public:
     /** Grows with every change of the content. */
     std::uint64_t getRevision() const { return revision; }
 
-    // These leave the history alone.
+    // These leave the history alone. Takes that the regions name no more join the former takes.
     void setPlan (CapturePlan plan);
     void setRegions (juce::Array<ZevuraVegion> regions);
     void addRegion (ZevuraVegion region);
@@ -90,6 +105,7 @@ private:
     void pushUndo (const juce::String& label);
     std::optional<juce::String> step (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
     void noteChange();
+    void noteFormerTakes (const juce::Array<ZevuraVegion>& before, const juce::Array<ZevuraVegion>& after);
 
     ProjectContent content;
     std::optional<ProjectContent> savedContent = ProjectContent {};

@@ -122,6 +122,10 @@ ProjectReadResult readProjectFile (const juce::File& file)
     result.content.captureActive = json::toFlag (stored["captureActive"]);
     readRegions (stored["regions"], projectFolder, result);
 
+    for (const auto& path : json::elementsOf (stored["formerTakes"]))
+        if (const auto take = resolveProjectPath (projectFolder, path); take != juce::File())
+            result.content.formerTakes.add (take);
+
     if (stored.hasProperty ("captureFolder"))
         result.origin = RecoveryOrigin { resolveProjectPath (projectFolder, stored["recoveryOf"]),
                                          resolveProjectPath (projectFolder, stored["captureFolder"]),
@@ -162,6 +166,16 @@ juce::Result writeProjectFile (const juce::File& target, const ProjectContent& c
                                         { "capturePlan", storedCapturePlan (content.plan) },
                                         { "regions", regions },
                                         { "captureActive", content.captureActive } });
+
+    if (! content.formerTakes.isEmpty())
+    {
+        juce::Array<juce::var> formerTakes;
+
+        for (const auto& file : content.formerTakes)
+            formerTakes.add (storedPath (file, projectFolder));
+
+        stored.getDynamicObject()->setProperty ("formerTakes", formerTakes);
+    }
 
     if (origin)
         stored.getDynamicObject()->setProperty ("captureFolder", origin->projectFolder.getFullPathName());

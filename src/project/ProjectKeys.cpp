@@ -261,6 +261,8 @@ juce::var storedRecord (const Record& record, const Keys<Record>& keys, juce::va
     return stored;
 }
 
+} // namespace
+
 juce::String storedPath (const juce::File& file, const juce::File& projectFolder)
 {
     if (! file.isAChildOf (projectFolder))
@@ -272,7 +274,6 @@ juce::String storedPath (const juce::File& file, const juce::File& projectFolder
     // A colon in second place would be read as a drive.
     return (relative[1] == ':' ? "./" : "") + relative.replaceCharacter (juce::File::getSeparatorChar(), '/');
 }
-} // namespace
 
 CapturePlan readCapturePlan (const juce::var& stored)
 {
@@ -296,6 +297,7 @@ ZevuraVegion readRegion (const juce::var& stored, ReferencedFileFinder& projectF
     auto region = readRecord (stored, regionKeys());
     region.wav = resolveProjectPath (projectFolder, stored["wav"]);
     region.originalWav = resolveProjectPath (projectFolder, stored["originalWav"]);
+    region.retakeOf = resolveProjectPath (projectFolder, stored["retakeOf"]);
     region.recordedNoteOffFrame = std::min (region.recordedNoteOffFrame, std::max (region.frameCount, 1) - 1);
     region.sanitizeAmpEnvelope();
 
@@ -307,9 +309,14 @@ ZevuraVegion readRegion (const juce::var& stored, ReferencedFileFinder& projectF
 
 juce::var storedRegion (const ZevuraVegion& region, const juce::File& projectFolder)
 {
-    return storedRecord (region, regionKeys(),
-                         json::object ({ { "wav", storedPath (region.wav, projectFolder) },
-                                         { "originalWav", storedPath (region.originalWav, projectFolder) } }));
+    auto stored = json::object ({ { "wav", storedPath (region.wav, projectFolder) },
+                                  { "originalWav", storedPath (region.originalWav, projectFolder) } });
+
+    // Only a retake has it, so that the projects of other versions are written as they were.
+    if (region.retakeOf != juce::File())
+        stored.getDynamicObject()->setProperty ("retakeOf", storedPath (region.retakeOf, projectFolder));
+
+    return storedRecord (region, regionKeys(), stored);
 }
 
 juce::File resolveProjectPath (ReferencedFileFinder& projectFolder, const juce::var& path)

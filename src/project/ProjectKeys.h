@@ -19,6 +19,9 @@ ZevuraVegion readRegion (const juce::var& stored, ReferencedFileFinder& projectF
     every path is absolute. */
 juce::var storedRegion (const ZevuraVegion& region, const juce::File& projectFolder);
 
+/** A file's path as a project stores it: relative inside `projectFolder`, else absolute. */
+juce::String storedPath (const juce::File& file, const juce::File& projectFolder);
+
 /** The file that a stored path names, whether or not it exists. None for an empty path. */
 juce::File resolveProjectPath (ReferencedFileFinder& projectFolder, const juce::var& path);
 } // namespace qelo

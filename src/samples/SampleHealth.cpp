@@ -130,6 +130,7 @@ SampleHealth checkHealth (const ZevuraVegion& region)
     for (int channel = 0; channel < decoded->audio.getNumChannels(); ++channel)
         energies.push_back (energyOf (channelOf (*decoded, channel)));
 
+    health.frames = decoded->numFrames;
     measureLevels (*decoded, energies, health);
 
     if (! health.silent)

@@ -21,6 +21,8 @@ struct SampleHealth
         click lasts less than a block, so this is what a level is judged by. */
     float soundingDb = -120.0f;
 
+    int frames = 0; ///< Of the whole WAV.
+
     // These keep their defaults when no pitch is found.
     float pitchHz = 0.0f;
     float pitchMidi = -1.0f;      ///< With its fraction.

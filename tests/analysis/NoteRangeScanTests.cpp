@@ -9,17 +9,18 @@ namespace qelo
 {
 namespace
 {
-/** Runs a scan to its end against a source that sounds at -20 dB on the keys that `sounds` names, and
-    returns the keys it struck. */
-std::vector<int> scan (NoteRangeScan& scan, const std::function<bool (int)>& sounds)
+/** Runs a scan to its end against a source that sounds at -20 dB on the keys that `sounds` names, but
+    renders silence for the strike numbered `lostStrike` (from 0), and returns the keys it struck. */
+std::vector<int> scan (NoteRangeScan& scan, const std::function<bool (int)>& sounds, size_t lostStrike = SIZE_MAX)
 {
     std::vector<int> struck;
 
     while (scan.state != NoteRangeScan::finished && struck.size() < 1000)
     {
         const auto key = scan.currentNote;
+        const auto heard = sounds (key) && struck.size() != lostStrike;
         struck.push_back (key);
-        scan.step (key, sounds (key) ? -20.0 : -200.0, -200.0);
+        scan.step (key, heard ? -20.0 : -200.0, -200.0);
     }
 
     return struck;
@@ -83,12 +84,52 @@ TEST (NoteRangeScan, FindsAnEightyEightKeyRangeExactlyAndTheStrayKeyBeyondIt)
     EXPECT_EQ (after (struck, 8), (std::vector { 1, 4, 7, 10, 118, 121, 124, 127 }));
     EXPECT_EQ (fromC3.result.keysTested, (int) struck.size());
 
-    // Up from 60 by threes to 108, three silent steps, then 109 alone; down the same way to 21.
+    // Up from 60 by threes to 108, three silent steps, then 109 alone; down the same way to 21. Each silent
+    // step and refinement is struck twice in a row, each sounding key and outside key once.
     EXPECT_EQ (first (struck, 3), (std::vector { 60, 63, 66 }));
-    EXPECT_THAT (struck, testing::Contains (109));
     EXPECT_THAT (struck, testing::Not (testing::Contains (110)));
-    EXPECT_THAT (struck, testing::Contains (20));
-    EXPECT_LT (struck.size(), 50u);
+
+    for (const auto& [key, strikes] : { std::pair (108, 1), std::pair (111, 2), std::pair (117, 2), std::pair (109, 2),
+                                        std::pair (21, 1), std::pair (20, 2), std::pair (1, 1) })
+        EXPECT_EQ (std::count (struck.begin(), struck.end(), key), strikes) << key;
+
+    EXPECT_EQ (struck.size(), 54u);
+}
+
+/** A source that renders silence for one strike of a whole scan, a different one each time, as an
+    instrument that drops a note now and then would. No such scan cuts the range or claims silent keys
+    inside it; a key that is really silent is still found. */
+TEST (NoteRangeScan, OneLostStrikeNeverChangesTheRange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (int)> sounds;
+        int lowest, highest;
+        bool silentKeysInside;
+    };
+
+    const Case cases[] = {
+        { "every key", keys (0, 127), 0, 127, false },
+        { "88 keys", keys (21, 108), 21, 108, false },
+        { "a dead key", [] (int key) { return key != 66; }, 0, 127, true },
+    };
+
+    for (const auto& [name, sounds, lowest, highest, silentKeysInside] : cases)
+    {
+        NoteRangeScan clean (63);
+        const auto strikes = scan (clean, sounds).size();
+
+        for (size_t lost = 0; lost < strikes; ++lost)
+        {
+            NoteRangeScan lossy (63);
+            scan (lossy, sounds, lost);
+            const auto& result = lossy.result;
+            EXPECT_EQ (std::tuple (result.lowestNote, result.highestNote, result.silentKeysInside),
+                       std::tuple (lowest, highest, silentKeysInside))
+                << name << ", strike " << lost << " lost";
+        }
+    }
 }
 
 TEST (NoteRangeScan, SilentKeysInsideAndGapsThatSplitTheRange)

@@ -170,6 +170,52 @@ TEST_F (RangeDetection, RingingInstrumentsGiveTheirWholeRangeOnEveryRunWithinThi
     }
 }
 
+/** Pianos that lose the notes that reach them too soon after a restart, as samplers refilling their buffers
+    can: the slow piano for 150 ms, and one for 400 ms, longer than the pre-roll that a restart is given.
+    Every run finds every key and claims no silent key; a dead key is still found. */
+TEST_F (RangeDetection, InstrumentsThatDropNotesAfterARestartKeepTheirWholeRangeOnEveryRun)
+{
+    struct Case
+    {
+        const char* name;
+        juce::File bundle;
+        int wakeUpMs, deadKey;
+        bool silentKeysInside;
+        int keysTested; ///< When no strike may be lost: the 44 of a piano that plays every note.
+    };
+
+    const Case cases[] = {
+        { "slow piano", slowPianoPlugin(), 150, -1, false, 44 },
+        { "slower than the pre-roll", pianoPlugin(), 400, -1, false, -1 },
+        { "slower than the pre-roll, with a dead key", pianoPlugin(), 400, 66, true, -1 },
+    };
+
+    for (const auto& [name, bundle, wakeUpMs, deadKey, silentKeysInside, keysTested] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto& piano = loadInstrument (host, bundle);
+        piano.getParameters()[1]->setValueNotifyingHost ((float) wakeUpMs / 1000.0f);
+        piano.getParameters()[2]->setValueNotifyingHost ((float) (deadKey + 1) / 128.0f);
+        card.pump (0.1);
+        auto dialog = open();
+
+        for (int run = 0; run < 10; ++run)
+        {
+            SCOPED_TRACE (run);
+            detect (*dialog);
+
+            const auto& result = dialog->getScan().result;
+            EXPECT_EQ (std::pair (result.lowestNote, result.highestNote), std::pair (0, 127));
+            EXPECT_EQ (result.silentKeysInside, silentKeysInside);
+
+            if (keysTested > 0)
+            {
+                EXPECT_EQ (result.keysTested, keysTested);
+            }
+        }
+    }
+}
+
 TEST_F (RangeDetection, WithoutAnOwnerToTakeTheTapItLetsGoOfIt)
 {
     auto dialog = std::make_unique<RangeWorkflow> (host, CapturePlan {}, false, nullptr, nullptr);

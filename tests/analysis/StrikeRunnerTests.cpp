@@ -12,7 +12,8 @@ namespace qelo
 namespace
 {
 /** A source that sounds at `level` while a key is held and is silent otherwise; offline it renders
-    blocks of 480 frames (10 ms at 48 kHz) into the runner. It writes down what it is sent. */
+    blocks of 480 frames (10 ms at 48 kHz) into the runner. It writes down what it is sent. One that
+    `ringsOn` keeps sounding after the note-off, until it is silenced or, if it `ignoresSilence`, cleared. */
 struct ToySource final : StrikeSource
 {
     void noteOn (int note, int velocity) override
@@ -24,13 +25,20 @@ struct ToySource final : StrikeSource
     void noteOff (int note) override
     {
         events.push_back ("off " + std::to_string (note) + " @" + at());
-        held = false;
+        held = held && ringsOn;
     }
 
     void silence() override
     {
         events.push_back ("silence");
+        held = held && ignoresSilence;
+    }
+
+    bool clearVoices() override
+    {
+        events.push_back ("clear @" + at());
         held = false;
+        return true;
     }
 
     bool renderBlock() override
@@ -60,7 +68,7 @@ struct ToySource final : StrikeSource
 
     StrikeRunner* runner = nullptr;
     std::vector<std::string> events;
-    bool held = false;
+    bool held = false, ringsOn = false, ignoresSilence = false;
     float level = 0.5f, noise = 0.0f;
     int blocksRendered = 0, failAfterBlocks = -1;
 };
@@ -141,6 +149,32 @@ TEST_F (StrikeRunnerTest, ASilentSourceIsStruckOnceTheQuietHasLasted)
     // The first quiet tick starts the 50 ms of quiet, then 40 ms of noise: 1010 + 50 + 40.
     EXPECT_THAT (source.events, testing::Contains ("on 60 100 @1100"));
     EXPECT_EQ (owner.readings.at (0).noiseDb, -200.0);
+}
+
+/** A source that still rings when its strike has been measured is cleared only if all sound off has not
+    silenced it three blocks on, and then plays on for the pre-roll before its next note. Nothing follows
+    the last strike, so whatever may still ring then is cleared at once. */
+TEST_F (StrikeRunnerTest, ARingingSourceIsClearedOnlyWhenSilenceFailsAndThenGivenTimeToGetReady)
+{
+    owner.strikes = { { .note = 60, .clearLingeringSound = true }, { .note = 62, .clearLingeringSound = true } };
+    source.ringsOn = true;
+    runLive (strikeTimings::rangeDetection);
+
+    // The first tail ends at 1530 with all sound off, and 60 ms of quiet and 60 of noise follow.
+    EXPECT_THAT (source.events,
+                 testing::ElementsAre ("silence", "on 60 100 @1130", "off 60 @1380", "silence", "on 62 100 @1660",
+                                       "off 62 @1910", "silence", "silence", "clear @2060"));
+
+    source.events.clear();
+    owner.readings.clear();
+    source.ignoresSilence = true;
+    runLive (strikeTimings::rangeDetection);
+
+    // The tail ends at 2660; three blocks later the source still rings, and is cleared.
+    EXPECT_THAT (source.events,
+                 testing::ElementsAre ("silence", "on 60 100 @2260", "off 60 @2510", "silence", "clear @2690",
+                                       "on 62 100 @2890", "off 62 @3140", "silence", "silence", "clear @3290"));
+    EXPECT_FALSE (source.held);
 }
 
 TEST_F (StrikeRunnerTest, OfflineRunsOnTheAudioClockAndRecordsTheStrike)

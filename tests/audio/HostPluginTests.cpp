@@ -21,23 +21,57 @@ struct HostPlugins : HostFixture
 
     ~HostPlugins() override { host.closeEditorOf = nullptr; }
 
-    Status load (const juce::File& file, const juce::String& classId = {})
+    Status load (const juce::File& file, const juce::String& classId = {},
+                 const Vst3AudioHost::ClassChooser& choose = {})
     {
         std::optional<Status> result;
         host.loadVst3 (
-            file, [&] (Status status) { result = status; }, classId);
+            file, [&] (Status status) { result = status; }, classId, choose);
         EXPECT_TRUE (pumpUntil ([&] { return result.has_value(); }));
         return result.value_or (Status());
     }
 
-    juce::String loadEffect (const juce::File& file, int slot, const juce::String& classId = {})
+    juce::String loadEffect (const juce::File& file, int slot, const juce::String& classId = {},
+                             const Vst3AudioHost::ClassChooser& choose = {})
     {
         std::optional<juce::String> result;
         host.loadSampleEffect (
-            file, [&] (juce::String error) { result = error; }, slot, classId);
+            file, [&] (juce::String error) { result = error; }, slot, classId, choose);
         EXPECT_TRUE (pumpUntil ([&] { return result.has_value(); }));
         return result.value_or ("no answer");
     }
+
+    /** A chooser that keeps the question for the test to answer. */
+    struct Question
+    {
+        juce::StringArray names;
+        juce::StringArray ids;
+        std::function<void (const juce::String& classId)> answer;
+    };
+
+    Vst3AudioHost::ClassChooser asker()
+    {
+        return [this] (const juce::Array<juce::PluginDescription>& candidates, auto answer)
+        {
+            Question asked { {}, {}, std::move (answer) };
+
+            for (const auto& each : candidates)
+            {
+                asked.names.add (each.name);
+                asked.ids.add (classIdOf (each));
+            }
+
+            question = asked;
+        };
+    }
+
+    Question waitForQuestion()
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return question.has_value(); }));
+        return std::exchange (question, std::nullopt).value_or (Question());
+    }
+
+    std::optional<Question> question;
 
     juce::File ownHanger() { return copyPlugin (hangerPlugin(), scratch / "Hanger.vst3"); }
 
@@ -192,7 +226,7 @@ TEST_F (HostPlugins, LoadsTheClassOfABundleThatWasChosen)
 {
     const auto family = familyPlugin();
     const auto probe = probeVst3InWorker (family, loadProbeTimeoutMs, nullptr);
-    ASSERT_EQ (probe.classes.size(), 3);
+    ASSERT_EQ (probe.classes.size(), 4);
     const auto delay = classIdOf (probe.classes[0]), bells = classIdOf (probe.classes[2]);
 
     // Left to itself, an instrument load passes over the effect that the bundle lists first.
@@ -211,6 +245,15 @@ TEST_F (HostPlugins, LoadsTheClassOfABundleThatWasChosen)
     EXPECT_EQ (missing.message, classMissingMessage);
     EXPECT_EQ (missing.instrumentName, "QELO Family Bells");
 
+    // An effect is never the source: neither one named, nor the first class of a file of effects.
+    for (const auto& [file, classId] : { std::pair { family, delay }, { effectPlugin(), juce::String() } })
+    {
+        const auto refused = load (file, classId);
+        EXPECT_TRUE (refused.loadFailed);
+        EXPECT_EQ (refused.message, noInstrumentMessage);
+        EXPECT_EQ (refused.instrumentName, "QELO Family Bells");
+    }
+
     EXPECT_EQ (loadEffect (family, 0, bells), "Choose an effect (EQ/compressor), not a VST instrument.");
     EXPECT_EQ (loadEffect (family, 0), "");
     EXPECT_EQ (host.describeSampleEffects (0), "QELO Family Delay");
@@ -220,5 +263,58 @@ TEST_F (HostPlugins, LoadsTheClassOfABundleThatWasChosen)
     // The delay's gain is its one parameter: at 0 the chain is silent, so the sound really passes through it.
     host.getSampleEffect (1)->getParameters()[0]->setValueNotifyingHost (0.0f);
     EXPECT_LT (peakOf (strike()), 0.001);
+}
+
+TEST_F (HostPlugins, AsksWhichClassWhenTheFileHoldsSeveralOfTheWantedKind)
+{
+    const auto family = familyPlugin();
+
+    // The instruments only, in the file's order; the load waits for the answer.
+    std::optional<Status> loaded;
+    host.loadVst3 (
+        family, [&] (Status status) { loaded = status; }, {}, asker());
+    auto instruments = waitForQuestion();
+    EXPECT_EQ (instruments.names.joinIntoString (", "), "QELO Family Organ, QELO Family Bells");
+    EXPECT_TRUE (host.getStatus().loading);
+    instruments.answer (instruments.ids[1]);
+    ASSERT_TRUE (pumpUntil ([&] { return loaded.has_value(); }));
+    EXPECT_EQ (loaded->instrumentName, "QELO Family Bells");
+    const auto undimmed = peakOf (strike());
+
+    std::optional<juce::String> installed;
+    host.loadSampleEffect (
+        family, [&] (juce::String error) { installed = error; }, 1, {}, asker());
+    const auto effects = waitForQuestion();
+    EXPECT_EQ (effects.names.joinIntoString (", "), "QELO Family Delay, QELO Family Dimmer");
+    effects.answer (effects.ids[1]);
+    ASSERT_TRUE (pumpUntil ([&] { return installed.has_value(); }));
+    EXPECT_EQ (*installed, "");
+    EXPECT_EQ (host.describeSampleEffects (1), "QELO Family Dimmer");
+    EXPECT_NEAR (peakOf (strike()), undimmed / 2, 0.01) << "the chosen effect is the one heard";
+
+    // Given up, nothing changes and nothing reports.
+    host.loadVst3 (family, never, {}, asker());
+    waitForQuestion().answer ({});
+    host.loadSampleEffect (family, never, 1, {}, asker());
+    waitForQuestion().answer ({});
+    deliverMessages();
+    const auto status = host.getStatus();
+    EXPECT_FALSE (status.loading || status.loadFailed);
+    EXPECT_EQ (status.message, "VST3 armed: QELO Family Bells");
+    EXPECT_EQ (host.describeSampleEffects (Vst3AudioHost::allSlots), "QELO Family Dimmer");
+
+    // An answer that comes after a newer load of the same kind is dropped.
+    host.loadSampleEffect (family, never, 0, {}, asker());
+    const auto late = waitForQuestion();
+    EXPECT_EQ (loadEffect (effectPlugin(), 0, {}, asker()), "");
+    late.answer (late.ids[1]);
+    deliverMessages();
+    EXPECT_EQ (host.describeSampleEffects (0), "QELO Delay");
+
+    // One of the kind is loaded without a question, a third party's effect too.
+    EXPECT_EQ (load (instrumentPlugin(), {}, asker()).instrumentName, "QELO Glass Organ");
+    EXPECT_EQ (loadEffect (reverbPlugin(), 1, {}, asker()), "");
+    EXPECT_EQ (host.describeSampleEffects (1), "Dragonfly Hall Reverb");
+    EXPECT_FALSE (question.has_value());
 }
 } // namespace qelo::test

@@ -141,8 +141,9 @@ TEST (Vst3Probe, DescribesEveryClassOfABundleAndChoosesOne)
 
     EXPECT_THAT (classes, testing::ElementsAre (std::pair (juce::String ("QELO Family Delay"), false),
                                                 std::pair (juce::String ("QELO Family Organ"), true),
-                                                std::pair (juce::String ("QELO Family Bells"), true)));
-    EXPECT_EQ (ids.size(), 3);
+                                                std::pair (juce::String ("QELO Family Bells"), true),
+                                                std::pair (juce::String ("QELO Family Dimmer"), false)));
+    EXPECT_EQ (ids.size(), 4);
     EXPECT_EQ (result.description.name, "QELO Family Delay") << "the first class, as one probe described it before";
 
     const auto chosen = [&] (const juce::String& classId, bool wantInstrument)

@@ -52,8 +52,9 @@ public:
         return file;
     }
 
+    /** True when the import worked. */
     template <typename Import>
-    void checkImport (Import import) const
+    bool checkImport (Import import) const
     {
         const auto before = filesOutsideOutput();
         const auto result = import();
@@ -63,6 +64,8 @@ public:
 
         for (const auto& region : result.regions)
             require (! result.ok || region.wav.existsAsFile(), "an imported zone has its file");
+
+        return result.ok;
     }
 
 private:
@@ -79,7 +82,7 @@ public:
     const juce::File input, output = scratch / "1/2/3/4/5/out";
 };
 
-void wav (Bytes bytes)
+bool wav (Bytes bytes)
 {
     const Workplace place ("a.wav", bytes);
     const auto levels = SampleProcessor::analyseWavLevels (place.input, nullptr);
@@ -87,49 +90,52 @@ void wav (Bytes bytes)
 
     // The other formats are JUCE's to read.
     if (SampleProcessor::openWavAsDeclared (place.input) == nullptr)
-        return;
+        return false;
 
     std::shared_ptr<const DecodedAudio> decoded;
     juce::String error;
-    require (SampleProcessor::loadDecodedAudio (place.input, decoded, error) == error.isEmpty(),
-             "a refusal has its reason");
+    const bool isDecoded = SampleProcessor::loadDecodedAudio (place.input, decoded, error);
+    require (isDecoded == error.isEmpty(), "a refusal has its reason");
 
     SampleProcessor::readWavMetadata (place.input);
-    place.checkImport (
+    const bool isImported = place.checkImport (
         [&] {
             return importWavFilesAutoMapped ({ place.input.getFullPathName() }, place.output,
                                              makeEvenVelocityBands (2));
         });
+
+    return isDecoded && isImported;
 }
 
-void sf2 (Bytes bytes)
+bool sf2 (Bytes bytes)
 {
     const Workplace place ("a.sf2", bytes);
-    place.checkImport ([&] { return importSf2Instrument (place.input, place.output); });
+    return place.checkImport ([&] { return importSf2Instrument (place.input, place.output); });
 }
 
-void sfz (Bytes bytes)
+bool sfz (Bytes bytes)
 {
     const Workplace place ("a.sfz", bytes);
     place.addSample ("a.wav");
-    place.checkImport ([&] { return importSfzInstrument (place.input); });
+    return place.checkImport ([&] { return importSfzInstrument (place.input); });
 }
 
-void ppf (Bytes bytes)
+bool ppf (Bytes bytes)
 {
     const Workplace place ("a.ppf", bytes);
-    place.checkImport ([&] { return importPpfFile (place.input, place.output); });
+    return place.checkImport ([&] { return importPpfFile (place.input, place.output); });
 }
 
-void mapping (Bytes bytes)
+bool mapping (Bytes bytes)
 {
     const Workplace place ("MAPOVANI.json", bytes);
     const juce::StringArray files { place.addSample ("a.wav").getFullPathName(),
                                     place.addSample ("b.wav").getFullPathName() };
-    place.checkImport ([&] { return importWavFilesAutoMapped (files, place.output, makeEvenVelocityBands (2)); });
+    return place.checkImport ([&]
+                              { return importWavFilesAutoMapped (files, place.output, makeEvenVelocityBands (2)); });
 }
 
-void project (Bytes bytes)
+bool project (Bytes bytes)
 {
     const Workplace place ("a.qsproj", bytes);
     place.addSample ("a.wav");
@@ -139,7 +145,7 @@ void project (Bytes bytes)
     require (opened.ok || opened.message.isNotEmpty(), "a refusal has its reason");
 
     if (! opened.ok)
-        return;
+        return false;
 
     const auto copy = place.input.getSiblingFile ("b.qsproj");
     require (writeProjectFile (copy, opened.content).wasOk(), "what opens can be saved");
@@ -148,6 +154,7 @@ void project (Bytes bytes)
     const auto regionCount = [] (const ProjectContent& content)
     { return content.regions.size() + content.missingRegions.size(); };
     require (reopened.ok && regionCount (reopened.content) == regionCount (opened.content), "what was saved opens");
+    return true;
 }
 } // namespace
 

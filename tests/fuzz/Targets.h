@@ -9,8 +9,9 @@
     inputs of its own making, and the tests with those in seeds/, which include all that ever broke one. */
 namespace qelo::fuzz
 {
-/** Ends the process when the reader breaks a promise, such as by writing outside its folder. */
-using Target = void (*) (std::span<const std::uint8_t> input);
+/** Ends the process when the reader breaks a promise, such as by writing outside its folder. True when the
+    reader took the input for a file of its kind. */
+using Target = bool (*) (std::span<const std::uint8_t> input);
 
 /** By name, which is also the name of the target's folder in seeds/. */
 const std::map<std::string, Target>& targets();

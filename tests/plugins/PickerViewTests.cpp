@@ -1,3 +1,4 @@
+#include "audio/Vst3Probe.h"
 #include "plugins/PickerLayout.h"
 #include "plugins/Vst3Problem.h"
 #include "support/Test.h"
@@ -19,6 +20,7 @@ TEST (Vst3Problem, RewordsWhatTheProbeReportsAndPassesTheRestThrough)
         { "The selected path is not a usable VST3 plug-in.", "The plug-in closed during the test", true },
         { "The VST3 worker returned an invalid plug-in description.", "The plug-in closed during the test", true },
         { "The VST3 scan was cancelled.", "The VST3 scan was cancelled." },
+        { noInstrumentMessage, "This VST3 holds only effects." },
         { "", "Unknown error." },
     };
 

@@ -116,7 +116,7 @@ struct FamilyCapture : CaptureSession, testing::Test
 TEST_F (FamilyCapture, EachInstrumentOfABundleIsCapturedAsItself)
 {
     const auto probe = probeVst3InWorker (familyPlugin(), loadProbeTimeoutMs, nullptr);
-    ASSERT_EQ (probe.classes.size(), 3);
+    ASSERT_EQ (probe.classes.size(), 4);
 
     for (const auto index : { 1, 2 })
     {

@@ -3,6 +3,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectRecovery.h"
 #include "project/capture/TakeNames.h"
+#include "project/capture/WholeTakes.h"
 #include "support/FailingDisk.h"
 #include "support/LogLines.h"
 
@@ -358,13 +359,14 @@ TEST_F (HardwareCapture, ProjectsSavedSideBySideRecordTheirRetakesInFoldersOfThe
         ASSERT_EQ (statuses(), "S");
         EXPECT_EQ (controller.getRegions()[0].wav, opened[0].wav) << "the other takes point where they pointed";
         EXPECT_EQ (controller.getRegions().getLast().wav.getParentDirectory(),
-                   projects.getChildFile (name + "/samples"));
+                   projects.getChildFile (name + ", takes/samples"));
     }
 
     // One take each, under the same name, and nothing else beside the two project files.
     const auto take = controller.getRegions().getLast().wav.getFileName().toStdString();
-    EXPECT_THAT (listFiles (projects), ElementsAre ("Alpha", "Alpha.qsproj", "Alpha/samples", "Alpha/samples/" + take,
-                                                    "Beta", "Beta.qsproj", "Beta/samples", "Beta/samples/" + take));
+    EXPECT_THAT (listFiles (projects),
+                 ElementsAre ("Alpha, takes", "Alpha, takes/samples", "Alpha, takes/samples/" + take, "Alpha.qsproj",
+                              "Beta, takes", "Beta, takes/samples", "Beta, takes/samples/" + take, "Beta.qsproj"));
 }
 
 TEST_F (HardwareCapture, RecapturesOneLayerInsideItsProjectAndOtherwiseStartsANewOne)
@@ -589,9 +591,22 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
 
     ASSERT_TRUE (made[2].wav.moveFileTo (scratch / "elsewhere.wav"));
     writeTestWav (made[3].wav, sine ({ .seconds = 0.5 }), { .sampleRate = 48000, .bitsPerSample = 16 });
-    const auto unfinished = folder.getChildFile ("samples").getChildFile (
-        takeFileStem (plan.instrumentName, buildTakeList (plan)[0]) + "_temp1f2e.wav");
-    ASSERT_TRUE (unfinished.create());
+
+    // Writes cut off under a take's own name and under the next name beside it, and files that a user named.
+    const auto samples = folder.getChildFile ("samples");
+    const auto stem = takeFileStem (plan.instrumentName, buildTakeList (plan)[0]);
+    const juce::Array<juce::File> unfinished { samples.getChildFile (stem + "_temp1f2e3d4c.wav"),
+                                               samples.getChildFile (stem + "_2_temp0a1b2c3d.wav"),
+                                               samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav") };
+    const juce::Array<juce::File> usersOwn { samples.getChildFile (stem + "_tempo.wav"),
+                                             samples.getChildFile (stem + "_2_temp draft.wav"),
+                                             samples.getChildFile (stem + "_x_temp0a1b2c3d.wav") };
+
+    for (const auto& file : unfinished)
+        ASSERT_TRUE (file.create());
+
+    for (const auto& file : usersOwn)
+        ASSERT_TRUE (file.create());
 
     CaptureSession later;
     ASSERT_NO_FATAL_FAILURE (restoreHardwareCapture (later, copy));
@@ -613,7 +628,12 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
         EXPECT_NEAR (taken.gainDb, original.gainDb, 0.01);
     }
 
-    EXPECT_FALSE (unfinished.exists());
+    for (const auto& file : unfinished)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+
+    for (const auto& file : usersOwn)
+        EXPECT_TRUE (file.exists()) << file.getFileName();
+
     EXPECT_FALSE (made[2].originalWav.exists()) << "A raw take without its take goes to the trash.";
 
     ASSERT_TRUE (later.resumeRecovery()) << later.message();
@@ -648,6 +668,111 @@ TEST_F (HardwareCapture, ARestoredCopyThatTakesBackEveryTakeIsAFinishedCapture)
     ASSERT_TRUE (later.controller.writeRecoveryCopy (scratch / "Recovery/again.qsproj").wasOk());
     EXPECT_FALSE (readProjectFile (scratch / "Recovery/again.qsproj").content.captureActive)
         << "Nothing is left to offer at the next start.";
+}
+
+/** A retake that the program did not live to record: its copy was written as it resumed. */
+TEST_F (HardwareCapture, ARetakeCutOffBeforeItsNewTakeIsOfferedAgain)
+{
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+    const auto rejected = controller.getRegions()[1];
+    const auto rejectedBytes = readBytes (rejected.wav);
+
+    juce::String answer;
+    ASSERT_TRUE (controller.queueRetake (1, answer));
+    controller.setCheckpoint ([&, written = false]() mutable
+                              { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
+    ASSERT_TRUE (resumeRecovery());
+    controller.setCheckpoint ({});
+
+    // Written just before the resume, and then as if a coarse file clock had stamped it after it.
+    for (const auto stampedAfterTheResume : { false, true })
+    {
+        SCOPED_TRACE (stampedAfterTheResume ? "stamped after the resume" : "as written");
+
+        if (stampedAfterTheResume)
+        {
+            ASSERT_TRUE (
+                rejected.wav.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (1)));
+        }
+
+        CaptureSession later;
+        ASSERT_NO_FATAL_FAILURE (restoreHardwareCapture (later, copy));
+        later.controller.restoreUnsavedWork ({});
+        EXPECT_EQ (later.message(), "Unsaved work restored after an unexpected shutdown - save the project.");
+        EXPECT_EQ (later.controller.getTakenBackAtOpening(), 0);
+        EXPECT_THAT (later.rootKeys(), ElementsAre (60, 68));
+        EXPECT_TRUE (later.controller.hasResumableCapture());
+
+        if (! stampedAfterTheResume)
+            continue;
+
+        ASSERT_TRUE (later.resumeRecovery()) << later.message();
+        later.runToEnd();
+        ASSERT_THAT (later.rootKeys(), ElementsAre (60, 68, 64));
+        EXPECT_EQ (later.controller.getRegions()[2].wav.getFileName(),
+                   rejected.wav.getFileNameWithoutExtension() + "_2.wav");
+        EXPECT_EQ (readBytes (rejected.wav), rejectedBytes) << "the turned-away take stays on the disk, as it was";
+    }
+}
+
+/** A project that has its own folder and was saved as its capture began, as the start screen's projects are:
+    after a crash whose recovery copy was set aside, the project file knows of no take. */
+TEST_F (HardwareCapture, AProjectWhoseCaptureWasCutOffTakesBackTheWholeTakesOfItsFolder)
+{
+    const auto projectFile = folder.getChildFile ("Capture.qsproj");
+    juce::String answer;
+    ASSERT_TRUE (start (shortPlan()));
+    ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
+    runUntil ([&] { return statuses() == "SSR"; });
+    const auto whole = controller.getRegions();
+
+    CaptureSession later;
+    connectTestSynth (later.host);
+    later.controller.hardwareMode = true;
+    ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
+    EXPECT_EQ (later.message(), "Recovery project loaded - unfinished capture can be resumed. 2 take(s) already "
+                                "whole on the disk were taken back.");
+    EXPECT_EQ (later.controller.getRegions().size(), 2);
+    EXPECT_EQ (later.controller.getRegions()[1].wav, whole[1].wav);
+    EXPECT_TRUE (later.controller.hasUnsavedChanges()) << "the file does not hold them yet";
+
+    ASSERT_TRUE (later.resumeRecovery()) << later.message();
+    later.runToEnd();
+    EXPECT_THAT (later.rootKeys(), ElementsAre (60, 64, 68));
+    EXPECT_EQ (listFiles (folder.getChildFile ("samples")).size(), 3) << "nothing recorded twice";
+
+    // A take turned away before the save never comes back, whatever its file's time says.
+    ASSERT_TRUE (later.controller.queueRetake (0, answer));
+    ASSERT_TRUE (later.controller.saveProject (answer)) << answer;
+    ASSERT_TRUE (whole[0].wav.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (1)));
+    ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
+    EXPECT_EQ (later.controller.getTakenBackAtOpening(), 0);
+    EXPECT_THAT (later.rootKeys(), ElementsAre (64, 68));
+    EXPECT_TRUE (later.controller.hasResumableCapture());
+}
+
+TEST (LeftTakes, AreThoseWrittenSinceTheStartAsFinelyAsTheFileClockTells)
+{
+    constexpr juce::int64 second = 1'700'000'001'000; // an odd second, so neither FAT's nor any coarser
+
+    const std::tuple<juce::int64, juce::int64, bool> cases[] = {
+        // A fine clock, which may lag a timer tick.
+        { second + 400, second + 400, true },
+        { second + 395, second + 400, true },
+        { second + 400 - 706, second + 400, false },
+        { second - 1600, second + 400, false },
+        // Whole seconds: the second of the start holds takes written after it.
+        { second, second + 400, true },
+        { second - 2000, second + 400, false },
+        // Two seconds, as FAT keeps them.
+        { second + 1000, second + 1900, true },
+        { second - 1000, second + 1900, false },
+    };
+
+    for (const auto& [written, since, isSince] : cases)
+        EXPECT_EQ (isWrittenSince (written, since), isSince) << written - since;
 }
 
 //==============================================================================

@@ -127,4 +127,59 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
 
 INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43),
                           testing::PrintToStringParamName());
+
+/** Killed after a retake turned its take away and resumed, before the new take landed. */
+TEST (KilledRetake, OffersTheRetakeAgainAndNeverTheTakeItTurnedAway)
+{
+    const test::ScratchFolder capture;
+    const ProjectRecovery recovery { recoveryFolder() };
+    const auto resumed = capture.root().getSiblingFile (capture.root().getFileName() + ".resumed");
+
+    const auto ending = platform::runProcess (platform::siblingProgram ("capture_victim"),
+                                              { capture.root().getFullPathName().toStdString(), "retake" },
+                                              { std::chrono::seconds (200), [&] { return resumed.exists(); } });
+    resumed.deleteFile();
+    ASSERT_EQ (ending.outcome, platform::ProcessResult::Outcome::cancelled) << ending.exitCode;
+
+    const auto before = finishedWavs (capture.root());
+    ASSERT_EQ (finishedWavs (capture / "samples").size(), 68u);
+    const auto sessions = recovery.findRecoverableSessions();
+    ASSERT_EQ (sessions.size(), 1);
+    EXPECT_EQ (sessions[0].regionCount, 67);
+
+    test::HostedStudio studio;
+    test::loadTestInstrument (studio.host);
+    CaptureController controller (studio.host);
+    juce::String message;
+    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message, ProjectOpening::recoveryCopy)) << message;
+    controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
+
+    const auto restored = controller.getRegions();
+    ASSERT_EQ (restored.size(), 67);
+    EXPECT_EQ (controller.getTakenBackAtOpening(), 0);
+    const auto turnedAway = takesWithoutRegion (buildTakeList ({}), restored);
+    ASSERT_EQ (turnedAway.size(), 1);
+    EXPECT_TRUE (controller.hasResumableCapture());
+
+    // The victim's resume ran live on a card that stood still; this one renders.
+    auto plan = controller.getCapturePlan();
+    plan.fastRender = true;
+    controller.setCapturePlan (plan);
+    ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
+    ASSERT_EQ (controller.getRegions().size(), 68);
+    const auto retake = controller.getRegions().getLast().wav;
+    EXPECT_TRUE (retake.getFileNameWithoutExtension().endsWith ("_2")) << retake.getFullPathName();
+    EXPECT_FALSE (before.contains (retake));
+
+    // Nothing was lost or left half written, and the turned-away take is still on the disk, as it was.
+    const auto after = finishedWavs (capture.root());
+    EXPECT_EQ (finishedWavs (capture / "samples").size(), 69u);
+
+    for (const auto& [file, bytes] : before)
+        EXPECT_TRUE (after.contains (file) && after.at (file) == bytes) << file.getFullPathName();
+
+    for (const auto& file : capture.root().findChildFiles (juce::File::findFiles, true, "*_temp*"))
+        ADD_FAILURE() << "left unfinished: " << file.getFullPathName();
+}
 } // namespace qelo

@@ -7,6 +7,8 @@
 #include "support/Studio.h"
 #include "support/Test.h"
 
+#include <set>
+
 namespace qelo
 {
 namespace
@@ -234,21 +236,85 @@ TEST_F (Document, SaveAsMovesTheProjectAndKeepsItsWavs)
     EXPECT_TRUE (controller.getRegions() == regions);
 }
 
-TEST (TakesFolder, BelongsToTheProjectAlone)
+TEST_F (Document, TheTakesThatRegionsGiveUpAreRememberedWithTheProject)
 {
-    const juce::File projects ("/home/me/Documents/QELO Projects");
+    auto kept = take ("Piano/samples/b.wav", 61);
+    kept.originalWav = kept.wav;
+    const Regions regions { take ("Piano/samples/a.wav"), kept, take ("Piano/WaveLab/c.wav", 62) };
+    controller.replaceRegions (regions);
+    ASSERT_TRUE (controller.saveProject (projectFile, message));
+    const auto formerTakes = [this]
+    {
+        EXPECT_TRUE (controller.saveProject (message)) << message;
+        const auto stored = json::parseFile (projectFile);
+        std::vector<juce::String> paths;
 
-    const std::pair<juce::File, juce::File> cases[] = {
-        { projects.getChildFile ("Piano.qsproj"), projects.getChildFile ("Piano") },
-        { projects.getChildFile ("Strings.qsproj"), projects.getChildFile ("Strings") },
-        { projects.getChildFile ("Piano/Piano.qsproj"), projects.getChildFile ("Piano") },
-        { projects.getChildFile ("Piano/PIANO.qsproj"), projects.getChildFile ("Piano") },
-        { projects.getChildFile ("Piano/Old piano.qsproj"), projects.getChildFile ("Piano/Old piano") },
-        { projects.getChildFile ("Organ/session.qsproj"), projects.getChildFile ("Organ") },
+        for (const auto& path : json::elementsOf (stored["formerTakes"]))
+            paths.push_back (path.toString());
+
+        return paths;
     };
 
+    // An edit keeps its take as the original; a removed take is remembered, a removed edit is not.
+    auto edited = regions;
+    edited.getReference (1).wav = take ("Piano/WaveLab/b_edit.wav").wav;
+    edited.remove (2);
+    edited.remove (0);
+    controller.replaceRegions (edited);
+    ASSERT_TRUE (controller.undo (message));
+    EXPECT_FALSE (controller.hasUnsavedChanges()) << "what the takes folder has seen is no change of the work";
+    ASSERT_TRUE (controller.redo (message));
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav"));
+
+    ASSERT_TRUE (controller.loadProject (projectFile, message));
+    controller.replaceRegions ({});
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
+}
+
+TEST (TakesFolder, BelongsToTheProjectAlone)
+{
+    const test::ScratchFolder scratch;
+    const auto projects = scratch / "QELO Projects";
+
+    // Projects as the start screen makes them, as Save As puts them beside each other, and folders that
+    // captures of projects saved beside them filled before.
+    for (const auto* path :
+         { "Piano/Piano.qsproj", "Piano.qsproj", "Strings.qsproj", "Organ.qsproj", "Organ/samples/Organ_C3_v064.wav",
+           "Bells.qsproj", "Bells/Bells.qsproj", "Bells, takes/samples/Bells_C3_v064.wav", "Piano/Old piano.qsproj",
+           "Choir/session.qsproj", "Harp/Harp.qsproj", "Harp/session.qsproj", "Voice.qsproj",
+           "Voice, takes/Voice, takes.qsproj" })
+        ASSERT_TRUE (projects.getChildFile (path).create());
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "Piano/Piano.qsproj", "Piano" },
+        { "Piano/PIANO.qsproj", "Piano" },
+        { "Piano.qsproj", "Piano, takes" },
+        { "Strings.qsproj", "Strings, takes" },
+        { "Organ.qsproj", "Organ" },
+        { "Bells.qsproj", "Bells, takes" },
+        { "Bells/Bells.qsproj", "Bells" },
+        { "Piano/Old piano.qsproj", "Piano/Old piano, takes" },
+        { "Choir/session.qsproj", "Choir" },
+        { "Harp/Harp.qsproj", "Harp" },
+        { "Harp/session.qsproj", "Harp/session, takes" },
+        { "Voice.qsproj", "Voice, takes 2" },
+        { "Voice, takes/Voice, takes.qsproj", "Voice, takes" },
+    };
+
+    std::set<juce::File> folders;
+
     for (const auto& [file, folder] : cases)
-        EXPECT_EQ (takesFolderOf (file), folder) << file.getFullPathName();
+    {
+        EXPECT_EQ (takesFolderOf (projects.getChildFile (file)), projects.getChildFile (folder)) << file;
+        folders.insert (takesFolderOf (projects.getChildFile (file)));
+    }
+
+    EXPECT_EQ (folders.size(), std::size (cases) - 1) << "one folder for each project";
+
+    // A takes folder of its own stays the project's, whatever appears beside it later.
+    ASSERT_TRUE (projects.getChildFile ("Piano, takes/samples").createDirectory());
+    ASSERT_TRUE (projects.getChildFile ("Piano/Piano.qsproj").deleteFile());
+    EXPECT_EQ (takesFolderOf (projects.getChildFile ("Piano.qsproj")), projects.getChildFile ("Piano, takes"));
 }
 
 TEST_F (Document, AFailedSaveKeepsTheOldFileAndPlace)

@@ -27,13 +27,15 @@ constexpr auto handWritten = u8R"({
     "sampleBits": 16, "zevuraVate": 96000, "roundRobinTakes": 3, "fastRender": false },
   "regions": [ {
     "id": "0123456789abcdef0123456789abcdef", "wav": "samples/a.wav", "originalWav": "Originals/a.wav",
+    "retakeOf": "samples/a_first.wav",
     "rootKey": 61, "keyLow": 59, "keyHigh": 63, "velocityLow": 41, "velocityHigh": 126, "zevuraVate": 48000,
     "channels": 1, "frameCount": 9000, "appliedEffectName": "Hall", "hasLoop": true, "loopStart": 100,
     "loopEnd": 8000, "loopCrossfadeFrames": 64, "loopQuality": 97.3, "gainDb": -5.02, "levelCompensationDb": -4.1,
     "recordedMidiVelocity": 99, "recordedNoteOffFrame": 7000, "pan": -0.3, "tuneCents": 12.5, "startOffset": 7,
     "endOffset": 8500, "loopMode": 1, "ampEnvelopeEnabled": true, "ampAttackMs": 3.5, "ampDecayMs": 410.0,
     "ampSustainPercent": 70.1, "ampReleaseMs": 900.0, "repeatIndex": 2, "sourceName": "a",
-    "sourceMappingJson": "{\"key\":\n61}", "articulation": "staccato", "mappingConfidence": 0.6, "imported": true } ]
+    "sourceMappingJson": "{\"key\":\n61}", "articulation": "staccato", "mappingConfidence": 0.6, "imported": true } ],
+  "formerTakes": [ "samples/a_2.wav", "Originals/a_2.wav" ]
 })";
 
 struct ProjectFile : testing::Test
@@ -134,6 +136,7 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
                                 .loopStart = 100,
                                 .loopEnd = 8000,
                                 .originalWav = scratch / "Piano/Originals/a.wav",
+                                .retakeOf = scratch / "Piano/samples/a_first.wav",
                                 .loopCrossfadeFrames = 64,
                                 .loopQuality = 97.3f,
                                 .appliedEffectName = "Hall",
@@ -163,10 +166,27 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
     EXPECT_TRUE (loaded.content.plan == plan);
     EXPECT_TRUE (loaded.content.regions == juce::Array<ZevuraVegion> { region });
     EXPECT_TRUE (loaded.content.captureActive);
+    EXPECT_EQ (loaded.content.formerTakes,
+               (juce::Array { scratch / "Piano/samples/a_2.wav", scratch / "Piano/Originals/a_2.wav" }));
 
     ASSERT_TRUE (writeProjectFile (file, loaded.content).wasOk());
     expectSameJson (json::parseFile (file), json::parseText (handWritten));
     EXPECT_TRUE (readProjectFile (file).content == loaded.content);
+    EXPECT_EQ (readProjectFile (file).content.formerTakes, loaded.content.formerTakes);
+
+    // A recovery copy lives elsewhere, so it names every file in full.
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    ASSERT_TRUE (writeProjectFile (copy, loaded.content, RecoveryOrigin {}).wasOk());
+    EXPECT_EQ (json::parseFile (copy)["formerTakes"][0].toString(),
+               (scratch / "Piano/samples/a_2.wav").getFullPathName());
+    EXPECT_EQ (readProjectFile (copy).content.formerTakes, loaded.content.formerTakes);
+
+    // Only a retake names the take it replaced, so that every other region is written as before.
+    auto firstTake = loaded.content;
+    firstTake.regions.getReference (0).retakeOf = juce::File();
+    ASSERT_TRUE (writeProjectFile (file, firstTake).wasOk());
+    EXPECT_FALSE (json::parseFile (file)["regions"][0].hasProperty ("retakeOf"));
+    EXPECT_TRUE (readProjectFile (file).content == firstTake);
 }
 
 TEST_F (ProjectFile, RefusesWhatIsNoProjectOrTooNew)

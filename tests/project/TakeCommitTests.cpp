@@ -426,7 +426,8 @@ TEST_F (TakeCommit, BadAudioIsRefusedForItsFirstBadSample)
     const auto overloaded = [] (const char* excess)
     {
         return juce::String ("Capture exceeds 0 dBFS by ") + excess
-               + " dB (C#3 v5). Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
+               + " dB (C#3 v5). Lower the instrument's volume in its editor or in an insert effect, then choose "
+                 "Capture > Resume interrupted capture (VST3).";
     };
     constexpr auto nonFinite = "Capture contains NaN/Inf audio; the take was not saved.";
     constexpr auto silent = "No usable non-silent signal was captured for this take.";

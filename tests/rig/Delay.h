@@ -9,11 +9,11 @@ namespace qelo::rig
 class Delay final : public RigProcessor
 {
 public:
-    explicit Delay (const juce::AudioChannelSet& channels)
+    explicit Delay (const juce::AudioChannelSet& channels, const EffectSettings& initial = {})
         : RigProcessor (BusesProperties().withInput ("Input", channels).withOutput ("Output", channels))
     {
         addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", { 0.0f, 16.0f }, 1.0f));
-        adopt ({});
+        adopt (initial);
     }
 
     bool hasEditor() const override { return false; }

@@ -15,7 +15,8 @@ namespace
 using namespace Steinberg;
 
 /** In the order the factory lists them. */
-constexpr std::array memberNames { "QELO Family Delay", "QELO Family Organ", "QELO Family Bells" };
+constexpr std::array memberNames { "QELO Family Delay", "QELO Family Organ", "QELO Family Bells",
+                                   "QELO Family Dimmer" };
 
 using EntryFunction = bool (*) (void*);
 using ExitFunction = bool (*)();

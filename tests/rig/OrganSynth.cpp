@@ -116,7 +116,7 @@ public:
     {
         const auto& chosen = organ.settings;
         const auto velocity = toMidiVelocity (floatVelocity);
-        const auto layer = std::ranges::count_if (chosen.velocitySwitches, [=] (int top) { return velocity > top; });
+        const auto layer = chosen.layerAt (velocity);
         const auto take = organ.nextTake (key);
         const auto periodsPerFrame = juce::MidiMessage::getMidiNoteInHertz (key) / getSampleRate();
 

@@ -36,6 +36,9 @@ struct InstrumentSettings
     bool levelFollowsVelocity = true;
     int silentUpToVelocity = 0;
 
+    /** The peak in dBFS of each of the first layers, whatever the velocity within it, in place of `peak`. */
+    std::vector<int> layerPeaksDb;
+
     RoundRobin roundRobin = RoundRobin::none;
     int roundRobinTakes = 2;
     int roundRobinResetKey = -1; ///< Makes no sound, and starts the round robin again.
@@ -48,8 +51,17 @@ struct InstrumentSettings
     std::vector<int> nonFiniteKeys;
     int clippingFromVelocity = 128;
 
+    /** From 0, the softest. */
+    int layerAt (int velocity) const
+    {
+        return (int) std::ranges::count_if (velocitySwitches, [=] (int top) { return velocity > top; });
+    }
+
     float peakAt (int velocity) const
     {
+        if (const auto layer = (size_t) layerAt (velocity); layer < layerPeaksDb.size())
+            return std::pow (10.0f, (float) layerPeaksDb[layer] / 20.0f);
+
         const auto belowFullDb = levelFollowsVelocity ? dynamicRangeDb * (float) (127 - velocity) / 126.0f : 0.0f;
         return peak * std::pow (10.0f, -belowFullDb / 20.0f);
     }
@@ -57,8 +69,8 @@ struct InstrumentSettings
     auto fields()
     {
         return std::tie (lowestKey, highestKey, strayKey, velocitySwitches, peak, levelFollowsVelocity,
-                         silentUpToVelocity, roundRobin, roundRobinTakes, roundRobinResetKey, releaseSeconds,
-                         decaySeconds, silentKeys, clippingKeys, nonFiniteKeys, clippingFromVelocity);
+                         silentUpToVelocity, layerPeaksDb, roundRobin, roundRobinTakes, roundRobinResetKey,
+                         releaseSeconds, decaySeconds, silentKeys, clippingKeys, nonFiniteKeys, clippingFromVelocity);
     }
 };
 

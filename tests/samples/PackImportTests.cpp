@@ -150,21 +150,29 @@ TEST_F (Sf2Import, AZoneBecomesARegionWithItsExactAudio)
     EXPECT_EQ (contentOf (expected.wav), canonicalWav (22050, slice (10, 50)));
 }
 
-TEST_F (Sf2Import, GlobalZonesNarrowAndAreInherited)
+/** A global zone's ranges are defaults too, which a zone's own replace; a preset zone's ranges narrow those of
+    the instrument zones that it plays. */
+TEST_F (Sf2Import, GlobalZonesGiveDefaultsThatZonesReplace)
 {
     font.presets = { { { { keys, 36, 60 } }, {}, { { velocities, 20, 127 }, { instrument, 0 } } },
-                     { { { instrument, 1 } }, { { instrument, 2 } } } };
+                     { { { instrument, 1 } }, { { instrument, 2 } } },
+                     { { { keys, 0, 60 }, { velocities, 1, 30 } }, { { keys, 61, 127 }, { instrument, 3 } } } };
     font.instruments = { { { { velocities, 1, 90 }, { attenuation, 60 }, { modes, 1 }, { rootKey, 40 }, { attack, 0 } },
                            { { keys, 48, 72 }, { sample, 0 } },
                            { { attenuation, 0 }, { modes, 2 }, { rootKey, 200 }, { sample, 0 } },
                            { { keys, 61, 70 }, { sample, 0 } },
                            { { rootKey, -1 }, { sample, 0 } } },
-                         { { { sample, 0 } } } };
+                         { { { sample, 0 } } },
+                         {},
+                         { { { keys, 0, 60 }, { velocities, 10, 127 } },
+                           { { keys, 61, 127 }, { sample, 0 } },
+                           { { keys, 50, 90 }, { velocities, 1, 127 }, { sample, 0 } } } };
 
     const auto regions = import().regions;
 
-    EXPECT_THAT (mapOf (regions), ElementsAre ("48-60 20-90 40 mono 8..24", "36-60 20-90 127 mono",
-                                               "36-60 20-90 57 mono 8..24", "0-127 1-127 57 mono"));
+    EXPECT_THAT (mapOf (regions),
+                 ElementsAre ("48-60 20-90 40 mono 8..24", "36-60 20-90 127 mono", "36-60 20-90 57 mono 8..24",
+                              "0-127 1-127 57 mono", "61-127 10-30 57 mono", "61-90 1-30 57 mono"));
     EXPECT_FLOAT_EQ (regions[0].gainDb, -6.0f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
     EXPECT_EQ (regions[1].loopMode, LoopMode::noLoop);
@@ -209,20 +217,33 @@ TEST_F (Sf2Import, HalvesWithTheSameRangesPairWhateverTheirLinksSay)
     }
 }
 
+/** Fonts mark the halves of a stereo sound as left and right samples, or store them as mono samples that their
+    zones place on opposite sides. */
 TEST_F (Sf2Import, OfSeveralHalvesThatFitTheClosestNamesPair)
 {
     font.smpl = points (200);
-    font.headers = { { .name = "Piano C4 R", .start = 0, .end = 32, .type = Sf2::right },
-                     { .name = "Piano D4 R", .start = 40, .end = 72, .type = Sf2::right },
-                     { .name = "Piano D4 L", .start = 80, .end = 112, .type = Sf2::left },
-                     { .name = "Piano C4 L", .start = 120, .end = 152, .type = Sf2::left } };
-    font.instruments = { { { { sample, 0 } }, { { sample, 1 } }, { { sample, 2 } }, { { sample, 3 } } } };
 
-    const auto regions = import().regions;
+    for (const bool isMarked : { true, false })
+    {
+        SCOPED_TRACE (isMarked);
+        const auto right = isMarked ? Sf2::right : Sf2::mono, left = isMarked ? Sf2::left : Sf2::mono;
+        font.headers = { { .name = "Piano C4 R", .start = 0, .end = 32, .type = right },
+                         { .name = "Piano D4 R", .start = 40, .end = 72, .type = right },
+                         { .name = "Piano D4 L", .start = 80, .end = 112, .type = left },
+                         { .name = "Piano C4 L", .start = 120, .end = 152, .type = left } };
+        font.instruments = { { { { pan, 500 }, { sample, 0 } },
+                               { { pan, 500 }, { sample, 1 } },
+                               { { pan, -500 }, { sample, 2 } },
+                               { { pan, -500 }, { sample, 3 } } } };
 
-    ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo", "0-127 1-127 57 stereo"));
-    EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (120, 152), slice (0, 32)));
-    EXPECT_EQ (contentOf (regions[1].wav), canonicalWav (22050, slice (80, 112), slice (40, 72)));
+        const auto regions = import().regions;
+
+        ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo", "0-127 1-127 57 stereo"));
+        EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (120, 152), slice (0, 32)));
+        EXPECT_EQ (contentOf (regions[1].wav), canonicalWav (22050, slice (80, 112), slice (40, 72)));
+        EXPECT_EQ (regions[0].sourceName, "Font.sf2: Piano C4 L");
+        EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
+    }
 }
 
 TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
@@ -246,6 +267,14 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
         EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (0, 32)));
     }
 
+    // Mono samples pair only when their zones place them on opposite sides.
+    for (const auto& pans : { std::pair (-500, -200), std::pair (0, 500) })
+    {
+        font.headers = { { .name = "Pad R" }, { .name = "Pad L", .start = 40, .end = 72 } };
+        font.instruments = { { { { pan, pans.first }, { sample, 0 } }, { { pan, pans.second }, { sample, 1 } } } };
+        EXPECT_THAT (mapOf (import().regions), ElementsAre ("0-127 1-127 57 mono", "0-127 1-127 57 mono"));
+    }
+
     // Two zones of different instruments never pair.
     makePair();
     font.headers[1].link = 7;
@@ -257,12 +286,12 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
 TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 {
     const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 30 }, { sample, 0 } };
-    auto panned = bongo;
-    panned.insert (panned.begin() + 1, { pan, 200 });
+    auto retuned = bongo;
+    retuned.insert (retuned.begin() + 1, { fineTune, 5 });
 
     // A kit that doubles its drums in a second instrument, as General MIDI banks do, and a preset of the first
     // instrument alone.
-    font.instruments = { { bongo, { { keys, 62, 62 }, { sample, 0 } } }, { bongo, bongo, panned } };
+    font.instruments = { { bongo, { { keys, 62, 62 }, { sample, 0 } } }, { bongo, bongo, retuned } };
     font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } }, { { { Sf2::instrument, 0 } } } };
 
     const auto regions = import().regions;
@@ -270,11 +299,75 @@ TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
     ASSERT_THAT (mapOf (regions), ElementsAre ("61-61 1-127 57 mono", "62-62 1-127 57 mono", "61-61 1-127 57 mono",
                                                "61-61 1-127 57 mono", "62-62 1-127 57 mono"));
     EXPECT_NEAR (regions[0].gainDb, -3.0f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
+    EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
     EXPECT_FLOAT_EQ (regions[2].gainDb, -3.0f);
-    EXPECT_FLOAT_EQ (regions[2].pan, 0.4f);
+    EXPECT_FLOAT_EQ (regions[2].tuneCents, 5.0f);
     EXPECT_FLOAT_EQ (regions[3].gainDb, -3.0f);
     EXPECT_EQ (regions[3].wav, regions[0].wav);
+}
+
+/** Zones that play one mono sample on the same ranges sound together, each placed by the constant-power law by
+    which players pan a mono sample: one region puts on each side what they add up to there. Those that play it
+    alike add up as one sound; those detuned against each other add up as two do, in power. */
+TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
+{
+    struct Layer
+    {
+        int pan, attenuation = 0, cents = 0;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Layer> layers;
+        double gainDb, placed;
+    } cases[] = {
+        { "both sides", { { -500 }, { 500 } }, 10.0 * std::log10 (2.0), 0.0 },
+        { "both sides and the middle", { { -500 }, { 0 }, { 500 } }, 20.0 * std::log10 (1.0 + std::sqrt (2.0)), 0.0 },
+        { "a quieter right side",
+          { { -500 }, { 500, 60 } },
+          10.0 * std::log10 (1.0 + std::pow (10.0, -0.6)),
+          4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.3)) - 1.0 },
+        { "twice at one pan", { { 200, 30 }, { 200, 30 } }, -3.0 + 20.0 * std::log10 (2.0), 0.4 },
+        { "detuned on both sides", { { -500, 0, 15 }, { 500, 0, 23 } }, 10.0 * std::log10 (2.0), 0.0 },
+    };
+
+    for (const auto& [what, layers, gainDb, placed] : cases)
+    {
+        SCOPED_TRACE (what);
+        font.instruments = { {} };
+
+        for (const auto& layer : layers)
+            font.instruments[0].push_back ({ { keys, 40, 80 },
+                                             { pan, layer.pan },
+                                             { attenuation, layer.attenuation },
+                                             { fineTune, layer.cents },
+                                             { sample, 0 } });
+
+        const auto regions = import().regions;
+
+        ASSERT_THAT (mapOf (regions), ElementsAre ("40-80 1-127 57 mono"));
+        EXPECT_NEAR (regions[0].gainDb, gainDb, 0.001);
+        EXPECT_NEAR (regions[0].pan, placed, 0.001);
+        EXPECT_FLOAT_EQ (regions[0].tuneCents, (float) layers[0].cents);
+    }
+
+    // Layers of a preset spread a sound as well as the zones of one instrument do.
+    font.instruments = { { { { pan, -500 }, { fineTune, 15 }, { sample, 0 } } },
+                         { { { pan, 500 }, { fineTune, 23 }, { attack, 0 }, { sample, 0 } } } };
+    font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } } };
+    const auto layered = import().regions;
+    ASSERT_EQ (layered.size(), 1);
+    EXPECT_NEAR (layered[0].gainDb, 10.0 * std::log10 (2.0), 0.001);
+    EXPECT_FLOAT_EQ (layered[0].pan, 0.0f);
+
+    // Zones that play other notes of the sample, or play it otherwise at the same pan, are sounds of their own.
+    font.presets = { { { { Sf2::instrument, 0 } } } };
+    font.instruments = { { { { pan, -500 }, { sample, 0 } },
+                           { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } },
+                           { { pan, -500 }, { fineTune, 10 }, { sample, 0 } } } };
+    EXPECT_EQ (import().regions.size(), 3);
 }
 
 TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
@@ -422,6 +515,14 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
     version3.majorVersion = 3;
     compressedSample.headers.push_back ({ .type = Sf2::compressedMono });
 
+    // Compressed audio need not fill whole points, and its writers may leave out the pad byte after it.
+    auto unpadded = compressedSample;
+    unpadded.compressedSamples = std::string (193, 'O');
+    unpadded.padsOddChunks = false;
+    auto unpaddedVersion3 = unpadded;
+    unpaddedVersion3.majorVersion = 3;
+    unpaddedVersion3.headers = font.headers;
+
     const std::pair<std::string, const char*> cases[] = {
         { good.substr (0, 11), "SF2 file is unreadable." },
         { replaced (good, "RIFF", "RIFX"), "This is not a SoundFont 2 (SF2) file." },
@@ -437,6 +538,9 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
         { muchAudio.build(), "This SF2 repeats its audio" },
         { version3.build(), compressed },
         { compressedSample.build(), compressed },
+        { unpadded.build(), compressed },
+        { unpaddedVersion3.build(), compressed },
+        { replaced (version3.build(), "shdr", "xxxx"), compressed },
     };
 
     for (const auto& [content, message] : cases)
@@ -445,6 +549,20 @@ TEST_F (Sf2Import, BadFilesAreRefusedAndLeaveNothing)
     expectRefused (importSf2Instrument (source / "Missing.sf2", out), "SF2 file is unreadable.");
     expectRefused (importSf2Instrument (save (source / "Good.sf2", good), source / "Good.sf2"),
                    "Could not create the SF2 sample folder.");
+}
+
+TEST_F (Sf2Import, AnOddChunkIsReadWithOrWithoutItsPadByte)
+{
+    ASSERT_EQ (font.bankName.size() % 2, 1u);
+
+    for (const bool pads : { true, false })
+    {
+        font.padsOddChunks = pads;
+        const auto result = import();
+
+        ASSERT_TRUE (result.ok) << result.message;
+        EXPECT_EQ (contentOf (result.regions[0].wav), canonicalWav (22050, slice (0, 32)));
+    }
 }
 
 TEST_F (Sf2Import, LaterImportsSpareTheEarlierFilesEvenWhenTheDiskFills)
@@ -509,12 +627,23 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
                              .type = type };
     };
 
+    enum class Layout
+    {
+        oneZone,
+        pair,           ///< A left and a right sample that do not name each other.
+        monoHalves,     ///< A stereo sound stored as two mono samples on opposite sides.
+        bothSides,      ///< One mono sample from the left and from the right.
+        twoInstruments, ///< Playing alike.
+    };
+
     const struct
     {
         const char* what;
         Sf2::Zone preset, instrument;
         int correction = 0;
-        bool isPair = false, isDoubled = false;
+        Layout layout = Layout::oneZone;
+        Sf2::Zone instrumentGlobal {};
+        double louderInFluidsynthDb = 0.0;
     } cases[] = {
         { "plain", {}, {} },
         { "coarse and fine", { { coarseTune, -1 }, { fineTune, 30 } }, { { coarseTune, 3 }, { fineTune, -45 } } },
@@ -522,15 +651,27 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         { "scale tuning", { { scaleTuning, -20 } }, { { scaleTuning, 50 }, { rootKey, 62 } } },
         { "no scale", {}, { { scaleTuning, 0 }, { rootKey, 57 } } },
         { "attenuation", { { attenuation, 120 } }, { { attenuation, 30 } } },
+        // The standard keeps the sum at 0 cB at least. fluidsynth scales it first, and then lets a voice through
+        // up to 4.5 dB louder than one without attenuation: here 0.4 of 10 dB.
+        { "attenuation below the standard's range",
+          { { attenuation, -200 } },
+          { { attenuation, 100 } },
+          0,
+          Layout::oneZone,
+          {},
+          4.0 },
         { "pan", { { pan, 300 } }, { { pan, -100 } } },
-        { "pair without links", {}, {}, 0, true },
-        { "two instruments playing alike", {}, { { attenuation, 60 } }, 0, false, true },
+        { "pair without links", {}, {}, 0, Layout::pair },
+        { "stereo in two mono samples", {}, {}, 0, Layout::monoHalves },
+        { "one sample from both sides", {}, {}, 0, Layout::bothSides },
+        { "two instruments playing alike", {}, { { attenuation, 60 } }, 0, Layout::twoInstruments },
+        { "a global range that the zone replaces", {}, { { keys, 61, 127 } }, 0, Layout::oneZone, { { keys, 0, 60 } } },
     };
 
     std::optional<double> plainDb;
     font.bankName = std::string ("Tones", 6); // Other players want a name of even length.
 
-    for (const auto& [what, preset, instrumentZone, correction, isPair, isDoubled] : cases)
+    for (const auto& [what, preset, instrumentZone, correction, layout, instrumentGlobal, louderInFluidsynthDb] : cases)
     {
         SCOPED_TRACE (what);
         font.smpl = left;
@@ -542,19 +683,30 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         zone.push_back ({ sample, 0 });
         font.instruments = { { zone } };
 
-        if (isPair)
+        if (! instrumentGlobal.empty())
+            font.instruments[0].insert (font.instruments[0].begin(), instrumentGlobal);
+
+        const bool isStereo = layout == Layout::pair || layout == Layout::monoHalves;
+
+        if (isStereo)
         {
             font.smpl.insert (font.smpl.end(), right.begin(), right.end());
-            font.headers = { tone (Sf2::left, 0, 7), tone (Sf2::right, frames, 7) };
+            const auto type =
+                layout == Layout::pair ? std::pair (Sf2::left, Sf2::right) : std::pair (Sf2::mono, Sf2::mono);
+            font.headers = { tone (type.first, 0, 7), tone (type.second, frames, 7) };
             font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } },
                                    { { pan, 500 }, { modes, 1 }, { sample, 1 } } } };
         }
+
+        if (layout == Layout::bothSides)
+            font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } },
+                                   { { pan, 500 }, { modes, 1 }, { sample, 0 } } } };
 
         auto presetZone = preset;
         presetZone.push_back ({ Sf2::instrument, 0 });
         font.presets = { { presetZone } };
 
-        if (isDoubled)
+        if (layout == Layout::twoInstruments)
         {
             font.instruments.push_back (font.instruments[0]);
             font.presets[0].push_back ({ { Sf2::instrument, 1 } });
@@ -565,10 +717,15 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         const auto played = fluidsynthNote ({ .key = key, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
         const auto steady = test::slice (played, 4800, 14400);
 
-        ASSERT_FALSE (regions.isEmpty());
-        const auto& region =
-            *std::find_if (regions.begin(), regions.end(),
-                           [&] (const ZevuraVegion& r) { return r.keyLow <= key && key <= r.keyHigh; });
+        const auto playing =
+            std::ranges::find_if (regions, [&] (const ZevuraVegion& r) { return r.keyLow <= key && key <= r.keyHigh; });
+        ASSERT_NE (playing, regions.end());
+        const auto& region = *playing;
+
+        if (layout != Layout::oneZone)
+        {
+            EXPECT_EQ (regions.size(), 1);
+        }
         const auto ratio = std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0);
         const auto centsOff = [&] (int channel, int period)
         {
@@ -577,10 +734,11 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         };
 
         EXPECT_NEAR (centsOff (0, leftPeriod), 0.0, 1.0);
-        EXPECT_NEAR (centsOff (1, isPair ? rightPeriod : leftPeriod), 0.0, 1.0);
-        EXPECT_EQ (region.channels, isPair ? 2 : 1);
+        EXPECT_NEAR (centsOff (1, isStereo ? rightPeriod : leftPeriod), 0.0, 1.0);
+        EXPECT_EQ (region.channels, isStereo ? 2 : 1);
 
-        // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, and pans like PLAY MODE.
+        // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, clamped to the standard's
+        // range, and pans like PLAY MODE.
         const auto sides = panGains (region);
         const auto levelDb = 10.0
                              * std::log10 (std::pow (10.0, channelDb (steady, 0) / 10.0)
@@ -590,20 +748,18 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
             plainDb = levelDb;
 
         EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
-                     isPair ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+                     isStereo ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
 
-        // Two voices that play alike add up to twice the amplitude, which is no attenuation of the file's.
-        const auto doublingDb = isDoubled ? juce::Decibels::gainToDecibels (2.0) : 0.0;
+        // Voices that play one sample add up: two alike ones to twice the amplitude, and one on each side to one
+        // of full amplitude on both. None of that is an attenuation of the file's, which fluidsynth scales.
+        const auto summedDb = layout == Layout::twoInstruments ? juce::Decibels::gainToDecibels (2.0)
+                              : layout == Layout::bothSides    ? juce::Decibels::gainToDecibels (std::sqrt (2.0))
+                                                               : 0.0;
+        const auto playModeDb = region.gainDb + 10.0 * std::log10 (sides[0] * sides[0] + sides[1] * sides[1]);
+        const auto attenuationDb = region.gainDb - summedDb;
 
-        if (! isPair)
-        {
-            EXPECT_NEAR (levelDb - *plainDb, 0.4 * (region.gainDb - doublingDb) + doublingDb, 0.5);
-        }
-
-        if (isDoubled)
-        {
-            EXPECT_EQ (regions.size(), 1);
-        }
+        EXPECT_NEAR (levelDb - *plainDb, playModeDb - 0.6 * attenuationDb + louderInFluidsynthDb, 0.5);
+        EXPECT_LE (attenuationDb, 0.001);
     }
 }
 
@@ -775,32 +931,52 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
 
     const auto content = contentOf (file);
     const auto smpl = content.find ("sdtasmpl") + 12;
-    int next = 0, spreadZones = 0, alikeZones = 0;
-    std::set<std::pair<int, juce::String>> zonesOfPreset;
+    const auto audioOf = [&] (const Dump::Sample& header)
+    {
+        const auto start = (std::size_t) Dump::numberAfter (header.positions, "Start:");
+        return content.substr (smpl + 2 * start,
+                               2 * ((std::size_t) Dump::numberAfter (header.positions, "End:") - start));
+    };
+
+    // The other half of a stereo region: the sample whose audio its right channel holds.
+    const auto rightHalfOf = [&] (const std::string& wav) -> juce::String
+    {
+        std::string right;
+
+        for (std::size_t at = 44 + 2; at + 2 <= wav.size(); at += 4)
+            right += wav.substr (at, 2);
+
+        for (const auto& [name, header] : dump.samples)
+            if (audioOf (header) == right)
+                return name;
+
+        return {};
+    };
+
+    int next = 0, spreadZones = 0, joinedZones = 0, stereoRegions = 0;
+
+    // The samples that a preset's regions play, with the lowest key of each region.
+    std::set<std::tuple<int, juce::String, int>> played;
 
     for (const auto& zone : dump.zones)
     {
         const auto& [name, line, range, envelope, preset] = zone;
         const auto low = Dump::numberAfter (range, "="), high = Dump::numberAfter (range, "-");
+        const auto* ahead = next < result.regions.size() ? &result.regions.getReference (next) : nullptr;
+        const bool hasRegion = ahead && ahead->sourceName == "TimGM6mb.sf2: " + name && ahead->keyLow == low
+                               && (ahead->keyHigh == high || ahead->keyHigh == low);
 
-        // A kit may play a drum twice, in two of its instruments: one region plays both. The dump leaves out the
-        // pan and the attenuation, so a zone that looks like an earlier one may still have a region of its own.
-        const bool looksPlayed = ! zonesOfPreset.insert ({ preset, zone.playing() }).second;
-        const bool hasRegion = next < result.regions.size()
-                               && result.regions.getReference (next).sourceName == "TimGM6mb.sf2: " + name
-                               && result.regions.getReference (next).keyLow == low;
-
-        if (looksPlayed && ! hasRegion)
+        // A kit may play a drum twice, in two of its instruments, and an instrument may play a sample from both
+        // sides, or store a stereo sound as two mono samples: one region of the preset plays them all.
+        if (! hasRegion && played.contains ({ preset, name, low }))
         {
-            ++alikeZones;
+            ++joinedZones;
             continue;
         }
 
         const auto& header = dump.samples.at (name);
         const auto start = Dump::numberAfter (header.positions, "Start:");
-        const auto fromStart = [&] (const juce::String& text, const char* label)
-        { return Dump::numberAfter (text, label) - start; };
-        const auto frames = fromStart (header.positions, "End:");
+        const auto frames = Dump::numberAfter (header.positions, "End:") - start;
         const bool loops = line.contains ("Loop Start:");
         const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
         const auto cents = Dump::numberAfter (line, "Fine Tune:") + (juce::int8) header.correction;
@@ -816,6 +992,7 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
         {
             const auto& region = result.regions.getReference (next++);
             const auto keyLow = low + (isSpread ? key : 0);
+            played.insert ({ preset, name, keyLow });
 
             // The zone's own loop, from the sample's start, which the offsets of some zones move away from the
             // header's.
@@ -830,17 +1007,38 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
             else
                 EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents), std::tuple (root, (float) cents)) << name;
 
-            const auto audio = content.substr (smpl + 2 * (std::size_t) start, 2 * (std::size_t) frames);
-            ASSERT_TRUE (contentOf (region.wav)
-                         == wave (format (1, 1, (juce::uint32) header.rate, 16) + chunk ("data", audio)))
+            const auto wav = contentOf (region.wav);
+            auto expected = audioOf (header);
+
+            if (region.channels == 2)
+            {
+                const auto other = rightHalfOf (wav);
+                ASSERT_TRUE (other.isNotEmpty()) << name;
+                played.insert ({ preset, other, keyLow });
+                ++stereoRegions;
+
+                const auto right = audioOf (dump.samples.at (other));
+                std::string both;
+
+                for (std::size_t at = 0; at < expected.size(); at += 2)
+                    both += expected.substr (at, 2) + right.substr (at, 2);
+
+                expected = both;
+            }
+
+            ASSERT_TRUE (
+                wav == wave (format (1, region.channels, (juce::uint32) header.rate, 16) + chunk ("data", expected)))
                 << name;
         }
     }
 
     EXPECT_EQ (next, result.regions.size());
-    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum.
+    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 318 zones sound through an
+    // earlier region of their preset: drums that a kit plays twice, and samples that the preset places on more
+    // than one side, in one instrument or in layers. No instrument stores a stereo sound as two mono samples.
     EXPECT_EQ (spreadZones, 47);
-    EXPECT_EQ (alikeZones, 242);
+    EXPECT_EQ (joinedZones, 318);
+    EXPECT_EQ (stereoRegions, 0);
 }
 
 //==============================================================================

@@ -1,9 +1,10 @@
 // Prints where a user clicks in the workstation, from its own layout, so that a script can drive the real
 // window with the mouse. One point a line: "name x y", the middle of the control in design pixels; "design"
 // is the size that the window scales. "pickerLoad" is measured from the bottom-right corner of the plug-in
-// picker instead, and "startName", "startCreate" and "startRestore" (the recovery banner's button) from the
-// top-left corner of the start screen, whose size "startScreen" is. "captureMenu" and "captureMenuCs" are the
-// Capture menu's title in English and in Czech.
+// picker instead, and "startName", "startCreate", "startRestore" and "startDiscard" (the recovery banner's
+// buttons), "startInProgress" (the page of projects in progress) and "startOpenSelected" (its button that
+// opens the selected project) from the top-left corner of the start screen, whose size "startScreen" is.
+// "captureMenu" and "captureMenuCs" are the Capture menu's title in English and in Czech.
 
 #include "plugins/PickerLayout.h"
 #include "start/StartLayout.h"
@@ -93,5 +94,12 @@ int main()
     const auto banner = startlayout::computePageControls (startlayout::screenWidth, startlayout::screenHeight, true,
                                                           startlayout::newProjectPage, false);
     print ("startRestore", banner.restoreButton.getCentre());
+    print ("startDiscard", banner.discardButton.getCentre());
+
+    // The projects in progress, the first of them selected, as the page opens.
+    const auto inProgress = startlayout::computePageControls (startlayout::screenWidth, startlayout::screenHeight,
+                                                              false, startlayout::inProgressPage, true);
+    print ("startInProgress", startlayout::navigationItem (startlayout::inProgressPage).getCentre());
+    print ("startOpenSelected", inProgress.openSelectedButton.getCentre());
     return 0;
 }

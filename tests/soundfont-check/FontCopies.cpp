@@ -8,12 +8,6 @@ namespace qelo::check
 {
 namespace
 {
-struct Chunk
-{
-    std::string id;
-    std::string_view data;
-};
-
 juce::uint32 read32 (std::string_view bytes, std::size_t at)
 {
     return juce::ByteOrder::littleEndianInt (bytes.data() + at);
@@ -29,6 +23,7 @@ void put16 (std::string& bytes, std::size_t at, int value)
     bytes.replace (at, 2, test::bytes::number ((juce::uint16) value, 2));
 }
 
+template <typename Chunk>
 std::vector<Chunk> chunksIn (std::string_view bytes)
 {
     std::vector<Chunk> chunks;
@@ -49,136 +44,149 @@ std::vector<Chunk> chunksIn (std::string_view bytes)
 
 using test::bytes::chunk;
 
-/** The preset tables of one preset: its header and a terminal one, its bags, modulators and generators,
-    each table closed by its terminal record. */
-struct PresetTables
+std::size_t bagOf (std::string_view phdr, std::size_t preset)
 {
-    std::string_view phdr, pbag, pmod, pgen;
+    return read16 (phdr, preset * sf2::PresetHeader::bytes + sf2::PresetHeader::firstBag);
+}
 
-    std::string cut (std::size_t preset) const
-    {
-        using namespace sf2;
-        const auto bagOf = [&] (std::size_t p)
-        { return (std::size_t) read16 (phdr, p * PresetHeader::bytes + PresetHeader::firstBag); };
-        const auto firstBag = bagOf (preset), endBag = bagOf (preset + 1);
-        const auto genOf = [&] (std::size_t b)
-        { return (std::size_t) read16 (pbag, b * Bag::bytes + Bag::firstGenerator); };
-        const auto modOf = [&] (std::size_t b)
-        { return (std::size_t) read16 (pbag, b * Bag::bytes + Bag::firstModulator); };
-        const auto firstGen = genOf (firstBag), firstMod = modOf (firstBag);
+std::size_t generatorOf (std::string_view pbag, std::size_t bag)
+{
+    return read16 (pbag, bag * sf2::Bag::bytes + sf2::Bag::firstGenerator);
+}
 
-        auto headers = std::string (phdr.substr (preset * PresetHeader::bytes, PresetHeader::bytes))
-                       + std::string (phdr.substr (phdr.size() - PresetHeader::bytes));
-        put16 (headers, PresetHeader::firstBag, 0);
-        put16 (headers, PresetHeader::bytes + PresetHeader::firstBag, (int) (endBag - firstBag));
-
-        std::string bags;
-
-        for (auto b = firstBag; b <= endBag; ++b)
-        {
-            std::string bag (Bag::bytes, '\0');
-            put16 (bag, Bag::firstGenerator, (int) (genOf (b) - firstGen));
-            put16 (bag, Bag::firstModulator, (int) (modOf (b) - firstMod));
-            bags += bag;
-        }
-
-        const auto endGen = genOf (endBag), endMod = modOf (endBag);
-        const auto generators =
-            std::string (pgen.substr (firstGen * Generator::bytes, (endGen - firstGen) * Generator::bytes))
-            + std::string (Generator::bytes, '\0');
-        const auto modulators =
-            std::string (pmod.substr (firstMod * Modulator::bytes, (endMod - firstMod) * Modulator::bytes))
-            + std::string (Modulator::bytes, '\0');
-
-        return chunk ("phdr", headers) + chunk ("pbag", bags) + chunk ("pmod", modulators) + chunk ("pgen", generators);
-    }
-
-    bool isWhole() const
-    {
-        return phdr.size() >= 2 * sf2::PresetHeader::bytes && phdr.size() % sf2::PresetHeader::bytes == 0
-               && pbag.size() % sf2::Bag::bytes == 0 && pgen.size() % sf2::Generator::bytes == 0
-               && pmod.size() % sf2::Modulator::bytes == 0;
-    }
-
-    bool holdsPreset (std::size_t preset) const
-    {
-        using namespace sf2;
-        const auto bagOf = [&] (std::size_t p)
-        { return (std::size_t) read16 (phdr, p * PresetHeader::bytes + PresetHeader::firstBag); };
-        const auto bags = pbag.size() / Bag::bytes;
-
-        if (bagOf (preset) > bagOf (preset + 1) || bagOf (preset + 1) >= bags)
-            return false;
-
-        const auto gen = [&] (std::size_t b) { return (std::size_t) read16 (pbag, b * Bag::bytes); };
-        const auto mod = [&] (std::size_t b)
-        { return (std::size_t) read16 (pbag, b * Bag::bytes + Bag::firstModulator); };
-        return gen (bagOf (preset + 1)) <= pgen.size() / Generator::bytes
-               && gen (bagOf (preset)) <= gen (bagOf (preset + 1))
-               && mod (bagOf (preset + 1)) <= pmod.size() / Modulator::bytes
-               && mod (bagOf (preset)) <= mod (bagOf (preset + 1));
-    }
-};
+std::size_t modulatorOf (std::string_view pbag, std::size_t bag)
+{
+    return read16 (pbag, bag * sf2::Bag::bytes + sf2::Bag::firstModulator);
+}
 } // namespace
 
-std::optional<std::vector<PresetCopy>> presetCopies (const std::string& font)
+std::optional<PresetCutter> PresetCutter::of (std::string_view font)
 {
-    const std::string_view bytes (font);
-
-    if (bytes.size() < 12 || bytes.substr (0, 4) != "RIFF" || bytes.substr (8, 4) != "sfbk")
+    if (font.size() < 12 || font.substr (0, 4) != "RIFF" || font.substr (8, 4) != "sfbk")
         return {};
 
-    const auto top = chunksIn (bytes.substr (12));
-    PresetTables tables;
-    std::vector<Chunk> otherTables;
+    PresetCutter cutter;
+    cutter.top = chunksIn<Chunk> (font.substr (12));
 
-    for (const auto& list : top)
+    for (const auto& list : cutter.top)
         if (list.id == "LIST" && list.data.substr (0, 4) == "pdta")
-            for (const auto& table : chunksIn (list.data.substr (4)))
+            for (const auto& table : chunksIn<Chunk> (list.data.substr (4)))
             {
                 if (table.id == "phdr")
-                    tables.phdr = table.data;
+                    cutter.phdr = table.data;
                 else if (table.id == "pbag")
-                    tables.pbag = table.data;
+                    cutter.pbag = table.data;
                 else if (table.id == "pmod")
-                    tables.pmod = table.data;
+                    cutter.pmod = table.data;
                 else if (table.id == "pgen")
-                    tables.pgen = table.data;
+                    cutter.pgen = table.data;
                 else
-                    otherTables.push_back (table);
+                    cutter.otherTables.push_back (table);
             }
 
-    if (! tables.isWhole())
+    using namespace sf2;
+    const bool isWhole = cutter.phdr.size() >= 2 * PresetHeader::bytes && cutter.phdr.size() % PresetHeader::bytes == 0
+                         && cutter.pbag.size() % Bag::bytes == 0 && cutter.pgen.size() % Generator::bytes == 0
+                         && cutter.pmod.size() % Modulator::bytes == 0;
+
+    if (! isWhole)
         return {};
 
-    std::vector<PresetCopy> copies;
-    const auto presets = tables.phdr.size() / sf2::PresetHeader::bytes - 1;
-
-    for (std::size_t p = 0; p < presets; ++p)
+    for (std::size_t p = 0; p + 1 < cutter.phdr.size() / PresetHeader::bytes; ++p)
     {
-        if (! tables.holdsPreset (p))
+        if (! cutter.holdsPreset (p))
+        {
+            cutter.broken.push_back ((int) p);
             continue;
+        }
 
-        auto pdta = std::string ("pdta") + tables.cut (p);
-
-        for (const auto& table : otherTables)
-            pdta += chunk (table.id, std::string (table.data));
-
-        std::string form = "sfbk";
-
-        for (const auto& list : top)
-            form += list.id == "LIST" && list.data.substr (0, 4) == "pdta" ? chunk ("LIST", pdta)
-                                                                           : chunk (list.id, std::string (list.data));
-
-        const auto* header = tables.phdr.data() + p * sf2::PresetHeader::bytes;
-        copies.push_back ({ .index = (int) p,
-                            .bank = read16 (tables.phdr, p * sf2::PresetHeader::bytes + sf2::PresetHeader::bank),
-                            .program = read16 (tables.phdr, p * sf2::PresetHeader::bytes + sf2::PresetHeader::program),
-                            .name = juce::String (header, std::strlen (std::string (header, sf2::nameBytes).c_str())),
-                            .bytes = chunk ("RIFF", form) });
+        const auto* header = cutter.phdr.data() + p * PresetHeader::bytes;
+        cutter.cuttable.push_back (
+            { .index = (int) p,
+              .bank = read16 (cutter.phdr, p * PresetHeader::bytes + PresetHeader::bank),
+              .program = read16 (cutter.phdr, p * PresetHeader::bytes + PresetHeader::program),
+              .name = juce::String (header, std::strlen (std::string (header, nameBytes).c_str())) });
     }
 
-    return copies;
+    return cutter;
+}
+
+/** The preset tables of one preset: its header and a terminal one, its bags, modulators and generators, each
+    table closed by its terminal record. */
+std::string PresetCutter::presetTables (std::size_t preset) const
+{
+    using namespace sf2;
+    const auto firstBag = bagOf (phdr, preset), endBag = bagOf (phdr, preset + 1);
+    const auto firstGen = generatorOf (pbag, firstBag), firstMod = modulatorOf (pbag, firstBag);
+
+    auto headers = std::string (phdr.substr (preset * PresetHeader::bytes, PresetHeader::bytes))
+                   + std::string (phdr.substr (phdr.size() - PresetHeader::bytes));
+    put16 (headers, PresetHeader::firstBag, 0);
+    put16 (headers, PresetHeader::bytes + PresetHeader::firstBag, (int) (endBag - firstBag));
+
+    std::string bags;
+
+    for (auto b = firstBag; b <= endBag; ++b)
+    {
+        std::string bag (Bag::bytes, '\0');
+        put16 (bag, Bag::firstGenerator, (int) (generatorOf (pbag, b) - firstGen));
+        put16 (bag, Bag::firstModulator, (int) (modulatorOf (pbag, b) - firstMod));
+        bags += bag;
+    }
+
+    const auto endGen = generatorOf (pbag, endBag), endMod = modulatorOf (pbag, endBag);
+    const auto generators =
+        std::string (pgen.substr (firstGen * Generator::bytes, (endGen - firstGen) * Generator::bytes))
+        + std::string (Generator::bytes, '\0');
+    const auto modulators =
+        std::string (pmod.substr (firstMod * Modulator::bytes, (endMod - firstMod) * Modulator::bytes))
+        + std::string (Modulator::bytes, '\0');
+
+    return chunk ("phdr", headers) + chunk ("pbag", bags) + chunk ("pmod", modulators) + chunk ("pgen", generators);
+}
+
+bool PresetCutter::holdsPreset (std::size_t preset) const
+{
+    using namespace sf2;
+    const auto bags = pbag.size() / Bag::bytes;
+    const auto first = bagOf (phdr, preset), end = bagOf (phdr, preset + 1);
+
+    if (first > end || end >= bags)
+        return false;
+
+    return generatorOf (pbag, end) <= pgen.size() / Generator::bytes
+           && generatorOf (pbag, first) <= generatorOf (pbag, end)
+           && modulatorOf (pbag, end) <= pmod.size() / Modulator::bytes
+           && modulatorOf (pbag, first) <= modulatorOf (pbag, end);
+}
+
+/** Written into one string of the right size, since a font's samples may take most of the memory there is. */
+std::string PresetCutter::copyOf (const FontPreset& preset) const
+{
+    auto pdta = std::string ("pdta") + presetTables ((std::size_t) preset.index);
+
+    for (const auto& table : otherTables)
+        pdta += chunk (table.id, std::string (table.data));
+
+    const auto isPresetList = [] (const Chunk& list) { return list.id == "LIST" && list.data.substr (0, 4) == "pdta"; };
+    const auto chunkBytes = [] (std::size_t size) { return 8 + size + (size & 1); };
+    std::size_t formBytes = 4;
+
+    for (const auto& list : top)
+        formBytes += chunkBytes (isPresetList (list) ? pdta.size() : list.data.size());
+
+    std::string copy;
+    copy.reserve (chunkBytes (formBytes));
+    copy += "RIFF" + test::bytes::number (formBytes, 4) + "sfbk";
+
+    for (const auto& list : top)
+    {
+        const std::string_view data = isPresetList (list) ? std::string_view (pdta) : list.data;
+        copy.append (list.id).append (test::bytes::number (data.size(), 4)).append (data);
+        copy.append (data.size() & 1, '\0');
+    }
+
+    return copy;
 }
 
 std::string withReadGeneratorsOnly (std::string font)
@@ -192,12 +200,12 @@ std::string withReadGeneratorsOnly (std::string font)
     if (bytes.size() < 12)
         return font;
 
-    for (const auto& list : chunksIn (bytes.substr (12)))
+    for (const auto& list : chunksIn<PresetCutter::Chunk> (bytes.substr (12)))
     {
         if (list.id != "LIST" || list.data.substr (0, 4) != "pdta")
             continue;
 
-        for (const auto& table : chunksIn (list.data.substr (4)))
+        for (const auto& table : chunksIn<PresetCutter::Chunk> (list.data.substr (4)))
         {
             const auto at = (std::size_t) (table.data.data() - bytes.data());
 

@@ -8,8 +8,10 @@
 //   soundfont_check --measure WORK_FOLDER     checks the pitch measure on sox sines
 //   soundfont_check --regions SF2 WORK_FOLDER  lists the regions that the import makes of a file
 //
-// WORK_FOLDER keeps every copy, export, MIDI file and rendering; notes.tsv holds each note's figures and
-// presets.tsv each preset's worst ones.
+// It takes one preset at a time, so that a large bank needs little more memory than twice its size. WORK_FOLDER
+// keeps every export, MIDI file and rendering, and the one-preset copies of the font when the presets were named:
+// each holds all of the font's samples. notes.tsv holds each note's figures and presets.tsv each preset's worst
+// ones.
 
 #include "FontCopies.h"
 #include "Measure.h"
@@ -192,7 +194,7 @@ NoteFigures compare (const Note& note, const Audio& original, const Audio& expor
 //==============================================================================
 struct PresetFigures
 {
-    PresetCopy preset;
+    FontPreset preset;
     juce::String failure; ///< Of the import or the export.
     double loweredByDb = 0.0;
     int notes = 0, unpitched = 0, oneSided = 0, lostStereo = 0, silentInExport = 0;
@@ -218,20 +220,52 @@ double worse (double worst, double value)
     return std::abs (value) > std::abs (worst) ? value : worst;
 }
 
-PresetFigures checkPreset (const PresetCopy& preset, const juce::File& work, std::ostream& notesOut)
+void write (const juce::File& file, const std::string& bytes)
+{
+    if (! file.replaceWithData (bytes.data(), bytes.size()))
+        throw std::runtime_error ("Could not write " + file.getFullPathName().toStdString());
+}
+
+/** Two files of the font with this preset alone: as it is, and as the import reads it. */
+struct Copies
+{
+    juce::File asIs, asRead;
+    std::vector<int> keys; ///< To play.
+    bool keep = false;
+
+    Copies (const FontPreset& preset, std::string bytes, const juce::File& folder, bool keepThem) : keep (keepThem)
+    {
+        const auto stem = folder.getFileName();
+        asIs = folder.getChildFile (stem + ".sf2");
+        asRead = folder.getChildFile (stem + "-read.sf2");
+        write (asIs, bytes);
+        keys = keysToPlay (bytes, preset.isDrumKit());
+        write (asRead, withReadGeneratorsOnly (std::move (bytes)));
+    }
+
+    ~Copies()
+    {
+        if (! keep)
+        {
+            asIs.deleteFile();
+            asRead.deleteFile();
+        }
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (Copies)
+};
+
+PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const juce::File& work, bool keepCopies,
+                           std::ostream& notesOut)
 {
     PresetFigures figures { preset };
-    const auto stem = juce::String::formatted ("%03d", preset.index);
-    const auto folder = work.getChildFile (stem);
+    const auto folder = work.getChildFile (juce::String::formatted ("%03d", preset.index));
     folder.deleteRecursively();
     folder.createDirectory();
 
-    const auto copy = folder.getChildFile (stem + ".sf2");
-    copy.replaceWithData (preset.bytes.data(), preset.bytes.size());
-    const auto readOnly = withReadGeneratorsOnly (preset.bytes);
-    const auto readCopy = folder.getChildFile (stem + "-read.sf2");
-    readCopy.replaceWithData (readOnly.data(), readOnly.size());
-
+    const Copies copies (preset, std::move (bytes), folder, keepCopies);
+    const auto& copy = copies.asIs;
+    const auto& readCopy = copies.asRead;
     const auto imported = importSf2Instrument (copy, folder.getChildFile ("import"));
 
     if (! imported.ok)
@@ -259,7 +293,7 @@ PresetFigures checkPreset (const PresetCopy& preset, const juce::File& work, std
     std::vector<Note> notes;
 
     for (const auto velocity : { hardVelocity, softVelocity })
-        for (const auto key : keysToPlay (preset.bytes, preset.isDrumKit()))
+        for (const auto key : copies.keys)
             notes.push_back ({ key, velocity });
 
     const Playing original { preset.isDrumKit() ? drumChannel : 1, preset.bank, preset.program };
@@ -380,6 +414,25 @@ void printSummary (std::ostream& out, const std::vector<PresetFigures>& all)
         << "  both channels where it has them: " << sidedAsRead << " of " << done << '\n';
 }
 
+/** "0-3, 7, 9-10" */
+juce::String rangesOf (const std::vector<int>& indices)
+{
+    juce::StringArray ranges;
+
+    for (std::size_t i = 0; i < indices.size();)
+    {
+        auto end = i + 1;
+
+        while (end < indices.size() && indices[end] == indices[end - 1] + 1)
+            ++end;
+
+        ranges.add (juce::String (indices[i]) + (end - i > 1 ? "-" + juce::String (indices[end - 1]) : ""));
+        i = end;
+    }
+
+    return ranges.isEmpty() ? juce::String ("none") : ranges.joinIntoString (", ");
+}
+
 int checkFont (const juce::File& font, const juce::File& work, const std::set<int>& only)
 {
     juce::MemoryBlock bytes;
@@ -390,13 +443,27 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
         return 2;
     }
 
-    const auto copies = presetCopies (std::string ((const char*) bytes.getData(), bytes.getSize()));
+    const auto cutter = PresetCutter::of ({ (const char*) bytes.getData(), bytes.getSize() });
 
-    if (! copies)
+    if (! cutter)
     {
         std::cerr << "Not a SoundFont whose presets can be cut apart\n";
         return 2;
     }
+
+    std::vector<FontPreset> chosen;
+
+    for (const auto& preset : cutter->presets())
+        if (only.empty() || only.contains (preset.index))
+            chosen.push_back (preset);
+
+    std::vector<int> indices;
+    std::ranges::transform (chosen, std::back_inserter (indices), &FontPreset::index);
+    const auto checking = "checking " + juce::String (indices.size()) + " of the font's "
+                          + juce::String (cutter->presets().size() + cutter->uncuttable().size())
+                          + " presets: " + rangesOf (indices) + "\npresets whose zones lie outside the font's tables, "
+                          + "left out: " + rangesOf (cutter->uncuttable()) + '\n';
+    std::cout << checking << std::flush;
 
     work.createDirectory();
     std::ofstream notesOut (work.getChildFile ("notes.tsv").getFullPathName().toStdString());
@@ -407,19 +474,17 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
                         "one-sided notes\tnotes that lost stereo\tnotes without pitch\tnotes silent in export\t"
                         "export lowered by dB\tworst cents as read\tworst dB at 127 as read\t"
                         "one-sided notes as read\n";
-    presetsOut << header;
+    presetsOut << checking << header;
     std::cout << header;
 
     std::vector<PresetFigures> all;
 
-    for (const auto& preset : *copies)
+    for (const auto& preset : chosen)
     {
-        if (! only.empty() && ! only.contains (preset.index))
-            continue;
-
-        all.push_back (checkPreset (preset, work, notesOut));
+        all.push_back (checkPreset (preset, cutter->copyOf (preset), work, ! only.empty(), notesOut));
         printPreset (std::cout, all.back());
         printPreset (presetsOut, all.back());
+        std::cout << std::flush;
         notesOut.flush();
     }
 

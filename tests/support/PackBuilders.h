@@ -103,9 +103,17 @@ struct Sf2
     std::vector<Zones> presets = { Zones { Zone { Generator { instrument, 0 } } } };
     int majorVersion = 2;
     std::string bankName = "Odd";
+    std::optional<std::string> compressedSamples; ///< Takes the place of `smpl`, as the bytes of a compressed font.
+    bool padsOddChunks = true;                    ///< As the format wants; some writers of compressed fonts do not.
 
     std::string build() const
     {
+        const auto chunk = [this] (const std::string& id, const std::string& content)
+        {
+            const auto padded = bytes::chunk (id, content);
+            return padsOddChunks ? padded : padded.substr (0, 8 + content.size());
+        };
+
         std::string shdr;
 
         for (const auto& h : headers)
@@ -116,12 +124,13 @@ struct Sf2
         const auto tables = level (presets, "p", "phdr", 24, 38) + level (instruments, "i", "inst", 20, 22)
                             + chunk ("shdr", shdr + padded ("EOS", 46));
 
-        return chunk (
-            "RIFF",
-            "sfbk"
-                + chunk ("LIST", "INFO" + chunk ("ifil", number ((juce::uint32) majorVersion, 2) + number (1, 2))
-                                     + chunk ("INAM", bankName))
-                + chunk ("LIST", "sdta" + chunk ("smpl", littleEndian (smpl))) + chunk ("LIST", "pdta" + tables));
+        return chunk ("RIFF",
+                      "sfbk"
+                          + chunk ("LIST", "INFO"
+                                               + chunk ("ifil", number ((juce::uint32) majorVersion, 2) + number (1, 2))
+                                               + chunk ("INAM", bankName))
+                          + chunk ("LIST", "sdta" + chunk ("smpl", compressedSamples.value_or (littleEndian (smpl))))
+                          + chunk ("LIST", "pdta" + tables));
     }
 
 private:

@@ -48,9 +48,19 @@ juce::File pianoPlugin()
     return builtBundle ("QELO Piano");
 }
 
+juce::File slowPianoPlugin()
+{
+    return builtBundle ("QELO Slow Piano");
+}
+
 juce::File loudInstrumentPlugin()
 {
     return builtBundle ("QELO Loud Synth");
+}
+
+juce::File quietOrganPlugin()
+{
+    return builtBundle ("QELO Quiet Organ");
 }
 
 juce::File effectPlugin()

@@ -14,7 +14,9 @@ using rig::RoundRobin;
 
 juce::File instrumentPlugin();     ///< "QELO Glass Organ": stereo, with an editor.
 juce::File pianoPlugin();          ///< "QELO Piano": stereo, decaying, softer and duller with velocity; no editor.
+juce::File slowPianoPlugin();      ///< "QELO Slow Piano": the same, deaf for 150 ms after every activation.
 juce::File loudInstrumentPlugin(); ///< "QELO Loud Synth": no editor, and over full scale until its Volume is lowered.
+juce::File quietOrganPlugin();     ///< "QELO Quiet Organ": of four layers, the softest near silence, the next quiet.
 juce::File effectPlugin();         ///< "QELO Delay": stereo, with one parameter and no editor.
 juce::File monoEffectPlugin();     ///< The same, but it will not do stereo.
 juce::File crasherPlugin();        ///< Crashes whatever loads it.
@@ -22,9 +24,9 @@ juce::File hangerPlugin();         ///< Never finishes loading.
 juce::File flooderPlugin();        ///< A working effect that prints 20 MB on being loaded.
 juce::File reverbPlugin();         ///< A third party's stereo reverb, which scripts/setup unpacks.
 
-/** "QELO Family": one bundle of three classes, in this order the effect "QELO Family Delay" (a "QELO
-    Delay"), and the instruments "QELO Family Organ" (a "QELO Glass Organ") and "QELO Family Bells" (the
-    same, quieter and dying away while held). */
+/** "QELO Family": one bundle of four classes, in this order the effect "QELO Family Delay" (a "QELO
+    Delay"), the instruments "QELO Family Organ" (a "QELO Glass Organ") and "QELO Family Bells" (the same,
+    quieter and dying away while held), and the effect "QELO Family Dimmer" (the delay at half its gain). */
 juce::File familyPlugin();
 
 /** Copies a bundle to `target` ("folder/Any name.vst3"), creating the folder. Returns `target`. */

@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/Studio.h"
 #include "support/Windows.h"
+#include "workstation/WorkstationRig.h"
 #include "workstation/capture/SourceSelector.h"
 
 namespace qelo::test
@@ -207,6 +208,26 @@ TEST (SourceMenus, TheEffectSlotMenusNameTheSlotsAndTheirChoices)
     }
 }
 
+TEST (SourceMenus, AClassIsChosenByNameInThePickersOrder)
+{
+    juce::Array<juce::PluginDescription> candidates;
+
+    for (const auto* name : { "Zeta", "alpha", "Beta 10", "Beta 9" })
+    {
+        juce::PluginDescription each;
+        each.name = name;
+        candidates.add (each);
+    }
+
+    EXPECT_EQ (
+        describe (classChoiceMenuItems (candidates, "/p/Kin.Family.vst3", 1, Language::english)),
+        lines ({ u8"# Kin.Family: choose an effect for FX 2", u8"2 alpha", u8"4 Beta 9", u8"3 Beta 10", u8"1 Zeta" }));
+    EXPECT_EQ (describe (classChoiceMenuItems (candidates, "C:\\VST3\\Kin.vst3", -1, Language::czech))[0],
+               juce::String (u8"# Kin: vyberte nástroj"));
+    EXPECT_EQ (describe (classChoiceMenuItems (candidates, "Kin.vst3", 0, Language::czech))[0],
+               juce::String (u8"# Kin: vyberte efekt pro FX 1"));
+}
+
 TEST (SourceMenus, CommandsFollowTheOperationsAndTheSelectedSlot)
 {
     SourceCommandFacts facts;
@@ -286,6 +307,13 @@ struct SourceSelection : LookFixture
         selector.loadVst3File (organ);
         finishLoad();
         ASSERT_EQ (state.sourceName, "QELO Glass Organ");
+    }
+
+    /** The lines of the menu that asks which class of a file to load, once the probe has come back. */
+    juce::StringArray classQuestion (size_t menusBefore)
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return prompts.menus.size() > menusBefore; }));
+        return prompts.menus.size() > menusBefore ? describe (prompts.menus.back()) : juce::StringArray();
     }
 
     const juce::File organ = installOrgan();
@@ -535,6 +563,87 @@ TEST_F (SourceSelection, BrowsingLoadsFromTheRememberedFolderAndSwitchesToTheVst
     EXPECT_TRUE (prompts.boxes.empty());
 }
 
+TEST_F (SourceSelection, BrowsingABundleAsksWhichInstrumentAndCancellingChangesNothing)
+{
+    engines.vst3Catalog.setOpenEditor (false);
+    loadOrgan();
+    EXPECT_TRUE (prompts.menus.empty()) << "a file of one instrument is not asked about";
+    const auto browseFor = [&] (const juce::File& plugin)
+    {
+        selector.showVst3SourceMenu ({ 0, 0, 10, 10 });
+        prompts.pick (sourceMenuIds::browse);
+        prompts.choose ({ plugin });
+    };
+
+    browseFor (familyPlugin());
+    EXPECT_EQ (classQuestion (1),
+               lines ({ u8"# QELO Family: choose an instrument", u8"2 QELO Family Bells", u8"1 QELO Family Organ" }));
+    EXPECT_FALSE (commands.isEnabled (CommandId::loadVst3)) << "the load waits for the answer";
+
+    prompts.pick (0);
+    EXPECT_EQ (state.sourceName, "QELO Glass Organ");
+    EXPECT_EQ (state.sourcePluginPath, organ.getFullPathName());
+    EXPECT_EQ (state.statusPill.getText(), "VST3 ARMED");
+    EXPECT_FALSE (engines.host.getStatus().loading || engines.host.getStatus().loadFailed);
+    EXPECT_EQ (engines.host.getStatus().instrumentName, "QELO Glass Organ");
+    signals.refreshWanted.flush();
+    EXPECT_TRUE (commands.isEnabled (CommandId::loadVst3));
+
+    browseFor (familyPlugin());
+    classQuestion (3);
+    prompts.pick (2);
+    finishLoad();
+    EXPECT_EQ (state.sourceName, "QELO Family Bells");
+    EXPECT_EQ (engines.host.getStatus().instrumentName, "QELO Family Bells");
+    ASSERT_TRUE (pumpUntil ([&] { return ! engines.vst3Catalog.isScanning(); }));
+    EXPECT_EQ (engines.vst3Catalog.getRecent (1)[0].displayName(), "QELO Family Bells") << "the one chosen";
+
+    // A file of effects holds nothing to play.
+    browseFor (reverbPlugin());
+    finishLoad();
+    EXPECT_EQ (prompts.menus.size(), 5u);
+    EXPECT_EQ (state.statusPill.getText(), "VST3 ERROR");
+    ASSERT_EQ (prompts.boxes.size(), 1u);
+    EXPECT_EQ (prompts.boxes[0].message, describeVst3Problem (noInstrumentMessage, Language::english));
+    EXPECT_EQ (state.sourceName, "QELO Family Bells");
+}
+
+TEST_F (SourceSelection, AnEffectIsChosenFromItsBundleOrLoadedAsItIsWhenItIsAlone)
+{
+    selector.selectedFxSlot = 1;
+    ASSERT_TRUE (commands.trigger (CommandId::loadFx));
+    prompts.choose ({ familyPlugin() });
+    EXPECT_EQ (classQuestion (0), lines ({ u8"# QELO Family: choose an effect for FX 2", u8"1 QELO Family Delay",
+                                           u8"2 QELO Family Dimmer" }));
+    EXPECT_TRUE (operations.loadingEffect);
+
+    // Dismissed, nothing is loaded and nothing is said.
+    const auto status = state.statusPill.getText();
+    prompts.pick (0);
+    EXPECT_FALSE (operations.loadingEffect);
+    EXPECT_FALSE (engines.host.hasSampleEffect (Vst3AudioHost::allSlots));
+    EXPECT_TRUE (prompts.boxes.empty());
+    EXPECT_EQ (state.statusPill.getText(), status);
+    signals.refreshWanted.flush();
+
+    ASSERT_TRUE (commands.trigger (CommandId::loadFx));
+    prompts.choose ({ familyPlugin() });
+    classQuestion (1);
+    prompts.pick (2);
+    finishLoad();
+    EXPECT_EQ (engines.host.describeSampleEffects (1), "QELO Family Dimmer");
+    EXPECT_EQ (state.statusPill.getText(), "SAMPLE FX READY");
+
+    // A file of one effect loads at once, as before.
+    selector.selectedFxSlot = 0;
+    ASSERT_TRUE (commands.trigger (CommandId::loadFx));
+    prompts.choose ({ effectPlugin() });
+    finishLoad();
+    EXPECT_EQ (prompts.menus.size(), 2u);
+    EXPECT_EQ (engines.host.describeSampleEffects (0), "QELO Delay");
+    EXPECT_TRUE (prompts.boxes.empty());
+}
+
 TEST_F (SourceSelection, TheHardwareNameDialogHandsItsTextToTheForm)
 {
     for (const auto& [button, expected] : { std::pair { 1, "Yamaha Genos" }, { 0, "HardwareInstrument" } })
@@ -628,8 +737,63 @@ TEST_P (SourcePictures, MenusAndTheNameDialog)
     save ("SourceHardwareNameDialog", render (*dialog));
     dialog->exitModalState (0);
     deliverMessages();
+
+    // The questions of which class to load from a bundle that holds several.
+    ASSERT_TRUE (commands.trigger (CommandId::loadFx));
+    prompts.choose ({ familyPlugin() });
+    classQuestion (prompts.menus.size());
+    save ("SourceEffectClassMenu", pictureOf (lastMenu()));
+    prompts.pick (0);
+    signals.refreshWanted.flush();
+
+    selector.browseAndLoadVst3();
+    prompts.choose ({ familyPlugin() });
+    classQuestion (prompts.menus.size());
+    save ("SourceInstrumentClassMenu", pictureOf (lastMenu()));
+    prompts.pick (0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Languages, SourcePictures, testing::Values (Language::english, Language::czech));
+} // namespace
+} // namespace qelo::test
+
+namespace qelo::test
+{
+namespace
+{
+struct MixPageEffects : testing::Test, WorkstationRig
+{
+    ScratchFolder scratch;
+};
+
+TEST_F (MixPageEffects, LoadInASlotRowInstallsTheEffectChosenFromABundle)
+{
+    importSines (scratch.root(), 2);
+    workstation->setView ((int) View::layerMix);
+    workstation->refreshControlState();
+
+    std::vector<juce::Button*> loads;
+
+    for (auto* button : visibleInside<juce::Button> (*workstation))
+        if (button->getButtonText() == "Load...")
+            loads.push_back (button);
+
+    ASSERT_EQ (loads.size(), 2u);
+    loads[1]->triggerClick();
+    deliverMessages();
+    ASSERT_EQ (prompts->choosers.size(), 1u);
+    prompts->choose ({ familyPlugin() });
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! prompts->menus.empty(); }));
+    EXPECT_EQ (describe (prompts->menus.back()), lines ({ u8"# QELO Family: choose an effect for FX 2",
+                                                          u8"1 QELO Family Delay", u8"2 QELO Family Dimmer" }));
+    prompts->pick (2);
+
+    auto& host = context().engines.host;
+    ASSERT_TRUE (pumpUntil ([&] { return ! context().operations.loadingEffect; }));
+    EXPECT_EQ (host.describeSampleEffects (1), "QELO Family Dimmer");
+    EXPECT_FALSE (host.hasSampleEffect (0));
+    EXPECT_TRUE (prompts->boxes.empty());
+}
 } // namespace
 } // namespace qelo::test

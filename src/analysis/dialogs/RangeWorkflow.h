@@ -14,8 +14,10 @@ namespace qelo
     through `onApply`, when the user presses Apply range; the dialog never changes the plan.
 
     A VST3 instrument's state is kept before the first strike and given back after the last, since low
-    keys can switch its articulations. Each strike starts from silence: a VST3 that still rings when its
-    strike has been measured has its voices cleared. A finished run can be repeated, with a new scan.
+    keys can switch its articulations. Each strike starts from silence: a VST3 that rings on through all
+    notes off and all sound off has its voices cleared, and a moment to get ready before the next key. A
+    key that reads silent inside the search is struck again before it counts. A finished run can be
+    repeated, with a new scan.
     The dialog is the player's tap from the start of its first run until it dies; the owner takes the tap back in
    `onClose`, which the destructor calls after it has silenced the source. Message thread only, but for the tap.
 */

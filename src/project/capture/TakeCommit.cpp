@@ -85,7 +85,7 @@ juce::Result checkComplete (const RecordedTake& recording, const CapturePlan& pl
 }
 
 /** A source that cannot clip, such as a plug-in, can go over full scale, and a WAV cannot hold that. */
-std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, const CaptureTake& take)
+std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, const CaptureTake& take, bool hardware)
 {
     const auto isInRange = [] (float sample) { return std::abs (sample) <= 1.0f; };
     float finitePeak = 0.0f;
@@ -113,7 +113,7 @@ std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, 
         return std::nullopt;
 
     const auto excessDb = (float) SampleProcessor::toDecibels (finitePeak);
-    return TakeCommitResult { .error = overFullScaleText (take, excessDb), .overFullScaleDb = excessDb };
+    return TakeCommitResult { .error = overFullScaleText (take, excessDb, hardware), .overFullScaleDb = excessDb };
 }
 
 //==============================================================================
@@ -334,11 +334,19 @@ juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes)
            + " are free. Free some space, then press RESUME.";
 }
 
-juce::String overFullScaleText (const CaptureTake& take, float excessDb)
+juce::String overFullScaleAdvice (bool hardware)
+{
+    // Idle, no control reads RESUME: the menu item is what there is to press.
+    return juce::String ("Lower the instrument's volume in its editor or in an insert effect, then choose "
+                         "Capture > Resume interrupted capture (")
+           + (hardware ? "hardware" : "VST3") + ").";
+}
+
+juce::String overFullScaleText (const CaptureTake& take, float excessDb, bool hardware)
 {
     // The least excess still reads as one.
     return "Capture exceeds 0 dBFS by " + juce::String (std::max (excessDb, 0.1f), 1) + " dB (" + noteName (take.note)
-           + " v" + juce::String (take.captureVelocity) + "). " + overFullScaleAdvice;
+           + " v" + juce::String (take.captureVelocity) + "). " + overFullScaleAdvice (hardware);
 }
 
 ZevuraVegion regionOfTake (const CaptureTake& take)
@@ -359,7 +367,7 @@ TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& t
     if (const auto complete = checkComplete (recording, plan); complete.failed())
         return { .error = complete.getErrorMessage() };
 
-    if (auto refused = refuseBadLevels (recording, take))
+    if (auto refused = refuseBadLevels (recording, take, plan.hardwareCapture))
         return std::move (*refused);
 
     const auto content = findContent (recording, plan);

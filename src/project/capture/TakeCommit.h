@@ -33,9 +33,9 @@ struct TakeCommitResult
     juce::int64 bytesNeeded = 0;        ///< What its files needed on the disk, when writing them failed.
 };
 
-/** What to do about a take over full scale. */
-inline constexpr auto overFullScaleAdvice =
-    "Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
+/** What to do about a take over full scale, ending on the command that records it again once the capture
+    has ended: the Capture menu's "Resume interrupted capture" for that kind of source. */
+juce::String overFullScaleAdvice (bool hardware);
 
 /** The free bytes on the disk of `folder`, when that disk says it has fewer than `neededBytes`; empty when it
     has room, says nothing of its room, or nothing is needed. */
@@ -49,7 +49,7 @@ juce::String diskFullText (const juce::String& error, std::uint64_t freeBytes, j
 juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes);
 
 /** The refusal of a take whose peak went `excessDb` over full scale, naming the take and what to do. */
-juce::String overFullScaleText (const CaptureTake& take, float excessDb);
+juce::String overFullScaleText (const CaptureTake& take, float excessDb, bool hardware);
 
 /** A new region, with a fresh id, at the take's key and velocity layer: what every take's region starts from. */
 ZevuraVegion regionOfTake (const CaptureTake& take);

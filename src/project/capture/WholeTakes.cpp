@@ -14,21 +14,46 @@ namespace
 constexpr int shortestTakeFrames = 16;
 constexpr int mostNumberedNames = 1000; ///< Far more attempts at one take than a capture makes.
 
-bool isNamedBy (const juce::File& file, const juce::Array<ZevuraVegion>& regions)
+/** How far behind the wall clock a file clock may stamp a file: one tick of the system's timer. */
+constexpr juce::int64 fileClockTickMs = 20;
+
+/** The files that regions name, found by name first, for a large project names many. */
+class NamedFiles
 {
-    return std::ranges::any_of (regions, [&] (const ZevuraVegion& region)
-                                { return isSameFile (region.wav, file) || isSameFile (region.originalWav, file); });
+public:
+    explicit NamedFiles (const juce::Array<juce::File>& files)
+    {
+        for (const auto& file : files)
+            if (file != juce::File())
+                byName.emplace (file.getFileName().toLowerCase(), file);
+    }
+
+    /** The file system decides, as a letter case or a link can make two paths one file. */
+    bool contains (const juce::File& file) const
+    {
+        const auto [first, last] = byName.equal_range (file.getFileName().toLowerCase());
+        return std::any_of (first, last, [&] (const auto& named) { return isSameFile (named.second, file); });
+    }
+
+private:
+    std::multimap<juce::String, juce::File> byName;
+};
+
+/** What freeFileName puts before the number of a name beside the first. */
+juce::String numberedStem (const juce::String& stem)
+{
+    return juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
 }
 
 /** The names that a commit gives a take in `folder`, in the order it tries them, as long as they exist. */
 juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String& stem)
 {
     juce::Array<juce::File> names;
-    const auto numbered = juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
 
     for (int number = 1; number <= mostNumberedNames; ++number)
     {
-        const auto file = folder.getChildFile (number == 1 ? stem + ".wav" : numbered + juce::String (number) + ".wav");
+        const auto file =
+            folder.getChildFile (number == 1 ? stem + ".wav" : numberedStem (stem) + juce::String (number) + ".wav");
 
         if (! file.existsAsFile())
             break;
@@ -39,15 +64,37 @@ juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String
     return names;
 }
 
-/** The newest of the files written in [sinceMs, untilMs] that no region names. */
+/** The writes of the take's names that were cut off: what a StagedFile calls them, and nothing else. */
+juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::String& stem)
+{
+    juce::Array<juce::File> unfinished;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "*_temp*.wav"))
+    {
+        // The name that the write was for: the take's own, or a numbered one beside it.
+        const auto target =
+            stem + file.getFileName().substring (stem.length()).upToFirstOccurrenceOf ("_temp", false, false);
+        const auto number = target.substring (numberedStem (stem).length());
+
+        if ((target == stem
+             || (target.startsWith (numberedStem (stem)) && number.containsOnly ("0123456789")
+                 && number.getIntValue() >= 2))
+            && isStagingPlaceOf (file, folder.getChildFile (target + ".wav")))
+            unfinished.add (file);
+    }
+
+    return unfinished;
+}
+
+/** The newest of the files written since sinceMs and no later than untilMs that no region names. */
 std::optional<juce::File> newestUnnamed (const juce::Array<juce::File>& files, juce::int64 sinceMs, juce::int64 untilMs,
-                                         const juce::Array<ZevuraVegion>& known)
+                                         const NamedFiles& named)
 {
     std::optional<juce::File> newest;
 
     for (const auto& file : files)
-        if (const auto writtenMs = lastWriteTimeMs (file); writtenMs >= sinceMs && writtenMs <= untilMs
-                                                           && ! isNamedBy (file, known)
+        if (const auto writtenMs = lastWriteTimeMs (file); isWrittenSince (writtenMs, sinceMs) && writtenMs <= untilMs
+                                                           && ! named.contains (file)
                                                            && (! newest || writtenMs >= lastWriteTimeMs (*newest)))
             newest = file;
 
@@ -99,8 +146,17 @@ ZevuraVegion describeLeftTake (const CaptureTake& take, const CapturePlan& plan,
 }
 } // namespace
 
+bool isWrittenSince (juce::int64 writtenMs, juce::int64 sinceMs)
+{
+    for (const juce::int64 secondsMs : { 2000, 1000 })
+        if (writtenMs % secondsMs == 0)
+            return writtenMs >= sinceMs - sinceMs % secondsMs;
+
+    return writtenMs >= sinceMs - fileClockTickMs;
+}
+
 LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>& missing,
-                         const juce::File& takesFolder, juce::int64 sinceMs, const juce::Array<ZevuraVegion>& known,
+                         const juce::File& takesFolder, juce::int64 sinceMs, const juce::Array<juce::File>& named,
                          int zevuraVate)
 {
     LeftTakes left;
@@ -110,6 +166,8 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
 
     const auto samples = takeSubfolder (takesFolder, "samples");
     const auto originals = takeSubfolder (takesFolder, "Originals");
+    const NamedFiles namedFiles (named);
+    const NamedFiles nothing ({});
     constexpr auto anyTime = std::numeric_limits<juce::int64>::max();
 
     for (const auto& take : missing)
@@ -117,22 +175,22 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
         const auto stem = takeFileStem (plan.instrumentName, take);
 
         for (const auto& folder : { samples, originals })
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "_temp*.wav"))
-                if (lastWriteTimeMs (file) >= sinceMs)
+            for (const auto& file : unfinishedWrites (folder, stem))
+                if (isWrittenSince (lastWriteTimeMs (file), sinceMs))
                     left.unfinished.add (file);
 
         const auto takeNames = namesInUse (samples, stem);
-        const auto wav = newestUnnamed (takeNames, sinceMs, anyTime, known);
+        const auto wav = newestUnnamed (takeNames, sinceMs, anyTime, namedFiles);
         juce::int64 frames = 0;
         const auto format = wav ? takeFormatOf (*wav, plan, zevuraVate, frames) : std::nullopt;
 
         // The raw take is written before the take it was made from.
-        const auto raw =
-            newestUnnamed (namesInUse (originals, stem), sinceMs, format ? lastWriteTimeMs (*wav) : anyTime, known);
+        const auto raw = newestUnnamed (namesInUse (originals, stem), sinceMs,
+                                        format ? lastWriteTimeMs (*wav) : anyTime, namedFiles);
 
         if (format)
             left.regions.add (describeLeftTake (take, plan, *wav, raw.value_or (*wav), *format, frames));
-        else if (raw && ! newestUnnamed (takeNames, lastWriteTimeMs (*raw), anyTime, {}))
+        else if (raw && ! newestUnnamed (takeNames, lastWriteTimeMs (*raw), anyTime, nothing))
             left.rawWithoutTake.add (*raw);
     }
 

@@ -7,6 +7,7 @@
 #include "samples/import/Sf2Tables.h"
 
 #include <map>
+#include <numbers>
 #include <set>
 
 namespace qelo
@@ -33,7 +34,8 @@ struct Sound
 /** The left sample's index and the right one's, or noRightHalf. */
 using SoundKey = std::pair<std::size_t, std::size_t>;
 
-/** All that sets how a zone, or the two zones of a pair, sounds. */
+/** All that sets how a zone, or the two zones of a pair, sounds. Of a mono zone, only its sample and its ranges:
+    the rest is for `MonoLayers` to weigh. */
 struct Voicing
 {
     SoundKey sound;
@@ -43,11 +45,103 @@ struct Voicing
     auto operator<=> (const Voicing&) const = default;
 };
 
-/** The regions made for one voicing of the preset, and how many of its zones play it. */
+/** What zones put on each side, as gains. */
+struct Sides
+{
+    double left = 0.0, right = 0.0;
+
+    /** A mono zone placed by the pan law of players, which keeps a sound's power wherever it lies. PLAY MODE
+        pans a mono region by the same law. */
+    static Sides of (const ZevuraVegion& region)
+    {
+        const auto angle = ((double) region.pan + 1.0) * std::numbers::pi / 4.0;
+        const auto gain = juce::Decibels::decibelsToGain ((double) region.gainDb);
+        return { gain * std::cos (angle), gain * std::sin (angle) };
+    }
+
+    Sides& operator+= (const Sides& other)
+    {
+        left += other.left;
+        right += other.right;
+        return *this;
+    }
+
+    float gainDb() const { return (float) juce::Decibels::gainToDecibels (std::hypot (left, right)); }
+
+    /** To a millionth, so that a sound with equal sides lies exactly in the middle. */
+    float pan() const
+    {
+        const auto pan = std::atan2 (right, left) * 4.0 / std::numbers::pi - 1.0;
+        return (float) std::clamp (std::round (pan * 1e6) / 1e6, -1.0, 1.0);
+    }
+};
+
+/** The mono zones of a preset that one region stands for: they play one sample on the same ranges, and PLAY MODE
+    sounds one region a note. Zones that play it alike but for their pan and level add up on each side as one
+    sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides together.
+    Zones that spread one note of it over several pans, detuned against each other or shaped otherwise, add up
+    as separate sounds do, in power. Any other zone stays a region of its own. */
+class MonoLayers
+{
+public:
+    /** False for a zone that this region cannot stand for. */
+    bool add (const sf2::Zone& zone, const ZevuraVegion& region)
+    {
+        const auto alike = placedNowhere (zone.playback);
+        const auto note = unshaped (alike);
+
+        if (byPlayback.empty())
+            firstNote = note;
+        else if (! byPlayback.contains (alike) && (note != firstNote || pans.contains (zone.playback.pan)))
+            return false;
+
+        pans.insert (zone.playback.pan);
+        byPlayback[alike] += Sides::of (region);
+        return true;
+    }
+
+    Sides total() const
+    {
+        double leftPower = 0.0, rightPower = 0.0;
+
+        for (const auto& [playback, sides] : byPlayback)
+        {
+            leftPower += sides.left * sides.left;
+            rightPower += sides.right * sides.right;
+        }
+
+        return { std::sqrt (leftPower), std::sqrt (rightPower) };
+    }
+
+private:
+    static sf2::Playback placedNowhere (sf2::Playback playback)
+    {
+        playback.pan = playback.attenuation = 0;
+        return playback;
+    }
+
+    /** What makes it the same note: all but the fine tuning and the envelope. */
+    static sf2::Playback unshaped (sf2::Playback playback)
+    {
+        const sf2::Playback plain;
+        playback.fineTune = 0;
+        playback.hasEnvelope = false;
+        std::tie (playback.attack, playback.decay, playback.sustain, playback.release) =
+            std::tie (plain.attack, plain.decay, plain.sustain, plain.release);
+        return playback;
+    }
+
+    std::map<sf2::Playback, Sides> byPlayback; ///< Without their pans and levels.
+    sf2::Playback firstNote;
+    std::set<int> pans;
+};
+
+/** The regions made for one voicing of the preset, and the zones that play them. */
 struct Voiced
 {
     int firstRegion = 0, endRegion = 0, zones = 1;
-    float gainDb = 0.0f; ///< Of one zone.
+    float gainDb = 0.0f; ///< Of one zone of a pair.
+    MonoLayers layers;
 };
 
 /** What an import is going to make, worked out before anything is written. */
@@ -58,9 +152,9 @@ struct Plan
     std::vector<SoundKey> soundOfRegion;
     juce::int64 audioBytes = 0;
 
-    /** Of the preset being planned. */
+    /** Of the preset being planned. A pair's voicing has one entry; a mono one, one for each set of layers. */
     std::size_t preset = 0;
-    std::map<Voicing, Voiced> voicedInPreset;
+    std::map<Voicing, std::vector<Voiced>> voicedInPreset;
 };
 
 /** A zone with its sample, and the zone that plays the other half of a pair with it. */
@@ -174,7 +268,10 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     region.channels = audio.channels();
     region.frameCount = audio.frames();
     region.tuneCents = tuneAtRootOf (playback, sample);
-    region.gainDb = (float) -playback.attenuation / sf2::centibelsPerDecibel;
+
+    // Players keep the summed attenuation in the standard's range: a preset cannot make a zone louder than its
+    // sample, nor quieter than silence.
+    region.gainDb = (float) -std::clamp (playback.attenuation, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
 
     // The zones of a pair are panned apart only to place its halves.
     if (region.channels == 1)
@@ -221,15 +318,38 @@ std::size_t sharedNameLength (const sf2::Sample& one, const sf2::Sample& other)
     return std::min (front + back, shorter);
 }
 
+int sideOf (const Placed& placed)
+{
+    return (placed.zone->playback.pan > 0 ? 1 : 0) - (placed.zone->playback.pan < 0 ? 1 : 0);
+}
+
+/** Two mono samples that the zones place on opposite sides, as fonts store a stereo sound that they do not mark. */
+bool areOppositeMonoSides (const Placed& one, const Placed& other)
+{
+    return one.sample.type == sf2::SampleType::mono && other.sample.type == sf2::SampleType::mono
+           && one.sample.index != other.sample.index && sideOf (one) * sideOf (other) < 0;
+}
+
 bool canPair (const Placed& one, const Placed& other)
 {
-    return ! other.otherHalf && sf2::areOppositeSides (one.sample, other.sample) && one.zone->keys == other.zone->keys
-           && one.zone->velocities == other.zone->velocities && one.sample.frames() == other.sample.frames()
-           && one.sample.sampleRate == other.sample.sampleRate;
+    return ! other.otherHalf && (sf2::areOppositeSides (one.sample, other.sample) || areOppositeMonoSides (one, other))
+           && one.zone->keys == other.zone->keys && one.zone->velocities == other.zone->velocities
+           && one.sample.frames() == other.sample.frames() && one.sample.sampleRate == other.sample.sampleRate;
+}
+
+/** Whether `one` is the left half of the pair that it makes with `other`: by their types, or else by the side on
+    which their zones place them. */
+bool isLeftOf (const Placed& one, const Placed& other)
+{
+    if (sf2::areOppositeSides (one.sample, other.sample))
+        return one.sample.type == sf2::SampleType::left;
+
+    return sideOf (one) < sideOf (other);
 }
 
 /** A left and a right zone of one visit with the same ranges play one stereo sample, even where the file does
-    not link their samples. Of several that fit, the linked one wins, then the one with the closer name. */
+    not link their samples; so do two mono samples of one length on opposite sides. Of several that fit, the
+    linked one wins, then the one with the closer name. */
 void pairHalves (std::vector<Placed>& visit)
 {
     for (auto& one : visit)
@@ -257,54 +377,70 @@ void pairHalves (std::vector<Placed>& visit)
     }
 }
 
-/** Zones of one preset that play alike sound together, as one zone twice as loud: one region says so, where
-    two would each play alone in PLAY MODE. False when no zone of the preset has played this way yet. */
-bool joinsAlikeZones (Plan& plan, const Voicing& voicing, std::size_t preset)
+/** Zones of one preset that play a sample alike sound together: one region stands for them all, where each
+    would play alone in PLAY MODE. A pair's alike zones add up to one as many times as loud, and mono zones as
+    `MonoLayers` says. False when the zone needs a region of its own. */
+bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone, const ZevuraVegion& region)
 {
-    if (preset != plan.preset)
+    if (zone.preset != plan.preset)
         plan.voicedInPreset.clear();
 
-    plan.preset = preset;
-    const auto same = plan.voicedInPreset.find (voicing);
+    plan.preset = zone.preset;
+    const bool isMono = region.channels == 1;
 
-    if (same == plan.voicedInPreset.end())
-        return false;
+    for (auto& voiced : plan.voicedInPreset[voicing])
+    {
+        if (isMono && ! voiced.layers.add (zone, region))
+            continue;
 
-    auto& voiced = same->second;
-    const auto gainDb = alikeZonesGainDb (voiced.gainDb, ++voiced.zones);
+        const auto sides = voiced.layers.total();
+        const auto gainDb = isMono ? sides.gainDb() : alikeZonesGainDb (voiced.gainDb, ++voiced.zones);
 
-    for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
-        plan.regions.getReference (i).gainDb = gainDb;
+        for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
+        {
+            auto& joined = plan.regions.getReference (i);
+            joined.gainDb = gainDb;
 
-    return true;
+            if (isMono)
+                joined.pan = sides.pan();
+        }
+
+        return true;
+    }
+
+    return false;
 }
 
+/** A pair of two zones takes the values of its left half's zone. */
 void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, const juce::String& fileName)
 {
-    const auto* other = placed.otherHalf;
-    const auto& main = other && placed.sample.type != sf2::SampleType::left ? *other : placed;
-    const auto partner = other ? std::optional (other == &main ? placed.sample : other->sample)
-                               : sf2::stereoPartnerOf (tables, placed.sample);
+    const auto* otherHalf = placed.otherHalf;
+    const auto& main = otherHalf && isLeftOf (*otherHalf, placed) ? *otherHalf : placed;
+    const auto* right = otherHalf ? (&main == &placed ? otherHalf : &placed) : nullptr;
 
-    const auto key = keyOf (main.sample, partner);
+    const auto partner = right ? std::optional (right->sample) : sf2::stereoPartnerOf (tables, main.sample);
+    const auto key = right ? SoundKey { main.sample.index, right->sample.index } : keyOf (main.sample, partner);
+    const auto sound = right
+                           ? Sound { main.sample, { main.sample.points, right->sample.points, main.sample.sampleRate } }
+                           : soundOf (main.sample, partner);
+
     const auto& zone = *main.zone;
-    const Voicing voicing { key, zone.keys, zone.velocities, zone.playback,
-                            other ? (other == &main ? placed : *other).zone->playback : sf2::Playback {} };
-
-    if (joinsAlikeZones (plan, voicing, zone.preset))
-        return;
-
-    const auto sound = soundOf (main.sample, partner);
-
-    if (plan.sounds.try_emplace (key, sound).second)
-        plan.audioBytes += sound.audio.bytes();
-
     auto region = regionFor (zone, main.sample, sound.audio, fileName);
 
     // Each half sits where its zone places it, which for most pairs leaves the pair in the middle.
-    if (other)
-        region.pan = std::clamp (
-            (float) (placed.zone->playback.pan + other->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
+    if (right)
+        region.pan =
+            std::clamp ((float) (zone.playback.pan + right->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
+
+    const bool isMono = region.channels == 1;
+    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : zone.playback,
+                            right ? right->zone->playback : sf2::Playback {} };
+
+    if (joinsAlikeZones (plan, voicing, zone, region))
+        return;
+
+    if (plan.sounds.try_emplace (key, sound).second)
+        plan.audioBytes += sound.audio.bytes();
 
     const int firstRegion = plan.regions.size();
 
@@ -314,7 +450,10 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
         plan.soundOfRegion.push_back (key);
     }
 
-    plan.voicedInPreset.try_emplace (voicing, Voiced { firstRegion, plan.regions.size(), 1, region.gainDb });
+    auto& voiced = plan.voicedInPreset[voicing].emplace_back (firstRegion, plan.regions.size(), 1, region.gainDb);
+
+    if (isMono)
+        voiced.layers.add (zone, region);
 }
 
 Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones, const juce::String& fileName)
@@ -401,21 +540,22 @@ ImportResult importSf2Instrument (const juce::File& sf2File, const juce::File& d
     if (! bytes.starts_with ("RIFF") || ! bytes.substr (riff::chunkHeaderBytes).starts_with ("sfbk"))
         return failure ("This is not a SoundFont 2 (SF2) file.");
 
-    const auto tables = sf2::findTables (bytes);
+    // A compressed font is named as such even when its other tables are missing or broken.
+    const auto tables = sf2::tablesIn (bytes);
 
-    if (! tables)
-        return failure ("SF2 is missing a playable sample/instrument table.");
-
-    if (sf2::hasCompressedSamples (*tables))
+    if (sf2::hasCompressedSamples (tables))
         return failure ("This SoundFont stores its samples compressed (SF3), which cannot be imported. "
                         "Import an uncompressed SF2 copy of it.");
 
-    const auto zones = sf2::playedZones (*tables);
+    if (! sf2::isComplete (tables))
+        return failure ("SF2 is missing a playable sample/instrument table.");
+
+    const auto zones = sf2::playedZones (tables);
 
     if (! zones)
         return failure ("This SF2 has too many zones to import.");
 
-    auto plan = planImport (*tables, *zones, sf2File.getFileName());
+    auto plan = planImport (tables, *zones, sf2File.getFileName());
 
     if (plan.regions.isEmpty())
         return failure ("No supported SF2 instrument zones were found.");

@@ -7,6 +7,7 @@ namespace qelo::sf2
 namespace
 {
 constexpr int listTypeBytes = 4;
+constexpr std::size_t chunkIdBytes = 4;
 constexpr juce::uint32 lowestSampleRate = 4000;
 
 /** A WAV states its bytes per second in 32 bits. */
@@ -16,11 +17,30 @@ constexpr juce::uint32 highestSampleRate = 0xffffffff / (2 * pointBytes);
 constexpr std::size_t mostZones = 100'000;
 constexpr std::size_t mostRecordsVisited = 10'000'000;
 
-template <typename Visit>
-void forEachChunk (juce::InputStream& stream, juce::int64 position, juce::int64 limit, Visit visit)
+bool looksLikeChunkId (std::string_view bytes)
 {
+    return bytes.size() == chunkIdBytes && std::ranges::all_of (bytes, [] (char c) { return c >= ' ' && c <= '~'; });
+}
+
+/** An odd chunk is followed by a pad byte, which some writers of compressed fonts leave out. A pad byte is zero,
+    so printable characters where it should be are the next chunk's id, and that chunk is read from there. */
+juce::int64 nextChunkAfter (const riff::Chunk& chunk, std::string_view file)
+{
+    const auto end = (std::size_t) chunk.end();
+
+    if (chunk.next() != chunk.end() && end < file.size() && looksLikeChunkId (file.substr (end, chunkIdBytes)))
+        return chunk.end();
+
+    return chunk.next();
+}
+
+template <typename Visit>
+void forEachChunk (std::string_view file, juce::int64 position, juce::int64 limit, Visit visit)
+{
+    juce::MemoryInputStream stream (file.data(), file.size(), false);
+
     for (auto chunk = riff::chunkAt (stream, position, limit); chunk && chunk->end() <= limit;
-         chunk = riff::chunkAt (stream, chunk->next(), limit))
+         chunk = riff::chunkAt (stream, nextChunkAfter (*chunk, file), limit))
         visit (*chunk);
 }
 
@@ -92,6 +112,7 @@ bool applyGenerator (Zone& zone, int op, juce::uint16 bits)
     return true;
 }
 
+/** Where the zones of an instrument sound within the preset zone that plays them. */
 Zone narrowed (Zone zone, const Zone& outer)
 {
     zone.keys = zone.keys & outer.keys;
@@ -135,8 +156,8 @@ private:
                      });
     }
 
-    /** Visits the zones of one preset or instrument that have a `target`. One that has none is global: it
-        narrows those that follow and hands its playback on to them. */
+    /** Visits the zones of one preset or instrument that have a `target`. One that has none is global: it hands
+        its ranges and its playback on to those that follow, as defaults that their own generators replace. */
     template <typename Visit>
     void forEachZone (const Level& level, std::size_t header, std::optional<std::size_t> Zone::*target,
                       const Playback& defaults, Visit visit)
@@ -156,17 +177,17 @@ private:
 
         for (auto bag = firstBag; bag < endBag && bag + 1 < level.bags.size() && ! isTooLarge(); ++bag)
         {
-            const auto zone = readZone (level, bag, global.playback, isPreset);
+            const auto zone = readZone (level, bag, global, isPreset);
 
             if (zone && (*zone.*target).has_value())
-                visit (narrowed (*zone, global));
+                visit (*zone);
             else if (zone)
                 global = *zone;
         }
     }
 
     /** Empty for a bag with no generators, or with some that the table lacks. */
-    std::optional<Zone> readZone (const Level& level, std::size_t bag, const Playback& inherited, bool isPreset)
+    std::optional<Zone> readZone (const Level& level, std::size_t bag, const Zone& global, bool isPreset)
     {
         const std::size_t first = level.bags.read16 (bag, Bag::firstGenerator);
         const std::size_t end = level.bags.read16 (bag + 1, Bag::firstGenerator);
@@ -175,8 +196,7 @@ private:
         if (first >= end || end > level.generators.size())
             return {};
 
-        Zone zone;
-        zone.playback = inherited;
+        auto zone = global;
         recordsVisited += end - first;
 
         for (auto i = first; i < end; ++i)
@@ -197,54 +217,67 @@ bool isOneSide (const Sample& sample)
 }
 } // namespace
 
-std::optional<Tables> findTables (std::string_view file)
+/** Each table with its chunk's id and the fewest records that a complete file has: one and a terminal record,
+    and at least the terminal generator. The version is optional. */
+template <typename Tables, typename Visit>
+void forEachTable (Tables& tables, Visit visit)
 {
-    juce::MemoryInputStream stream (file.data(), file.size(), false);
-    Tables tables;
+    visit ("phdr", tables.presets.headers, 2);
+    visit ("pbag", tables.presets.bags, 2);
+    visit ("pgen", tables.presets.generators, 1);
+    visit ("inst", tables.instruments.headers, 2);
+    visit ("ibag", tables.instruments.bags, 2);
+    visit ("igen", tables.instruments.generators, 1);
+    visit ("shdr", tables.samples, 2);
+    visit ("smpl", tables.points, 0);
+    visit ("ifil", tables.version, 0);
+}
 
-    const struct
-    {
-        int id;
-        Table& table;
-        std::size_t leastRecords;
-    } wanted[] = {
-        { riff::id ("phdr"), tables.presets.headers, 2 },
-        { riff::id ("pbag"), tables.presets.bags, 2 },
-        { riff::id ("pgen"), tables.presets.generators, 1 },
-        { riff::id ("inst"), tables.instruments.headers, 2 },
-        { riff::id ("ibag"), tables.instruments.bags, 2 },
-        { riff::id ("igen"), tables.instruments.generators, 1 },
-        { riff::id ("shdr"), tables.samples, 2 },
-        { riff::id ("smpl"), tables.points, 0 },
-        { riff::id ("ifil"), tables.version, 0 },
-    };
+Tables tablesIn (std::string_view file)
+{
+    Tables tables;
 
     const auto take = [&] (const riff::Chunk& chunk)
     {
-        for (const auto& entry : wanted)
-            if (entry.id == chunk.id)
-                entry.table.data = file.substr ((std::size_t) chunk.start, (std::size_t) chunk.size);
+        forEachTable (tables,
+                      [&] (const char (&id)[5], Table& table, std::size_t)
+                      {
+                          if (riff::id (id) == chunk.id)
+                              table.data = file.substr ((std::size_t) chunk.start, (std::size_t) chunk.size);
+                      });
     };
 
-    forEachChunk (stream, riff::firstChunkPosition, stream.getTotalLength(),
+    forEachChunk (file, riff::firstChunkPosition, (juce::int64) file.size(),
                   [&] (const riff::Chunk& chunk)
                   {
                       if (chunk.id == riff::id ("LIST"))
-                          forEachChunk (stream, chunk.start + listTypeBytes, chunk.end(), take);
+                          forEachChunk (file, chunk.start + listTypeBytes, chunk.end(), take);
                   });
 
-    for (const auto& [id, table, leastRecords] : wanted)
-    {
-        const bool isWhole = &table == &tables.points || table.data.size() % table.recordBytes == 0;
-
-        if (&table == &tables.version)
-            continue;
-
-        if (table.data.data() == nullptr || table.size() < leastRecords || ! isWhole)
-            return {};
-    }
-
     return tables;
+}
+
+bool isComplete (const Tables& tables)
+{
+    bool complete = true;
+
+    forEachTable (tables,
+                  [&] (const char (&)[5], const Table& table, std::size_t leastRecords)
+                  {
+                      const bool isWhole = &table == &tables.points || table.data.size() % table.recordBytes == 0;
+
+                      if (&table != &tables.version)
+                          complete =
+                              complete && table.data.data() != nullptr && table.size() >= leastRecords && isWhole;
+                  });
+
+    return complete;
+}
+
+std::optional<Tables> findTables (std::string_view file)
+{
+    auto tables = tablesIn (file);
+    return isComplete (tables) ? std::optional (std::move (tables)) : std::nullopt;
 }
 
 bool hasCompressedSamples (const Tables& tables)

@@ -46,10 +46,17 @@ struct Tables
     Table version { Version::bytes }; ///< Empty when the file states none.
 };
 
-/** Empty when a table is missing, too short or not made of whole records. */
+/** Whatever tables the file holds, found by their ids in any LIST chunk. Any of them may be missing. */
+Tables tablesIn (std::string_view file);
+
+/** False when a table is missing, too short or not made of whole records. */
+bool isComplete (const Tables& tables);
+
+/** The file's tables; empty unless they are complete. */
 std::optional<Tables> findTables (std::string_view file);
 
-/** True for a file of version 3 or later, or with a sample stored compressed: its points are not 16-bit audio. */
+/** True for a file of version 3 or later, or with a sample stored compressed: its points are not 16-bit audio.
+    Its other tables need not be complete. */
 bool hasCompressedSamples (const Tables& tables);
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "workstation/capture/SourceMenus.h"
 
+#include <numeric>
+
 namespace qelo
 {
 namespace
@@ -106,6 +108,27 @@ SourceMenu vst3SourceMenuItems (const SourceMenuFacts& facts, Language language)
     items.push_back (Item::separator());
     items.push_back ({ Item::Kind::item, editor, pick (u8"Otevřít editor nástroje", u8"Open instrument editor"),
                        facts.instrumentLoaded });
+    return items;
+}
+
+SourceMenu classChoiceMenuItems (const juce::Array<juce::PluginDescription>& candidates, const juce::String& fileName,
+                                 int fxSlot, Language language)
+{
+    const auto question = fxSlot < 0
+                              ? pickLanguageText (language, u8"vyberte nástroj", "choose an instrument")
+                              : pickLanguageText (language, u8"vyberte efekt pro FX ", "choose an effect for FX ")
+                                    + juce::String (fxSlot + 1);
+
+    std::vector<int> order ((size_t) candidates.size());
+    std::iota (order.begin(), order.end(), 0);
+    std::ranges::stable_sort (order, [&] (int a, int b)
+                              { return candidates[a].name.compareNatural (candidates[b].name) < 0; });
+
+    SourceMenu items { Item::header (pluginFileStem (fileName) + ": " + question) };
+
+    for (const auto index : order)
+        items.push_back ({ Item::Kind::item, index + 1, candidates[index].name });
+
     return items;
 }
 

@@ -72,6 +72,12 @@ SourceMenu treeSourceMenuItems (const SourceMenuFacts& facts, Language language)
 /** At most six of the recent plug-ins are listed. */
 SourceMenu vst3SourceMenuItems (const SourceMenuFacts& facts, Language language);
 
+/** The question of which class to load from a file that holds several of the kind: one item for each of
+    `candidates`, by name as the picker sorts them, whose id is the candidate's index + 1. `fxSlot` is the
+    slot that an effect goes into; for instruments, -1. */
+SourceMenu classChoiceMenuItems (const juce::Array<juce::PluginDescription>& candidates, const juce::String& fileName,
+                                 int fxSlot, Language language);
+
 //==============================================================================
 /** The render tails that may be chosen for baking the effects into the WAVs, in seconds. */
 inline constexpr std::array<double, 6> extraTailChoices { 0.0, 1.0, 3.0, 5.0, 10.0, 30.0 };

@@ -225,25 +225,72 @@ void SourceSelector::loadVst3File (const juce::File& plugin, const juce::String&
 
     playMode.leave();
     setSourceHardware (false);
-    loadVst3Instrument (plugin, engines.vst3Catalog.getOpenEditor(), {}, classId);
+    startVst3Load (plugin, engines.vst3Catalog.getOpenEditor(), {}, classId, true);
 }
 
 void SourceSelector::loadVst3Instrument (const juce::File& plugin, bool openEditor,
                                          std::function<void (const Vst3LoadResult&)> done, const juce::String& classId)
 {
+    startVst3Load (plugin, openEditor, std::move (done), classId, false);
+}
+
+void SourceSelector::startVst3Load (const juce::File& plugin, bool openEditor,
+                                    std::function<void (const Vst3LoadResult&)> done, const juce::String& classId,
+                                    bool mayAskForClass)
+{
     remember (vst3FolderKey, plugin);
 
-    const auto previousPath = state.sourcePluginPath;
+    const SourceShown before { state.sourcePluginPath, state.sourceName, state.statusPill.getText(),
+                               state.statusPill.getColour() };
     state.sourcePluginPath = plugin.getFullPathName();
     state.sourceName = pluginFileStem (state.sourcePluginPath);
     state.setStatus ("LOADING VST3", theme::accent);
     refreshLater();
     repaint();
 
-    engines.host.loadVst3 (plugin,
-                           guard.wrap ([this, previousPath, plugin, openEditor, done] (Vst3AudioHost::Status status)
-                                       { finishVst3Load (previousPath, plugin, openEditor, done, status); }),
-                           classId);
+    const auto choose = mayAskForClass ? classChooser (plugin, -1, [this, before] { restoreSource (before); })
+                                       : Vst3AudioHost::ClassChooser();
+
+    engines.host.loadVst3 (
+        plugin,
+        guard.wrap ([this, previousPath = before.pluginPath, plugin, openEditor, done] (Vst3AudioHost::Status status)
+                    { finishVst3Load (previousPath, plugin, openEditor, done, status); }),
+        classId, choose);
+}
+
+void SourceSelector::restoreSource (const SourceShown& shown)
+{
+    state.sourcePluginPath = shown.pluginPath;
+    state.sourceName = shown.name;
+    state.setStatus (shown.status, shown.statusColour);
+    refreshLater();
+    repaint();
+
+    if (hooks.instrumentLoadFinished)
+        hooks.instrumentLoadFinished();
+}
+
+Vst3AudioHost::ClassChooser SourceSelector::classChooser (const juce::File& plugin, int fxSlot,
+                                                          std::function<void()> givenUp)
+{
+    return guard.wrap (
+        [this, plugin, fxSlot, givenUp] (const juce::Array<juce::PluginDescription>& candidates,
+                                         std::function<void (const juce::String&)> chosen)
+        {
+            const auto items = classChoiceMenuItems (candidates, plugin.getFullPathName(), fxSlot, state.language);
+            const auto centre = parent.getScreenBounds().withSizeKeepingCentre (2, 2);
+
+            prompts.showMenu (makeSourceMenu (items), juce::PopupMenu::Options().withTargetScreenArea (centre),
+                              guard.wrap (
+                                  [candidates, chosen, givenUp] (int id)
+                                  {
+                                      if (juce::isPositiveAndBelow (id - 1, candidates.size()))
+                                          return chosen (classIdOf (candidates[id - 1]));
+
+                                      chosen ({});
+                                      givenUp();
+                                  }));
+        });
 }
 
 void SourceSelector::finishVst3Load (const juce::String& previousPath, const juce::File& plugin, bool openEditor,
@@ -314,9 +361,16 @@ void SourceSelector::loadSampleEffectFile (const juce::File& plugin, int slot, c
     refreshLater();
     repaint();
 
+    const auto givenUp = [this]
+    {
+        operations.loadingEffect = false;
+        refreshLater();
+        repaint();
+    };
+
     engines.host.loadSampleEffect (
         plugin, guard.wrap ([this, slot] (const juce::String& error) { finishSampleEffectLoad (error, slot); }), slot,
-        classId);
+        classId, classChooser (plugin, slot, givenUp));
 }
 
 void SourceSelector::finishSampleEffectLoad (const juce::String& error, int slot)

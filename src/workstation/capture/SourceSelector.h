@@ -80,17 +80,20 @@ public:
     void browseAndLoadVst3();
 
     /** Loads a plug-in as the VST3 source, opening its editor when the catalog says so. Leaves PLAY MODE.
-        `classId` picks one class of a file that holds several; empty, its first instrument. */
+        `classId` picks one class of a file that holds several; empty, the user is asked which of its
+        instruments, when there are several. Given up there, everything stays as it was. */
     void loadVst3File (const juce::File& plugin, const juce::String& classId = {});
 
-    /** Loads without asking whether it may. `done` learns how it went, unless a newer load comes first. */
+    /** Loads without asking whether it may. `done` learns how it went, unless a newer load comes first.
+        Without `classId`, the file's first instrument: the picker has already chosen. */
     void loadVst3Instrument (const juce::File& plugin, bool openEditor,
                              std::function<void (const Vst3LoadResult&)> done = {}, const juce::String& classId = {});
 
     //==============================================================================
     // Effects
 
-    /** Loads an effect into slot 0 or 1 and opens its editor. A path that does not exist does nothing. */
+    /** Loads an effect into slot 0 or 1 and opens its editor. A path that does not exist does nothing.
+        Without `classId`, the user is asked which of the file's effects, when there are several. */
     void loadSampleEffectFile (const juce::File& plugin, int slot, const juce::String& classId = {});
 
     /** The "..." command's menu, and what its answer does. */
@@ -113,8 +116,21 @@ private:
     /** The instrument's file and, once the host has it, its class. */
     Vst3Choice loadedInstrument() const;
 
+    /** What a given-up instrument load puts back. */
+    struct SourceShown
+    {
+        juce::String pluginPath, name, status;
+        juce::Colour statusColour;
+    };
+
+    void startVst3Load (const juce::File& plugin, bool openEditor, std::function<void (const Vst3LoadResult&)> done,
+                        const juce::String& classId, bool mayAskForClass);
     void finishVst3Load (const juce::String& previousPath, const juce::File& plugin, bool openEditor,
                          const std::function<void (const Vst3LoadResult&)>& done, const Vst3AudioHost::Status& status);
+    void restoreSource (const SourceShown& shown);
+
+    /** Asks with a menu which of a file's classes to load. `fxSlot` as for classChoiceMenuItems. */
+    Vst3AudioHost::ClassChooser classChooser (const juce::File& plugin, int fxSlot, std::function<void()> givenUp);
     void finishSampleEffectLoad (const juce::String& error, int slot);
     void applyHardwareInstrumentName (int result, const juce::String& name);
 

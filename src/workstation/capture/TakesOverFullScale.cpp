@@ -2,6 +2,8 @@
 
 #include "look/Theme.h"
 #include "model/NoteNames.h"
+#include "project/capture/TakeCommit.h"
+#include "workstation/frame/MenuCommands.h"
 
 #include <set>
 
@@ -32,7 +34,7 @@ juce::Array<TakeOverFullScale> takesOverFullScale (const juce::Array<TakeRecord>
     return found;
 }
 
-juce::String overFullScaleReport (const juce::Array<TakeOverFullScale>& takes, Language language)
+juce::String overFullScaleReport (const juce::Array<TakeOverFullScale>& takes, Language language, bool hardware)
 {
     if (takes.isEmpty())
         return {};
@@ -66,10 +68,11 @@ juce::String overFullScaleReport (const juce::Array<TakeOverFullScale>& takes, L
     if (count > namedTakesOverFullScale)
         text << "\n" << pick (u8"… a další: ", "... and ") << (count - namedTakesOverFullScale) << pick (u8"", " more");
 
+    // The capture has ended when this is shown, and the menu item is the control that resumes it.
     text << "\n\n"
-         << pick (u8"Snižte hlasitost nástroje v jeho editoru nebo v insert efektu a pak stiskněte RESUME RECOVERY "
-                  u8"(Obnovit přerušené nahrávání).",
-                  "Lower the instrument's volume in its editor or in an insert effect, then RESUME.");
+         << (czech ? juce::String (u8"Snižte hlasitost nástroje v jeho editoru nebo v insert efektu a pak zvolte ")
+                         + resumeCaptureMenuPath (language, hardware) + "."
+                   : overFullScaleAdvice (hardware));
     return text;
 }
 
@@ -81,17 +84,17 @@ juce::String overFullScaleStatus (int count, Language language)
 }
 
 Prompts::Box overFullScaleBox (const juce::String& title, const juce::Array<TakeOverFullScale>& takes,
-                               int otherFailures, Language language)
+                               int otherFailures, Language language, bool hardware)
 {
     const auto pick = [language] (const char8_t* cs, const char* en)
     { return pickLanguageText (language, juce::String (cs), en); };
 
-    auto message = overFullScaleReport (takes, language);
+    auto message = overFullScaleReport (takes, language, hardware);
 
     if (otherFailures > 0)
         message << "\n\n"
                 << pick (u8"Další nezdařené záběry: ", "Other failed takes: ") << otherFailures
-                << pick (u8". RESUME RECOVERY je zkusí znovu také.", ". RESUME retries them too.");
+                << pick (u8". Tatáž položka je zkusí znovu také.", ". The same item retries them too.");
 
     return {
         juce::MessageBoxIconType::WarningIcon, title, message, { pick (u8"OTEVŘÍT EDITOR", "OPEN EDITOR"), "OK" }
@@ -111,7 +114,9 @@ bool reportTakesOverFullScale (const CaptureController& controller, WorkstationS
         (int) std::ranges::count_if (records, [] (const auto& record)
                                      { return record.status == TakeStatus::failed && record.overFullScaleDb <= 0.0f; });
     state.setStatus (overFullScaleStatus (overFullScale.size(), state.language), theme::warning);
-    prompts.showBox (overFullScaleBox (title, overFullScale, otherFailures, state.language), std::move (answered));
+    prompts.showBox (overFullScaleBox (title, overFullScale, otherFailures, state.language,
+                                       controller.getCapturePlan().hardwareCapture),
+                     std::move (answered));
     return true;
 }
 } // namespace qelo

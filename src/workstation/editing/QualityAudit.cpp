@@ -1,5 +1,6 @@
 #include "workstation/editing/QualityAudit.h"
 
+#include "core/Files.h"
 #include "core/Utf8.h"
 #include "look/Theme.h"
 #include "workstation/capture/TakesOverFullScale.h"
@@ -66,6 +67,124 @@ bool needsRecapture (const SampleHealth& health)
     return ! health.analysed || health.clipped || health.silent || health.lowLevel;
 }
 
+bool failsOnLevelAlone (const SampleHealth& health)
+{
+    return health.analysed && ! health.clipped && (health.silent || health.lowLevel);
+}
+
+bool cameBackAlike (const SampleHealth& retake, const SampleHealth& earlier)
+{
+    const auto longer = std::max (retake.frames, earlier.frames);
+
+    return retake.analysed && earlier.analysed && std::abs (retake.soundingDb - earlier.soundingDb) <= alikeLevelDb
+           && std::abs (retake.rmsDb - earlier.rmsDb) <= alikeLevelDb
+           && std::abs (retake.frames - earlier.frames) <= longer * alikeLengthShare;
+}
+
+juce::Array<QuietInSource> findQuietInSource (const juce::Array<ZevuraVegion>& regions,
+                                              const std::vector<SampleHealth>& health, const std::atomic<bool>* stop)
+{
+    juce::Array<QuietInSource> quiet;
+
+    for (int i = 0; i < std::min (regions.size(), (int) health.size()) && ! stopped (stop); ++i)
+    {
+        const auto& region = regions.getReference (i);
+        const auto& measured = health[(size_t) i];
+
+        if (! failsOnLevelAlone (measured) || region.retakeOf == juce::File()
+            || isSameFile (region.retakeOf, region.wav))
+            continue;
+
+        // The take that it replaced, measured as it is measured itself.
+        auto earlier = region;
+        earlier.wav = region.retakeOf;
+
+        if (cameBackAlike (measured, SampleProcessor::checkHealth (earlier)))
+            quiet.add ({ i, region.recordedMidiVelocity, measured.soundingDb });
+    }
+
+    return quiet;
+}
+
+juce::String quietInSourceReport (const juce::Array<ZevuraVegion>& regions, const juce::Array<QuietInSource>& takes,
+                                  Language language)
+{
+    if (takes.isEmpty())
+        return {};
+
+    const auto czech = language == Language::czech;
+    const auto pick = [language] (const char8_t* cs, const char* en)
+    { return pickLanguageText (language, juce::String (cs), en); };
+    const auto decibels = [czech] (float db)
+    {
+        const auto text = juce::String (db, 1);
+        return czech ? text.replaceCharacter ('.', ',') : text;
+    };
+
+    // The takes of one played velocity, or of one velocity layer where the velocity is not known.
+    struct Velocity
+    {
+        juce::String name;
+        int count = 0;
+        float lowestDb = 0.0f, highestDb = 0.0f;
+    };
+
+    std::map<std::pair<int, int>, Velocity> velocities;
+
+    for (const auto& take : takes)
+    {
+        if (! juce::isPositiveAndBelow (take.index, regions.size()))
+            continue;
+
+        const auto& region = regions.getReference (take.index);
+        const auto known = take.velocity > 0;
+        auto& velocity = velocities[known ? std::pair { take.velocity, take.velocity }
+                                          : std::pair { region.velocityLow, region.velocityHigh }];
+        velocity.name = "v"
+                        + (known ? juce::String (take.velocity)
+                                 : juce::String (region.velocityLow) + "-" + juce::String (region.velocityHigh));
+        velocity.lowestDb = velocity.count == 0 ? take.levelDb : std::min (velocity.lowestDb, take.levelDb);
+        velocity.highestDb = velocity.count == 0 ? take.levelDb : std::max (velocity.highestDb, take.levelDb);
+        ++velocity.count;
+    }
+
+    const auto count = takes.size();
+    auto text = juce::String (count);
+
+    if (czech)
+        text << juce::String (czechPlural<const char8_t*> (
+            count, u8" záběr s nízkou úrovní nebo tichý nebyl znovu zařazen k nahrání: byl už nahrán znovu",
+            u8" záběry s nízkou úrovní nebo tiché nebyly znovu zařazeny k nahrání: každý byl už nahrán znovu",
+            u8" záběrů s nízkou úrovní nebo tichých nebylo znovu zařazeno k nahrání: každý byl už nahrán znovu"));
+    else
+        text << " take(s) low in level or silent were not queued again: each was recorded again";
+
+    text << pick (u8" a vyšel stejně (do 1 dB, stejně dlouhý). ",
+                  " and came back alike (within 1 dB, the same length). ")
+         << (velocities.size() > 1 ? pick (u8"Tak tichý je už sám zdroj při těchto velocity:",
+                                           "The source itself is that quiet at these velocities:")
+                                   : pick (u8"Tak tichý je už sám zdroj při této velocity:",
+                                           "The source itself is that quiet at this velocity:"));
+
+    for (const auto& [key, velocity] : velocities)
+    {
+        const auto levels =
+            decibels (velocity.lowestDb) == decibels (velocity.highestDb)
+                ? decibels (velocity.lowestDb)
+                : decibels (velocity.lowestDb) + pick (u8" až ", " to ") + decibels (velocity.highestDb);
+        text << "\n"
+             << velocity.name << ": " << velocity.count << " "
+             << (czech ? juce::String (czechPlural (velocity.count, u8"záběr", u8"záběry", u8"záběrů"))
+                       : juce::String ("take(s)"))
+             << pick (u8", ", " at ") << levels << " dBFS";
+    }
+
+    text << "\n\n"
+         << pick (u8"Chcete-li je nahrát hlasitěji, zvyšte hlasitost nástroje nebo velocity těchto vrstev.",
+                  "To record them louder, raise the instrument's volume or the velocity of these layers.");
+    return text;
+}
+
 std::vector<SampleHealth> checkProjectHealth (const juce::Array<ZevuraVegion>& regions, bool keysAreSeparateSounds,
                                               const std::atomic<bool>* stop)
 {
@@ -84,6 +203,7 @@ QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, co
     QualityAuditResult result;
     result.analysed = regions.size();
     const auto health = checkProjectHealth (regions, keysAreSeparateSounds, stop);
+    result.quietInSource = findQuietInSource (regions, health, stop);
 
     for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
     {
@@ -103,17 +223,24 @@ QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, co
     return result;
 }
 
-juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop,
-                                           bool keysAreSeparateSounds)
+RecaptureFindings findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop,
+                                            bool keysAreSeparateSounds)
 {
-    juce::Array<int> flagged;
+    RecaptureFindings findings;
     const auto health = checkProjectHealth (regions, keysAreSeparateSounds, stop);
+    findings.quietInSource = findQuietInSource (regions, health, stop);
+
+    // Recording these once more would only give the same takes again.
+    std::set<int> quiet;
+
+    for (const auto& take : findings.quietInSource)
+        quiet.insert (take.index);
 
     for (int i = 0; i < regions.size() && ! stopped (stop); ++i)
-        if (needsRecapture (health[(size_t) i]))
-            flagged.add (i);
+        if (needsRecapture (health[(size_t) i]) && ! quiet.contains (i))
+            findings.retakes.add (i);
 
-    return flagged;
+    return findings;
 }
 
 juce::String qualityAuditMessage (const QualityAuditResult& result)
@@ -251,8 +378,10 @@ void QualityAudit::showQualityAuditResult (const juce::Array<ZevuraVegion>& chec
 
     // Takes that the capture refused have no sample to check, but they are the project's problem too.
     const auto refused = overFullScaleReport();
+    const auto quiet = quietInSourceReport (checked, result.quietInSource, context.state.language);
     const auto problems = result.needReview > 0 || refused.isNotEmpty();
-    const auto message = qualityAuditMessage (result) + (refused.isEmpty() ? "" : "\n\n" + refused);
+    const auto message = qualityAuditMessage (result) + (quiet.isEmpty() ? "" : "\n\n" + quiet)
+                         + (refused.isEmpty() ? "" : "\n\n" + refused);
     context.state.setStatus (problems ? "SAMPLES NEED REVIEW" : "SAMPLE CHECK PASSED",
                              problems ? theme::warning : theme::success);
     refreshControlState();
@@ -285,25 +414,34 @@ void QualityAudit::recaptureProblemSamples()
     context.state.setStatus ("ANALYZING SAMPLES FOR RECAPTURE...", theme::accent);
     refreshControlState();
 
-    auto deliver = guard.wrap ([this] (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)
-                               { queueProblemRetakes (checked, flagged); });
+    auto deliver = guard.wrap ([this] (const juce::Array<ZevuraVegion>& checked, const RecaptureFindings& findings)
+                               { queueProblemRetakes (checked, findings.retakes, findings.quietInSource); });
 
     queue ("QELO recapture analysis",
            [regions, deliver, stop = stopping, drumKit = context.engines.controller.getCapturePlan().drumKit]
            {
-               auto flagged = findRecaptureProblemsJob (regions, stop.get(), drumKit);
-               juce::MessageManager::callAsync ([deliver, regions, flagged = std::move (flagged)]() mutable
-                                                { deliver (regions, flagged); });
+               auto findings = findRecaptureProblemsJob (regions, stop.get(), drumKit);
+               juce::MessageManager::callAsync ([deliver, regions, findings = std::move (findings)]() mutable
+                                                { deliver (regions, findings); });
            });
 }
 
-void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)
+void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged,
+                                        const juce::Array<QuietInSource>& quietInSource)
 {
     context.operations.auditRunning = false;
-    setProblemTakes (checked, flagged);
+
+    // Takes that are quiet in the source stay marked: they still fail the check, though a retake cannot mend them.
+    auto marked = flagged;
+
+    for (const auto& take : quietInSource)
+        marked.addIfNotAlreadyThere (take.index);
+
+    setProblemTakes (checked, marked);
 
     auto& controller = context.engines.controller;
     auto& state = context.state;
+    const auto quiet = quietInSourceReport (checked, quietInSource, state.language);
 
     if (flagged.isEmpty())
     {
@@ -317,10 +455,18 @@ void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked
             else if (state.statusPill.getText() == before) // the resume said why in a box of its own
                 state.setStatus ("RECAPTURE FAILED", theme::error);
         }
+        else if (quiet.isNotEmpty())
+        {
+            state.setStatus (state.pick (u8"TICHÝ ZDROJ - NENÍ CO NAHRÁT ZNOVU", u8"QUIET SOURCE - NOTHING TO RETAKE"),
+                             theme::warning);
+        }
         else
         {
             state.setStatus ("ALL SAMPLES HEALTHY", theme::success);
         }
+
+        if (quiet.isNotEmpty())
+            context.prompts.warn ("Recapture problems", quiet);
 
         repaint();
         return;
@@ -362,8 +508,8 @@ void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked
     else
         state.setStatus ("RECAPTURE FAILED", theme::error);
 
-    if (firstFailure.isNotEmpty())
-        context.prompts.warn ("Recapture problems", firstFailure);
+    if (firstFailure.isNotEmpty() || quiet.isNotEmpty())
+        context.prompts.warn ("Recapture problems", (firstFailure + "\n\n" + quiet).trim());
 
     refreshControlState();
     repaint();
@@ -416,7 +562,7 @@ juce::String QualityAudit::overFullScaleReport() const
 {
     const auto& controller = context.engines.controller;
     return qelo::overFullScaleReport (takesOverFullScale (controller.getTakeRecords(), controller.getRegions()),
-                                      context.state.language);
+                                      context.state.language, controller.getCapturePlan().hardwareCapture);
 }
 
 void QualityAudit::setProblemTakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged)

@@ -7,6 +7,7 @@
 #include "workstation/editing/SamplePreview.h"
 #include "workstation/frame/ProblemSamples.h"
 
+#include <map>
 #include <set>
 
 namespace qelo
@@ -25,13 +26,54 @@ bool needsRecapture (const SampleHealth& health);
 std::vector<SampleHealth> checkProjectHealth (const juce::Array<ZevuraVegion>& regions, bool keysAreSeparateSounds,
                                               const std::atomic<bool>* stop = nullptr);
 
+/** A take that fails the check on its level alone, was recorded again, and came back alike: the source
+    itself is that quiet at that velocity, and recording it once more would give the same take. */
+struct QuietInSource
+{
+    int index = 0;        ///< Into the copy that was checked.
+    int velocity = 0;     ///< As played; 0 when not known.
+    float levelDb = 0.0f; ///< Its sounding level (`SampleHealth::soundingDb`).
+};
+
+/** How near a retake must come to the take that it replaced, in both its levels, to count as alike. */
+inline constexpr float alikeLevelDb = 1.0f;
+
+/** How far the lengths of two alike takes may differ, as a share of the longer one. */
+inline constexpr double alikeLengthShare = 0.01;
+
+/** A take that was measured and is silent or low in level, but not clipped. */
+bool failsOnLevelAlone (const SampleHealth& health);
+
+/** Whether a retake came back as the take that it was recorded in place of: both measured, their sounding
+    and whole levels within `alikeLevelDb`, their lengths within `alikeLengthShare`. */
+bool cameBackAlike (const SampleHealth& retake, const SampleHealth& earlier);
+
+/** The takes that `health` (one entry per region) fails on their level alone, whose retake came back alike
+    with the sample of its `retakeOf`. Reads those samples: any thread but the audio thread. */
+juce::Array<QuietInSource> findQuietInSource (const juce::Array<ZevuraVegion>& regions,
+                                              const std::vector<SampleHealth>& health,
+                                              const std::atomic<bool>* stop = nullptr);
+
+/** Why those takes are not recorded again, velocity by velocity, in the language of the user interface.
+    Empty for none. */
+juce::String quietInSourceReport (const juce::Array<ZevuraVegion>& regions, const juce::Array<QuietInSource>& takes,
+                                  Language language);
+
 /** What the quality check found over a copy of the regions. */
 struct QualityAuditResult
 {
     int analysed = 0;
     int needReview = 0;
-    juce::StringArray reportLines; ///< "file.wav: problem", for the first sixteen flagged samples.
-    juce::Array<int> flagged;      ///< Indices into the copy that was checked.
+    juce::StringArray reportLines;            ///< "file.wav: problem", for the first sixteen flagged samples.
+    juce::Array<int> flagged;                 ///< Indices into the copy that was checked.
+    juce::Array<QuietInSource> quietInSource; ///< Among the flagged.
+};
+
+/** Which takes of a copy of the regions to record again, and which not although they fail the check. */
+struct RecaptureFindings
+{
+    juce::Array<int> retakes; ///< Indices into the copy, ascending.
+    juce::Array<QuietInSource> quietInSource;
 };
 
 /** At most this many report lines; the samples beyond them are still counted and flagged. */
@@ -42,9 +84,11 @@ inline constexpr int maximumAuditReportLines = 16;
 QualityAuditResult qualityAuditJob (const juce::Array<ZevuraVegion>& regions, const std::atomic<bool>* stop = nullptr,
                                     bool keysAreSeparateSounds = false);
 
-/** The indices, ascending, of the regions of the copy whose takes should be recorded again. */
-juce::Array<int> findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions,
-                                           const std::atomic<bool>* stop = nullptr, bool keysAreSeparateSounds = false);
+/** The regions of the copy whose takes should be recorded again: each that fails the check, except those
+    that are quiet in the source itself. */
+RecaptureFindings findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& regions,
+                                            const std::atomic<bool>* stop = nullptr,
+                                            bool keysAreSeparateSounds = false);
 
 /** The text of the quality check's report: the counts, then the report lines after a blank line. */
 juce::String qualityAuditMessage (const QualityAuditResult& result);
@@ -83,13 +127,14 @@ public:
     void showQualityAuditResult (const juce::Array<ZevuraVegion>& checked, const QualityAuditResult& result);
 
     /** RETAKE on the capture plan page, "Retake problems" and the toolbar's Retake: checks every sample and
-        queues the failing takes; with nothing to fix it resumes the missing takes of the plan. Nothing
-        while a capture or another check runs. */
+        queues the failing takes, but not those that a retake has shown to be quiet in the source; with nothing
+        to fix it resumes the missing takes of the plan. Nothing while a capture or another check runs. */
     void recaptureProblemSamples();
 
     /** Queues the takes flagged among `checked`, each only where it is still in the project with the file
-        that was checked; the others are named as changed. */
-    void queueProblemRetakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged);
+        that was checked; the others are named as changed. Says why `quietInSource` are not queued. */
+    void queueProblemRetakes (const juce::Array<ZevuraVegion>& checked, const juce::Array<int>& flagged,
+                              const juce::Array<QuietInSource>& quietInSource = {});
 
     /** RETAKE elsewhere, and the retake items of the menus and the project tree: queues the selected take
         and records it at once. */

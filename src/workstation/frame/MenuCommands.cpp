@@ -61,6 +61,19 @@ MenuCommands::MenuCommands (WorkstationContext& context, MenuBar& menuBar, Heade
         menuBar.setMenu (index, guard.wrap ([this, index] (MenuTarget& target) { buildMenu (index, target); }));
 }
 
+juce::String resumeCaptureItem (Language language, bool hardware)
+{
+    return hardware ? pickLanguageText (language, juce::String (u8"Obnovit přerušené nahrávání (hardware)"),
+                                        "Resume interrupted capture (hardware)")
+                    : pickLanguageText (language, juce::String (u8"Obnovit přerušené nahrávání (VST3)"),
+                                        "Resume interrupted capture (VST3)");
+}
+
+juce::String resumeCaptureMenuPath (Language language, bool hardware)
+{
+    return menuBarTitles (language)[menuIndex::capture] + " > " + resumeCaptureItem (language, hardware);
+}
+
 //==============================================================================
 void MenuCommands::buildMenu (int index, MenuTarget& target)
 {
@@ -213,11 +226,8 @@ void MenuCommands::buildCaptureMenu (MenuTarget& target)
                    [this] { headerBar.runToolbarAction (retakeItem); });
     addHookItem (target, pick (u8"Znovu nahrát vybraný sample", u8"Retake selected sample"),
                  hooks.canRetakeSelectedSample && hooks.canRetakeSelectedSample(), hooks.recaptureSelectedSample);
-    addCommandItem (target, pick (u8"Obnovit přerušené nahrávání (VST3)", u8"Resume interrupted capture (VST3)"),
-                    commands, resumeRecovery);
-    addCommandItem (target,
-                    pick (u8"Obnovit přerušené nahrávání (hardware)", u8"Resume interrupted capture (hardware)"),
-                    commands, resumeHardware);
+    addCommandItem (target, resumeCaptureItem (state.language, false), commands, resumeRecovery);
+    addCommandItem (target, resumeCaptureItem (state.language, true), commands, resumeHardware);
     target.menu.addSeparator();
     addCommandItem (target, pick (u8"Průvodce nahráváním...", u8"Capture wizard..."), commands, captureWizard);
     addCommandItem (target, pick (u8"Kontrola před nahráváním", u8"Preflight check"), commands, preflight);

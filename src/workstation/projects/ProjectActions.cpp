@@ -52,6 +52,18 @@ bool isRecoveryCopy (const juce::File& projectFile, const juce::File& recoveryCo
     return recoveryCopiesFolder != juce::File() && projectFile.isAChildOf (recoveryCopiesFolder);
 }
 
+juce::String takenBackStatus (int count, Language language)
+{
+    if (count <= 0)
+        return {};
+
+    const auto czech = czechPlural<const char8_t*> (count, u8" ZÁBĚR PŘEVZAT Z DISKU", u8" ZÁBĚRY PŘEVZATY Z DISKU",
+                                                    u8" ZÁBĚRŮ PŘEVZATO Z DISKU");
+    return " | " + juce::String (count)
+           + pickLanguageText (language, juce::String (czech),
+                               count == 1 ? " TAKE TAKEN BACK FROM THE DISK" : " TAKES TAKEN BACK FROM THE DISK");
+}
+
 juce::String projectMenuHeader (const juce::File& projectFile)
 {
     return projectFile == juce::File() ? juce::String (productName) : projectFile.getFileName();
@@ -194,22 +206,25 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile, ProjectO
     context.signals.regionsChanged.emit();
     context.signals.selectionChanged.emit();
 
+    // Takes that the capture had saved and the file did not know of are news worth keeping on the status.
+    const auto takenBack = takenBackStatus (controller.getTakenBackAtOpening(), state.language);
+    const auto restored = state.pick (u8"PROJEKT OBNOVEN", "PROJECT RESTORED") + takenBack;
+
     if (regions.isEmpty() || controller.hasResumableCapture())
     {
         if (controller.hasResumableCapture())
-            state.setStatus (state.pick (u8"LZE OBNOVIT NAHRÁVÁNÍ", "RECOVERY AVAILABLE"), theme::warning);
+            state.setStatus (state.pick (u8"LZE OBNOVIT NAHRÁVÁNÍ", "RECOVERY AVAILABLE") + takenBack, theme::warning);
         else
-            state.setStatus (state.pick (u8"PROJEKT OBNOVEN", "PROJECT RESTORED"), theme::success);
+            state.setStatus (restored, theme::success);
     }
-    else if (playMode.enter (regions, guard.wrap ([this] (bool ok) { finishProjectPlayerLoad (ok); })))
+    else if (playMode.enter (regions,
+                             guard.wrap ([this, takenBack] (bool ok) { finishProjectPlayerLoad (ok, takenBack); })))
     {
-        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | NAČÍTÁM SAMPLY...", "PROJECT RESTORED | LOADING SAMPLES..."),
-                         theme::success);
+        state.setStatus (restored + state.pick (u8" | NAČÍTÁM SAMPLY...", " | LOADING SAMPLES..."), theme::success);
     }
     else
     {
-        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | CHYBA PŘEHRÁVAČE", "PROJECT RESTORED | PLAYER ERROR"),
-                         theme::warning);
+        state.setStatus (restored + state.pick (u8" | CHYBA PŘEHRÁVAČE", " | PLAYER ERROR"), theme::warning);
     }
 
     refreshAndLayOut();
@@ -217,18 +232,16 @@ bool ProjectActions::restoreProjectFile (const juce::File& projectFile, ProjectO
     return true;
 }
 
-void ProjectActions::finishProjectPlayerLoad (bool playerOk)
+void ProjectActions::finishProjectPlayerLoad (bool playerOk, const juce::String& takenBack)
 {
     auto& state = context.state;
+    const auto restored = state.pick (u8"PROJEKT OBNOVEN", "PROJECT RESTORED") + takenBack;
     playMode.showState (playerOk);
 
     if (playerOk)
-        state.setStatus (
-            state.pick (u8"PROJEKT OBNOVEN | QELO PLAYER PŘIPRAVEN", "PROJECT RESTORED | QELO PLAYER READY"),
-            theme::success);
+        state.setStatus (restored + state.pick (u8" | QELO PLAYER PŘIPRAVEN", " | QELO PLAYER READY"), theme::success);
     else
-        state.setStatus (state.pick (u8"PROJEKT OBNOVEN | CHYBA PŘEHRÁVAČE", "PROJECT RESTORED | PLAYER ERROR"),
-                         theme::warning);
+        state.setStatus (restored + state.pick (u8" | CHYBA PŘEHRÁVAČE", " | PLAYER ERROR"), theme::warning);
 
     context.signals.refreshWanted.request();
 }

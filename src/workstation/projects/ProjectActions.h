@@ -74,8 +74,8 @@ public:
         changed, when the controller refuses it. Only the restore of a crash-recovery copy opens it as one. */
     bool restoreProjectFile (const juce::File& projectFile, ProjectOpening opening = ProjectOpening::asProject);
 
-    /** Where PLAY MODE reports the end of a restore's load. */
-    void finishProjectPlayerLoad (bool playerOk);
+    /** Where PLAY MODE reports the end of a restore's load. `takenBack` ends the status, as it began. */
+    void finishProjectPlayerLoad (bool playerOk, const juce::String& takenBack);
 
     //==============================================================================
     /** UNDO and REDO. */
@@ -138,6 +138,10 @@ juce::File resolveProjectChoice (const juce::File& chosen);
 
 /** Whether a project lies in the folder of crash-recovery copies, which the recent list never holds. */
 bool isRecoveryCopy (const juce::File& projectFile, const juce::File& recoveryCopiesFolder);
+
+/** What an opened project's status adds when the opening took back `count` takes found whole on the
+    disk: " | 3 TAKES TAKEN BACK FROM THE DISK". Nothing for none. */
+juce::String takenBackStatus (int count, Language language);
 
 /** The PROJECT menu's section header: the project file's name, else the program's. */
 juce::String projectMenuHeader (const juce::File& projectFile);

@@ -17,7 +17,9 @@ namespace
 using testing::HasSubstr;
 using testing::StartsWith;
 
-constexpr auto advice = "Lower the instrument's volume in its editor or in an insert effect, then RESUME.";
+// The capture has ended when this is shown: nothing reads RESUME then, and the menu item is what resumes it.
+constexpr auto advice = "Lower the instrument's volume in its editor or in an insert effect, then choose Capture > "
+                        "Resume interrupted capture (VST3).";
 
 TakeRecord recordOf (int note, TakeStatus status, float overFullScaleDb = 0.0f)
 {
@@ -36,15 +38,23 @@ TEST (TakesOverFullScaleReport, NamesTheTakesStillMissingWithTheirExcessInBothLa
         { retaken });
     ASSERT_EQ (refused.size(), 2);
 
-    EXPECT_EQ (overFullScaleReport (refused, Language::english),
+    EXPECT_EQ (overFullScaleReport (refused, Language::english, false),
                juce::String ("2 take(s) went over full scale (0 dBFS) and were not saved:\nD3 v96: +3.6 dB\n"
                              "G3 v96: +0.1 dB\n\n")
                    + advice);
-    EXPECT_EQ (overFullScaleReport (refused, Language::czech),
+    EXPECT_EQ (overFullScaleReport (refused, Language::czech, false),
                juce::String (u8"2 záběry překročily plnou úroveň (0 dBFS) a nebyly uloženy:\nD3 v96: +3,6 dB\n"
                              u8"G3 v96: +0,1 dB\n\nSnižte hlasitost nástroje v jeho editoru nebo v insert efektu a "
-                             u8"pak stiskněte RESUME RECOVERY (Obnovit přerušené nahrávání)."));
-    EXPECT_EQ (overFullScaleReport ({}, Language::english), "");
+                             u8"pak zvolte Nahrávání > Obnovit přerušené nahrávání (VST3)."));
+    EXPECT_EQ (overFullScaleReport ({}, Language::english, false), "");
+
+    // A hardware capture is resumed by the item of its own kind.
+    for (const auto language : { Language::english, Language::czech })
+        EXPECT_THAT (overFullScaleReport (refused, language, true).toStdString(),
+                     testing::EndsWith (juce::String (language == Language::czech
+                                                          ? u8"Nahrávání > Obnovit přerušené nahrávání (hardware)."
+                                                          : u8"Capture > Resume interrupted capture (hardware).")
+                                            .toStdString()));
 
     // Twelve are named and the rest counted.
     juce::Array<TakeOverFullScale> many;
@@ -52,11 +62,11 @@ TEST (TakesOverFullScaleReport, NamesTheTakesStillMissingWithTheirExcessInBothLa
     for (int note = 40; note < 53; ++note)
         many.add ({ recordOf (note, TakeStatus::failed).take, 1.0f });
 
-    const auto lines = juce::StringArray::fromLines (overFullScaleReport (many, Language::english));
+    const auto lines = juce::StringArray::fromLines (overFullScaleReport (many, Language::english, false));
     EXPECT_EQ (lines.size(), 1 + 12 + 1 + 2);
     EXPECT_EQ (lines[13], "... and 1 more");
     EXPECT_THAT (
-        overFullScaleReport (many, Language::czech).toStdString(),
+        overFullScaleReport (many, Language::czech, false).toStdString(),
         StartsWith (juce::String (u8"13 záběrů překročilo plnou úroveň (0 dBFS) a nebylo uloženo:").toStdString()));
 
     const std::tuple<int, Language, juce::String> statuses[] = {

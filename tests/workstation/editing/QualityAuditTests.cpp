@@ -15,6 +15,9 @@ namespace qelo::test
 namespace
 {
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::StartsWith;
 using Icon = juce::MessageBoxIconType;
 
 constexpr int frames = 24000; // half a second at 48 kHz
@@ -157,8 +160,99 @@ TEST (QualityAuditReport, NamesEveryProblemInItsOrderAndKeepsSixteenLines)
     const auto mixed = qualityAuditJob ({ fine, clicked, gone });
     EXPECT_EQ (qualityAuditMessage (mixed), "Analyzed 3 mapped sample(s). 2 need review.\n\n"
                                             "Click.wav: clipping, low level\nGone.wav: Sample file is missing.");
-    EXPECT_THAT (listOf (findRecaptureProblemsJob ({ fine, clicked, gone })), ElementsAre (1, 2));
+    EXPECT_THAT (listOf (findRecaptureProblemsJob ({ fine, clicked, gone }).retakes), ElementsAre (1, 2));
     EXPECT_EQ (qualityAuditMessage (qualityAuditJob ({ fine })), "Analyzed 1 mapped sample(s). 0 need review.");
+}
+
+//==============================================================================
+TEST (QualityAuditRetakes, LeavesOnlyATakeQuietOnItsOwnWhoseRetakeCameBackAlike)
+{
+    // Two periods of 200 Hz fill a 10 ms block, so that a tone holds its level in every block.
+    const auto tone = [] (double amplitude, double seconds = 0.5)
+    { return sine ({ .frequency = 200.0, .amplitude = amplitude, .seconds = seconds }); };
+    const auto quiet = tone (0.004);       // -51.0 dB RMS: low in level
+    const auto nearSilent = tone (1.0e-4); // -83.0 dB RMS: silent
+
+    enum class Earlier
+    {
+        none,
+        itself,
+        gone,
+        recorded
+    };
+
+    struct Case
+    {
+        const char* name;
+        Audio now;
+        Earlier earlier;
+        Audio earlierTake;
+        int velocity;
+        bool leftAsItIs;
+    };
+
+    const Case cases[] = {
+        { "alike", quiet, Earlier::recorded, quiet, 47, true },
+        { "near silence alike", nearSilent, Earlier::recorded, nearSilent, 16, true },
+        { "0.8 dB louder before", quiet, Earlier::recorded, tone (0.004 * 1.096), 47, true },
+        { "3 dB louder before", quiet, Earlier::recorded, tone (0.004 * 1.413), 47, false },
+        { "half as long before", quiet, Earlier::recorded, tone (0.004, 0.25), 47, false },
+        { "clipped both times", clipped(), Earlier::recorded, clipped(), 127, false },
+        { "earlier take gone", quiet, Earlier::gone, {}, 47, false },
+        { "never retaken", quiet, Earlier::none, {}, 47, false },
+        { "retaken from itself", quiet, Earlier::itself, {}, 47, false },
+    };
+
+    ScratchFolder folder;
+    juce::Array<ZevuraVegion> regions;
+    std::vector<int> left, retaken;
+
+    for (const auto& [name, now, earlier, earlierTake, velocity, leftAsItIs] : cases)
+    {
+        const auto index = regions.size();
+        ZevuraVegion region { .id = newRegionId(),
+                              .wav = writeTestWav (folder / (juce::String (index) + "_take.wav"), now),
+                              .rootKey = 60 + index,
+                              .recordedMidiVelocity = velocity };
+
+        if (earlier == Earlier::itself)
+            region.retakeOf = region.wav;
+        else if (earlier == Earlier::gone)
+            region.retakeOf = folder / "Gone.wav";
+        else if (earlier == Earlier::recorded)
+            region.retakeOf = writeTestWav (folder / (juce::String (index) + "_earlier.wav"), earlierTake);
+
+        regions.add (region);
+        (leftAsItIs ? left : retaken).push_back (index);
+    }
+
+    const auto findings = findRecaptureProblemsJob (regions);
+    EXPECT_EQ (listOf (findings.retakes), retaken);
+
+    std::vector<int> quietInSource;
+
+    for (const auto& take : findings.quietInSource)
+        quietInSource.push_back (take.index);
+
+    EXPECT_EQ (quietInSource, left);
+
+    // The check still counts them all, and says why these stay, velocity by velocity.
+    const auto audit = qualityAuditJob (regions);
+    EXPECT_EQ (audit.needReview, (int) std::size (cases));
+    ASSERT_EQ (audit.quietInSource.size(), (int) left.size());
+
+    EXPECT_EQ (quietInSourceReport (regions, audit.quietInSource, Language::english),
+               "3 take(s) low in level or silent were not queued again: each was recorded again and came back alike "
+               "(within 1 dB, the same length). The source itself is that quiet at these velocities:\n"
+               "v16: 1 take(s) at -83.0 dBFS\nv47: 2 take(s) at -51.0 dBFS\n\n"
+               "To record them louder, raise the instrument's volume or the velocity of these layers.");
+    EXPECT_EQ (
+        quietInSourceReport (regions, audit.quietInSource, Language::czech),
+        juce::String (u8"3 záběry s nízkou úrovní nebo tiché nebyly znovu zařazeny k nahrání: každý byl už "
+                      u8"nahrán znovu a vyšel stejně (do 1 dB, stejně dlouhý). Tak tichý je už sám zdroj při "
+                      u8"těchto velocity:\nv16: 1 záběr, -83,0 dBFS\nv47: 2 záběry, -51,0 dBFS\n\n"
+                      u8"Chcete-li je nahrát hlasitěji, zvyšte hlasitost nástroje nebo velocity těchto vrstev."));
+    EXPECT_EQ (quietInSourceReport (regions, {}, Language::english), "");
 }
 
 //==============================================================================
@@ -294,6 +388,97 @@ TEST_F (QualityAuditTest, ASoftLayerOfADecayingSoundPassesAndAFailedTakeOfALayer
     EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
     ASSERT_EQ (this->regions().size(), 7);
     EXPECT_FALSE (this->regions().contains (failed));
+}
+
+TEST_F (QualityAuditTest, TakesQuietInTheSourceAreRetakenOnceAndThenLeftWithTheReason)
+{
+    // Three keys in the four usual layers of an organ whose velocity 16 peaks at -79 dBFS and 47 at -43.
+    test::loadInstrument (engines.host, quietOrganPlugin());
+    state.sourceName = engines.host.getStatus().instrumentName;
+    refresh();
+    auto& controller = engines.controller;
+    ASSERT_TRUE (controller.start (quickCapturePlan (60, 66, 3, 4), scratch / "Capture", [] (auto) {}));
+    finishCapture();
+    ASSERT_EQ (regions().size(), 12);
+
+    std::map<std::pair<int, int>, juce::File> quietTakes;
+
+    for (const auto& region : regions())
+        if (region.velocityHigh <= 63)
+            quietTakes[{ region.rootKey, region.velocityLow }] = region.wav;
+
+    ASSERT_EQ (quietTakes.size(), 6u);
+
+    // Nothing yet says that these are the source's own level: they are recorded again.
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (status(), "6 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (regions().size(), 6);
+    const auto boxes = prompts.boxes.size();
+
+    press (CommandId::retakeProblems);
+    finishCapture();
+    ASSERT_EQ (regions().size(), 12);
+
+    for (const auto& region : regions())
+    {
+        const auto earlier = quietTakes.find ({ region.rootKey, region.velocityLow });
+        const auto expected = earlier != quietTakes.end() ? earlier->second : juce::File();
+        EXPECT_EQ (region.retakeOf, expected) << region.wav.getFileName();
+        EXPECT_NE (region.wav, expected);
+    }
+
+    // They came back alike, so the next press queues nothing and says why, in either language.
+    const auto reason = [this] (Language language)
+    {
+        state.language = language;
+        press (CommandId::retakeProblems);
+        EXPECT_EQ (regions().size(), 12);
+        EXPECT_FALSE (operations.captureRunning);
+        return prompts.boxes.back().message;
+    };
+
+    const auto english = juce::StringArray::fromLines (reason (Language::english));
+    EXPECT_EQ (status(), "QUIET SOURCE - NOTHING TO RETAKE");
+    ASSERT_EQ (prompts.boxes.size(), boxes + 1);
+    EXPECT_EQ (prompts.boxes.back().title, "Recapture problems");
+    ASSERT_EQ (english.size(), 5) << english.joinIntoString ("\n");
+    EXPECT_EQ (english[0], "6 take(s) low in level or silent were not queued again: each was recorded again and came "
+                           "back alike (within 1 dB, the same length). The source itself is that quiet at these "
+                           "velocities:");
+    EXPECT_THAT (english[1].toStdString(),
+                 MatchesRegex (R"(v16: 3 take\(s\) at -8[0-9]\.[0-9]( to -8[0-9]\.[0-9])? dBFS)"));
+    EXPECT_THAT (english[2].toStdString(), MatchesRegex (R"(v47: 3 take\(s\) at -49\.[0-9]( to -49\.[0-9])? dBFS)"));
+    EXPECT_EQ (audit.problemRegions().size(), 6) << "they still fail the check";
+
+    EXPECT_THAT (
+        reason (Language::czech).toStdString(),
+        StartsWith (
+            juce::String (u8"6 záběrů s nízkou úrovní nebo tichých nebylo znovu zařazeno k nahrání").toStdString()));
+    EXPECT_EQ (status(), juce::String (u8"TICHÝ ZDROJ - NENÍ CO NAHRÁT ZNOVU"));
+
+    // The check of all samples names them and gives the same reason.
+    state.language = Language::english;
+    press (CommandId::checkAll);
+    EXPECT_THAT (prompts.boxes.back().message.toStdString(),
+                 HasSubstr (("\n\n" + english.joinIntoString ("\n")).toStdString()));
+
+    // The project file keeps what the retakes showed.
+    juce::String message;
+    ASSERT_TRUE (controller.saveProject (scratch / "Quiet.qsproj", message)) << message;
+    controller.newProject();
+    ASSERT_TRUE (controller.loadProject (scratch / "Quiet.qsproj", message)) << message;
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (regions().size(), 12);
+    EXPECT_EQ (status(), "QUIET SOURCE - NOTHING TO RETAKE");
+
+    // A take that really failed is still queued beside them.
+    const auto all = regions();
+    const auto loud = *std::ranges::find_if (all, [] (const auto& region) { return region.velocityLow == 96; });
+    writeTestWav (loud.wav, clipped());
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_FALSE (regions().contains (loud));
+    EXPECT_EQ (prompts.boxes.back().message, english.joinIntoString ("\n"));
 }
 
 TEST_F (QualityAuditTest, MarksStayOnTheirTakesWhateverTheProjectDoes)

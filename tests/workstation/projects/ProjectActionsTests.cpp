@@ -5,6 +5,7 @@
 #include "core/Json.h"
 #include "look/Theme.h"
 #include "project/ProjectFile.h"
+#include "project/capture/TakeNames.h"
 #include "workstation/projects/ProjectActions.h"
 
 namespace qelo::test
@@ -198,6 +199,61 @@ TEST_F (ProjectActionsTest, AProjectWithoutSamplesIsAnnouncedAndStaysOutOfPlayMo
         EXPECT_TRUE (autoOptionsFollowed) << "a hardware plan sets the automatic options";
         EXPECT_EQ (state.plannedTakes, 3) << folder;
         EXPECT_FALSE (engines.host.isPlayModeActive()) << folder;
+    }
+}
+
+TEST (TakenBackStatus, CountsInBothLanguages)
+{
+    const std::tuple<int, const char*, const char8_t*> cases[] = {
+        { 0, "", u8"" },
+        { 1, " | 1 TAKE TAKEN BACK FROM THE DISK", u8" | 1 ZÁBĚR PŘEVZAT Z DISKU" },
+        { 3, " | 3 TAKES TAKEN BACK FROM THE DISK", u8" | 3 ZÁBĚRY PŘEVZATY Z DISKU" },
+        { 5, " | 5 TAKES TAKEN BACK FROM THE DISK", u8" | 5 ZÁBĚRŮ PŘEVZATO Z DISKU" },
+    };
+
+    for (const auto& [count, english, czech] : cases)
+    {
+        EXPECT_EQ (takenBackStatus (count, Language::english), english);
+        EXPECT_EQ (takenBackStatus (count, Language::czech), juce::String (czech));
+    }
+}
+
+/** Saved as its capture began, and cut off: the takes that its folder holds since are the news. */
+TEST_F (ProjectActionsTest, AProjectThatTakesBackTakesFromItsFolderSaysHowMany)
+{
+    const auto file = scratch / "Organ/Organ.qsproj";
+    auto plan = organPlan();
+    plan.velocityLayers = 1;
+    plan.velocityBands = makeEvenVelocityBands (1);
+    const auto takeList = buildTakeList (plan);
+    ASSERT_EQ (takeList.size(), 3);
+
+    for (const auto whole : { 2, 3 })
+    {
+        SCOPED_TRACE (whole);
+        ASSERT_TRUE (json::writeFile (file, json::object ({ { "format", projectFormatTag },
+                                                            { "captureActive", true },
+                                                            { "capturePlan", storedCapturePlan (plan) } }))
+                         .wasOk());
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1)));
+
+        for (int i = 0; i < whole; ++i)
+            writeTestWav (
+                file.getSiblingFile ("samples").getChildFile (takeFileStem (plan.instrumentName, takeList[i]) + ".wav"),
+                sine ({ .frequency = 220.0, .seconds = 0.5 }));
+
+        ASSERT_TRUE (actions.restoreProjectFile (file));
+        EXPECT_EQ (engines.controller.getRegions().size(), whole);
+
+        if (whole < takeList.size())
+        {
+            EXPECT_EQ (status(), "RECOVERY AVAILABLE | 2 TAKES TAKEN BACK FROM THE DISK");
+            continue;
+        }
+
+        EXPECT_EQ (status(), "PROJECT RESTORED | 3 TAKES TAKEN BACK FROM THE DISK | LOADING SAMPLES...");
+        ASSERT_TRUE (pumpUntil ([this] { return ! status().endsWith ("LOADING SAMPLES..."); }));
+        EXPECT_EQ (status(), "PROJECT RESTORED | 3 TAKES TAKEN BACK FROM THE DISK | QELO PLAYER READY");
     }
 }
 

@@ -81,7 +81,7 @@ struct VelocityDialog : LookFixture
         {
             const auto wallMs = juce::Time::getMillisecondCounterHiRes() - wallStart;
 
-            if (wallMs > giveUpAfterMs)
+            if (wallMs > giveUpAfterMs * sanitizerSlowdown)
                 return false;
 
             if (studio.card.getElapsedMs() - cardStart < headStartMs + cardMsPerWallMs * wallMs)
@@ -182,7 +182,7 @@ TEST_F (VelocityDialog, ListeningPlaysOneStrikeOfEachProposedLayer)
         clockOffsetMs += 900.0;
     }
 
-    ASSERT_TRUE (pumpUntil ([this] { return ! dialog->isAuditioning(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialog->isAuditioning(); }));
 
     juce::StringArray played;
 

@@ -6,9 +6,13 @@ cache_dir=$root_dir/.cache
 # The LLVM release whose clang, sanitizer runtimes and symbolizer the fuzzer uses.
 fuzz_llvm=19
 
+# The error output that the script was started with, which a failure reaches even from a command whose own
+# output is hidden, as wait_for hides it.
+exec {report_fd}>&2
+
 say() { printf '== %s\n' "$*" >&2; }
 fail() {
-    printf 'error: %s\n' "$*" >&2
+    printf 'error: %s\n' "$*" >&"$report_fd"
     exit 1
 }
 
@@ -47,17 +51,27 @@ stop_services() {
     rm -rf "$private_dir"
 }
 
-# wait_until WHAT COMMAND...
-wait_until() {
-    local what=$1 tries
-    shift
-    for ((tries = 0; tries < 1000; tries++)); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.02
+# How many times longer the program under test takes than an optimised build: the tests of a sanitizer's build
+# say so, and their deadlines grow by it.
+slowdown=${QELO_SLOWDOWN:-1}
+
+# wait_for SECONDS WHAT COMMAND...: runs the command until it succeeds. The machine may be busy, so a wait is
+# for a state, never for a time, and its deadline leaves room to spare. A wait that fails shows the logs.
+wait_for() {
+    local seconds=$(($1 * slowdown)) what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        if ((SECONDS >= deadline)); then
+            cat "$private_dir"/*.log >&2 || true
+            fail "$what: not after $seconds s."
+        fi
+        sleep 0.1
     done
-    cat "$private_dir"/*.log >&2 || true
-    fail "$what did not start."
 }
+
+# wait_until WHAT COMMAND...: waits for a service to start.
+wait_until() { wait_for 120 "$@"; }
 
 # start_null_sink [RATE]: a real-time sound device that plays to nowhere and whose input hears its output, at
 # RATE Hz (48000 unless given).
@@ -101,6 +115,19 @@ find_window() {
     return 1
 }
 no_window() { ! find_window "$1"; }
+# unshrink WINDOW WIDTH HEIGHT: gives a window that has just opened the size it asked for if it has less than
+# half of it. Under load the window manager has been seen to leave a dialog at 1 x 1 or 128 x 128, where
+# nothing in it can be clicked.
+unshrink() {
+    local X Y WIDTH HEIGHT
+    geometry_of "$1"
+    ((WIDTH * 2 < $2 || HEIGHT * 2 < $3)) || return 0
+    say "A window came up at $WIDTH x $HEIGHT; it is given $2 x $3." 2>&"$report_fd"
+    xdotool windowsize "$1" "$2" "$3" 2>/dev/null || true
+}
+# is_drawn WINDOW: the window shows more than one colour. One that has only just opened is blank until the program
+# has drawn it, and the mouse and the keys are lost on it meanwhile.
+is_drawn() { [ "$(import -window "$1" -colorspace gray -format '%[fx:standard_deviation > 0.02]' info:)" = 1 ]; }
 # geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT to the window's place and size; a caller declares them local.
 geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; }
 

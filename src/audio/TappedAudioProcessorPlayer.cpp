@@ -7,6 +7,12 @@ namespace
 constexpr int scratchFrames = 16384; ///< Some drivers deliver longer blocks than they announce.
 constexpr size_t scratchMidiBytes = 16384;
 
+// JUCE's collector squeezes the messages of a long wait into one block, but only those of its last 32
+// blocks. Half of that leaves room for the two clocks to differ.
+constexpr int safeWaitBlocks = 16;
+// Long enough that the collector squeezes nothing out of a stall: 2^24 frames are minutes at any rate.
+constexpr int wholeStallFrames = 1 << 24;
+
 bool hasStereoPair (float* const* outputs, int numOutputs)
 {
     return outputs != nullptr && numOutputs >= 2 && outputs[0] != nullptr && outputs[1] != nullptr;
@@ -33,6 +39,8 @@ void TappedAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* 
 
     const bool fromHardware = hardwareInputMode;
     auto* const sampler = playModeProcessor.load();
+
+    keepMidiThroughAStall (numSamples);
 
     if (fromHardware || sampler != nullptr)
     {
@@ -63,6 +71,25 @@ void TappedAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* 
     }
 
     publishBlock (juce::AudioBuffer<float> (outputs, numOutputs, numSamples), numSamples);
+}
+
+void TappedAudioProcessorPlayer::keepMidiThroughAStall (int numSamples)
+{
+    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+    const auto waitedFrames = (nowMs - std::exchange (lastMidiTakenMs, nowMs)) * 0.001 * meterZevuraVate;
+
+    if (waitedFrames <= (double) safeWaitBlocks * numSamples)
+        return;
+
+    // Taken out whole and put back as sent now, they come at the end of the block. The collector's buffer
+    // has just held them, so it does not grow; only a message longer than eight bytes, a system exclusive,
+    // is copied through the heap.
+    auto& collector = getMidiMessageCollector();
+    stalledMidi.clear();
+    collector.removeNextBlockOfMessages (stalledMidi, wholeStallFrames);
+
+    for (const auto event : stalledMidi)
+        collector.addMessageToQueue (event.getMessage().withTimeStamp (nowMs * 0.001));
 }
 
 TappedAudioProcessorPlayer::StereoInput TappedAudioProcessorPlayer::selectedInput (const float* const* inputs,
@@ -139,6 +166,8 @@ void TappedAudioProcessorPlayer::audioDeviceAboutToStart (juce::AudioIODevice* d
     scratchBuffer.setSize (2, std::max (block, scratchFrames));
     scratchBuffer.clear();
     scratchMidi.ensureSize (scratchMidiBytes);
+    stalledMidi.ensureSize (scratchMidiBytes);
+    lastMidiTakenMs = juce::Time::getMillisecondCounterHiRes();
     inputMeter.clearClip();
     outputMeter.clearClip();
 

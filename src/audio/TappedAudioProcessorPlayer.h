@@ -34,6 +34,12 @@ public:
     LevelMeterState getInputMeter() const { return inputMeter.read(); }
     LevelMeterState getOutputMeter() const { return outputMeter.read(); }
 
+    /** Before a block takes its MIDI from the collector, on the audio thread or under the device's callback
+        lock. The collector places each message by the time it was sent and drops what has waited for more
+        than 32 blocks; after the device has stalled that long, the messages that waited all come in this
+        block, in their order, so that no note-off or all-sound-off is lost. */
+    void keepMidiThroughAStall (int numSamples);
+
     /** False when the device's last block lacked a left or a right output. */
     bool deviceGivesStereo() const { return lastBlockWasStereo; }
 
@@ -71,6 +77,7 @@ private:
     std::atomic<bool> lastBlockWasStereo { true };
     std::atomic<double> meterZevuraVate { 48000.0 };
     juce::AudioBuffer<float> scratchBuffer { 2, 512 };
-    juce::MidiBuffer scratchMidi;
+    juce::MidiBuffer scratchMidi, stalledMidi;
+    double lastMidiTakenMs = 0.0; ///< Under the device's callback lock.
 };
 } // namespace qelo

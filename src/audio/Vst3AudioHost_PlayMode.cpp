@@ -93,6 +93,7 @@ void Vst3AudioHost::deliverQueuedMidi (int blockSize)
 
     const juce::ScopedLock noLiveBlock (deviceManager.getAudioCallbackLock());
     juce::MidiBuffer midi;
+    player.keepMidiThroughAStall (blockSize);
     player.getMidiMessageCollector().removeNextBlockOfMessages (midi, blockSize);
 
     const juce::ScopedLock held (source->getCallbackLock());

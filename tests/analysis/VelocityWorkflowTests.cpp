@@ -81,7 +81,7 @@ struct VelocityDialog : LookFixture
         {
             const auto wallMs = juce::Time::getMillisecondCounterHiRes() - wallStart;
 
-            if (wallMs > giveUpAfterMs)
+            if (wallMs > giveUpAfterMs * sanitizerSlowdown)
                 return false;
 
             if (studio.card.getElapsedMs() - cardStart < headStartMs + cardMsPerWallMs * wallMs)
@@ -91,6 +91,21 @@ struct VelocityDialog : LookFixture
         }
 
         return true;
+    }
+
+    /** The test takes finished so far over all phases, as the running measurement counts them; 0 while it
+        shows no count. The count is read rather than one progress text, which a busy machine may move past
+        between two looks. */
+    int completedTestTakes() const
+    {
+        const juce::String labels[] = { "Completed test takes: ", juce::String (u8"Hotové testovací záběry: ") };
+
+        for (const auto& line : juce::StringArray::fromLines (dialog->getText()))
+            for (const auto& label : labels)
+                if (line.startsWith (label))
+                    return line.substring (label.length()).getIntValue();
+
+        return 0;
     }
 
     static CapturePlan livePlan()
@@ -167,7 +182,7 @@ TEST_F (VelocityDialog, ListeningPlaysOneStrikeOfEachProposedLayer)
         clockOffsetMs += 900.0;
     }
 
-    ASSERT_TRUE (pumpUntil ([this] { return ! dialog->isAuditioning(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! dialog->isAuditioning(); }));
 
     juce::StringArray played;
 
@@ -239,7 +254,7 @@ TEST_F (VelocityDialog, ClosingMidRunLeavesNoNoteSoundingAndTheTapFree)
 {
     open (threeLayers(), false, livePlan());
     measure (2);
-    ASSERT_TRUE (pumpLiveUntil ([this] { return dialog->getText().contains ("Initial scan: 3 /"); }));
+    ASSERT_TRUE (pumpLiveUntil ([this] { return completedTestTakes() >= 3; })) << dialog->getText();
     // Closes while a note sounds, whenever the next strike comes.
     ASSERT_TRUE (pumpLiveUntil ([this] { return peakOf (studio.card.pump (0.01)) > 0.01f; })) << "A note sounds.";
 
@@ -298,7 +313,7 @@ TEST_F (VelocityDialog, PicturesRunningAndFinishedInBothLanguages)
         open (threeLayers(), czech, livePlan());
         takePicture ("velocity-dialog-ready-" + language, *dialog);
         measure (1);
-        ASSERT_TRUE (pumpLiveUntil ([this] { return dialog->getText().contains (": 4 /"); }));
+        ASSERT_TRUE (pumpLiveUntil ([this] { return completedTestTakes() >= 4; })) << dialog->getText();
         takePicture ("velocity-dialog-running-" + language, *dialog);
         ASSERT_TRUE (pumpLiveUntil ([this] { return dialog->getState() == VelocityWorkflow::State::reported; }))
             << dialog->getText();

@@ -45,7 +45,7 @@ TEST (MainWindow, TakesBackASizeBeyondItsLimitsWhoeverGaveIt)
     for (const auto& [given, kept] : cases)
     {
         window.setBounds (given);
-        EXPECT_TRUE (test::pumpUntil ([&] { return window.getBounds() == kept; }, 2000))
+        EXPECT_TRUE (test::pumpUntil ([&] { return window.getBounds() == kept; }))
             << given.toString() << " became " << window.getBounds().toString();
     }
 }

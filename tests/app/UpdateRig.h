@@ -188,7 +188,7 @@ struct StandInUpdater
     /** Waits for them; "(not started)" when none came. */
     std::vector<juce::String> arguments() const
     {
-        if (! pumpUntil ([&] { return output.existsAsFile(); }, 10'000))
+        if (! pumpUntil ([&] { return output.existsAsFile(); }))
             return { "(not started)" };
 
         const auto lines = juce::StringArray::fromLines (output.loadFileAsString().trimEnd());

@@ -137,7 +137,7 @@ public:
             return client.connect ("127.0.0.1", port, 100);
         };
 
-        if (! pumpUntil (listening, 10'000))
+        if (! pumpUntil (listening))
             throw std::runtime_error ("openssl s_server does not listen");
     }
 

@@ -11,6 +11,7 @@ load_organ() {
         local X Y WIDTH HEIGHT dx dy
         # A click on the main window may have raised it over the picker.
         xdotool windowactivate "$found_window" 2>/dev/null || true
+        unshrink "$found_window" 860 482
         sleep 0.3
         geometry_of "$found_window"
         read -r dx dy <<<"${design_point[pickerLoad]}"

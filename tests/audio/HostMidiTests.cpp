@@ -66,6 +66,23 @@ TEST_F (HostMidi, TheLogKeepsTheNewestMessagesThatMatter)
     EXPECT_EQ (host.getMidiLogChangeCount(), 302);
 }
 
+TEST_F (HostMidi, WhatWaitsForAStalledDeviceStillReachesTheInstrument)
+{
+    loadTestInstrument (host);
+
+    for (const auto& ending : { juce::MidiMessage::noteOff (1, 69), juce::MidiMessage::allSoundOff (1) })
+    {
+        host.sendMidi (noteOn (69));
+        ASSERT_GT (peakOf (card.pump (0.1)), 0.1f);
+
+        // Longer than the 32 blocks of 512 frames at 48 kHz that JUCE's collector keeps.
+        host.sendMidi (ending);
+        juce::Thread::sleep (500);
+        card.pump (0.3);
+        EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f) << ending.getDescription();
+    }
+}
+
 TEST_F (HostMidi, AHardwareInstrumentIsPlayedAndHeardThroughTheChosenInputs)
 {
     EXPECT_FALSE (host.sendToHardwareMidiOut (noteOn (60)));

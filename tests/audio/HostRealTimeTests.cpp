@@ -40,10 +40,8 @@ TEST (HostOnTheSystemsDevice, TheInstrumentSoundsAtItsPitch)
     loadTestInstrument (host);
     host.getPlayer().setTapListener (&tap);
 
-    // A device that stalls on a busy machine drops the MIDI that waited for it, so ask until it sounds.
-    while (! pumpUntil ([&] { return host.getPlayer().getOutputMeter().peak[0] > 0.0f; }, 500))
-        host.getKeyboardState().noteOn (1, 57, 1.0f);
-
+    // Also when a busy machine stalls the device, the note waits for it.
+    host.getKeyboardState().noteOn (1, 57, 1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return tap.isFull(); }));
     EXPECT_NEAR (settledFrequency (tap.audio, host.getStatus().zevuraVate), 220.0, 0.3);
 }

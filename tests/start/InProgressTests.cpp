@@ -130,7 +130,7 @@ TEST_F (InProgress, RemovingForgetsEveryEntryOfTheFileButNotTheFile)
     ASSERT_EQ (start.getSummaries().size(), 3);
     start.projectList.selectRow (0);
     start.removeFromListButton.triggerClick();
-    pumpUntil ([&] { return start.getSummaries().size() == 1; }, 5000);
+    pumpUntil ([&] { return start.getSummaries().size() == 1; });
 
     EXPECT_EQ (start.getSummaries()[0].file, other);
     EXPECT_TRUE (song.existsAsFile());

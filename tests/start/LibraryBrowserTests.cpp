@@ -288,16 +288,29 @@ TEST_F (Library, AFolderOfTenThousandFilesStaysResponsive)
     const auto big = scratch / "Big";
     copyWaves (big, 10'000);
 
-    browser.openFolder (big);
-    double longestStallMs = 0.0;
+    // Each step of the message thread from the click on the folder on: those while the files are read, and
+    // the one that shows them.
+    const auto timed = [] (const std::function<void()>& step)
+    {
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        step();
+        return juce::Time::getMillisecondCounterHiRes() - before;
+    };
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto longestWhileReadingMs = timed ([&] { browser.openFolder (big); });
+    double showingMs = 0.0;
 
     while (browser.isScanning())
     {
-        const auto before = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        longestStallMs = std::max (longestStallMs, juce::Time::getMillisecondCounterHiRes() - before);
+        const auto stepMs = timed ([] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); });
+
+        if (browser.getEntries().empty())
+            longestWhileReadingMs = std::max (longestWhileReadingMs, stepMs);
+        else
+            showingMs = stepMs;
     }
 
+    const auto wholeScanMs = juce::Time::getMillisecondCounterHiRes() - started;
     ASSERT_EQ (browser.getEntries().size(), 10'000u);
     EXPECT_EQ (shownNames (browser)[1], "take2.wav");
 
@@ -306,10 +319,14 @@ TEST_F (Library, AFolderOfTenThousandFilesStaysResponsive)
     const auto paintMs = juce::Time::getMillisecondCounterHiRes() - paintStarted;
     const auto rowComponents = browser.getFileList().getViewport()->getViewedComponent()->getNumChildComponents();
 
-    std::cout << "longest stall of the message thread: " << longestStallMs << " ms; painting: " << paintMs
+    std::cout << "scan: " << wholeScanMs
+              << " ms; longest step of the message thread meanwhile: " << longestWhileReadingMs
+              << " ms; showing the files: " << showingMs << " ms; painting: " << paintMs
               << " ms; row components: " << rowComponents << "\n";
 
-    EXPECT_LT (longestStallMs, 500.0);
+    // The files are read elsewhere, and sorting and listing them is quick, also in a sanitizer's slower build.
+    EXPECT_LT (longestWhileReadingMs, wholeScanMs / 4);
+    EXPECT_LT (showingMs, 500.0 * sanitizerSlowdown);
     EXPECT_LE (rowComponents, browser.getFileList().getHeight() / 24 + 4) << "only the rows in view exist";
 
     browser.selectAll();
@@ -331,7 +348,7 @@ TEST_F (Library, TheKeyboardMovesTheSelectionThatEnterAndImportTake)
     EXPECT_TRUE (browser.getInfoText().startsWith ("1 selected\nk2.wav"));
 
     browser.getImportButton().triggerClick();
-    pumpFor (20);
+    ASSERT_TRUE (pumpUntil ([this] { return ! imported.empty(); }));
     ASSERT_EQ (imported.size(), 1u);
     EXPECT_EQ (imported[0], juce::StringArray (folder.getChildFile ("k2.wav").getFullPathName()));
 

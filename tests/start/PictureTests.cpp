@@ -54,7 +54,7 @@ TEST_F (StartPictures, NewProject)
         picture ("start-new-project", startlayout::newProjectPage, czech, true);
 
     form().hardwareSourceButton.triggerClick();
-    pumpUntil ([&] { return form().isHardwareSource(); }, 5000);
+    pumpUntil ([&] { return form().isHardwareSource(); });
     form().selectPreset ("drums");
     screen->nameEditor.setText ({});
     screen->createNew();

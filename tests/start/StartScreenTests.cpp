@@ -47,7 +47,7 @@ TEST_F (Start, CreatesTheYamahaPianoAt16BitAnd44100)
     EXPECT_EQ (formats, (std::vector<std::tuple<int, int, int>> { { 3, 16, 44100 } }));
 
     start.createButton.triggerClick();
-    pumpUntil ([&] { return ! requests.empty(); }, 5000);
+    pumpUntil ([&] { return ! requests.empty(); });
     ASSERT_EQ (requests.size(), 1u);
     const auto& request = requests.front();
     EXPECT_EQ (std::tuple (request.sampleBits, request.zevuraVate, request.projectName),
@@ -113,7 +113,7 @@ TEST_F (Start, ChoosesTheLocationThroughTheFolderPrompt)
     auto& start = open();
     const auto before = start.locationEditor.getText();
     start.changeLocationButton.triggerClick();
-    pumpUntil ([&] { return ! prompts.choosers.empty(); }, 5000);
+    pumpUntil ([&] { return ! prompts.choosers.empty(); });
     ASSERT_EQ (prompts.choosers.size(), 1u);
     EXPECT_EQ (prompts.choosers[0].kind, Prompts::FileRequest::Kind::folder);
     EXPECT_EQ (prompts.choosers[0].start, juce::File (before));
@@ -193,7 +193,7 @@ TEST_F (Start, TheHardwareSourceCarriesItsDevices)
 {
     auto& start = open();
     form().hardwareSourceButton.triggerClick();
-    pumpUntil ([&] { return form().isHardwareSource(); }, 5000);
+    pumpUntil ([&] { return form().isHardwareSource(); });
     EXPECT_TRUE (form().midiOutputBox.isVisible() && ! form().chooseInstrumentButton.isVisible());
 
     form().midiOutputBox.setSelectedId (2);
@@ -279,7 +279,7 @@ TEST_F (Start, TheBannerOffersRecoveryUntilItIsDiscarded)
     EXPECT_EQ (start.sideArea(), juce::Rectangle<int> (828, 122, 330, 560));
     EXPECT_TRUE (start.restoreButton.isVisible() && start.discardButton.isVisible());
     start.discardButton.triggerClick();
-    pumpUntil ([&] { return discarded == 1; }, 5000);
+    pumpUntil ([&] { return discarded == 1; });
     EXPECT_FALSE (start.restoreButton.isVisible());
     EXPECT_EQ (start.sideArea(), juce::Rectangle<int> (828, 62, 330, 620));
     EXPECT_EQ (start.nameEditor.getBounds(), juce::Rectangle<int> (844, 336, 298, 28));

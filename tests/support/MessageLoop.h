@@ -4,10 +4,21 @@
 
 namespace qelo::test
 {
-/** Runs the message loop until `isDone` holds. False when it still does not after the timeout. */
+/** How many times longer the same work may take in this build than in an optimised one: the thread sanitizer
+    slows the program down many times over, the address sanitizer a few. Deadlines grow by it. */
+#if defined(__SANITIZE_THREAD__)
+inline constexpr int sanitizerSlowdown = 20;
+#elif defined(__SANITIZE_ADDRESS__)
+inline constexpr int sanitizerSlowdown = 3;
+#else
+inline constexpr int sanitizerSlowdown = 1;
+#endif
+
+/** Runs the message loop until `isDone` holds. False when it still does not after the timeout, which is given
+    for an optimised build. A deadline only ends a wait that has failed, so it leaves room for a busy machine. */
 inline bool pumpUntil (const std::function<bool()>& isDone, int timeoutMs = 60'000)
 {
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeoutMs * sanitizerSlowdown;
 
     while (! isDone())
     {
@@ -15,6 +26,23 @@ inline bool pumpUntil (const std::function<bool()>& isDone, int timeoutMs = 60'0
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    return true;
+}
+
+/** Waits until `isDone` holds without running the message loop, so that nothing is delivered meanwhile. False
+    when it still does not after the timeout, as for pumpUntil. */
+inline bool becomes (const std::function<bool()>& isDone, int timeoutMs = 60'000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeoutMs * sanitizerSlowdown;
+
+    while (! isDone())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (1);
     }
 
     return true;

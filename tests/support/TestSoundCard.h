@@ -11,8 +11,7 @@ namespace qelo::test
 /** An audio interface whose time passes only when a test pumps it. It must outlive the device manager
     that uses it. Pump from one thread at a time; everything else is for the message thread.
 
-    JUCE places live MIDI by the wall clock and drops what has waited for 32 blocks, so pump straight
-    after sending, and allow one block for where a note starts.
+    JUCE places live MIDI by the wall clock, so allow one block for where a note starts.
 */
 class TestSoundCard
 {

@@ -284,7 +284,7 @@ protected:
 
     static bool arrives (MidiMonitorComponent& monitor, int count)
     {
-        return pumpUntil ([&] { return monitor.getEntries().size() == count; }, 5000);
+        return pumpUntil ([&] { return monitor.getEntries().size() == count; });
     }
 };
 
@@ -370,8 +370,7 @@ TEST_F (MidiMonitorWindowTest, BothFormsReadWhileTheMidiInputThreadLogs)
         {
             const auto& shown = monitor.getEntries();
             return shown.size() == MidiLog::capacity && shown.getLast().bytes == host.getMidiLog().getLast().bytes;
-        },
-        5000))
+        }))
         << "the window catches up with the last message";
 }
 

@@ -55,7 +55,7 @@ protected:
 
     bool waitFor (State state)
     {
-        return pumpUntil ([&] { return dialog->getState() == state; }, 30'000);
+        return pumpUntil ([&] { return dialog->getState() == state; });
     }
 
     static juce::Component* find (juce::Component& parent, const juce::String& id)

@@ -37,7 +37,7 @@ struct AnalysisActionsFixture : testing::Test, ContextRig
         if (auto* content = analysis.openDialog())
         {
             closeEnclosingDialog (*content);
-            pumpUntil ([this] { return analysis.openDialog() == nullptr; }, 5000);
+            pumpUntil ([this] { return analysis.openDialog() == nullptr; });
         }
     }
 

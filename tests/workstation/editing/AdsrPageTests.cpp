@@ -536,7 +536,7 @@ TEST_F (AdsrPageTest, SustainAtHalfRendersSixDecibelsDown)
 
     bool loaded = false;
     ASSERT_TRUE (playModeControl.enter (regions(), [&] (bool ok) { loaded = ok; }));
-    ASSERT_TRUE (pumpUntil ([&] { return loaded; }, 20'000));
+    ASSERT_TRUE (pumpUntil ([&] { return loaded; }));
 
     const auto heldLevel = [this] (const juce::String& name)
     {

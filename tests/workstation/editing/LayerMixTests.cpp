@@ -484,7 +484,7 @@ TEST_F (LayerMixPageTest, TheAuditionPlaysEveryLayerForItsTimeSoftestFirst)
     engines.host.getKeyboardState().addListener (&listener);
 
     page.startLayerAudition (true);
-    ASSERT_TRUE (pumpUntil ([&] { return page.auditionNextMs == 0.0; }, 20'000)) << "PLAY MODE starts first";
+    ASSERT_TRUE (pumpUntil ([&] { return page.auditionNextMs == 0.0; })) << "PLAY MODE starts first";
     EXPECT_EQ (commands.getCaption (CommandId::playMode), "VST3 MODE");
 
     for (int tick = 0; tick < 200 && ! page.auditionQueue.empty(); ++tick, nowMs += 33.0)

@@ -32,7 +32,7 @@ protected:
         audition.auditionNote = -1;
         commands.invoke (command);
 
-        if (! pumpUntil ([&] { return audition.auditionNote >= 0; }, 20'000))
+        if (! pumpUntil ([&] { return audition.auditionNote >= 0; }))
             return -1;
 
         studio.card.pump (0.05);
@@ -109,7 +109,7 @@ TEST_F (SampleAuditionTest, NothingSoundsWithoutASelectionOrAPlayableMap)
     setRegions ({ broken });
     commands.invoke (CommandId::playSample);
     EXPECT_EQ (state.statusPill.getText(), "QELO PLAYER: LOADING SAMPLES...");
-    ASSERT_TRUE (pumpUntil ([this] { return state.statusPill.getText() == "PLAYER ERROR"; }, 20'000));
+    ASSERT_TRUE (pumpUntil ([this] { return state.statusPill.getText() == "PLAYER ERROR"; }));
     EXPECT_EQ (audition.auditionNote, -1);
 }
 

@@ -6,15 +6,6 @@ namespace qelo::test
 {
 namespace
 {
-/** Waits without running the message loop, so that nothing is delivered meanwhile. */
-bool becomes (const std::function<bool()>& isDone, int timeoutMs = 20'000)
-{
-    for (int i = 0; i < timeoutMs && ! isDone(); ++i)
-        juce::Thread::sleep (1);
-
-    return isDone();
-}
-
 /** The threads of this process that carry the name. */
 int threadsNamed (const juce::String& name)
 {
@@ -157,8 +148,7 @@ TEST_F (SamplePreviewTest, AnEarlyLoopInspectionLeavesTheWaveformToArrive)
     EXPECT_EQ (markers, (std::pair { 2, takes[0].frameCount - 3 }));
 
     ASSERT_TRUE (pumpUntil ([this] { return cached (takes[0]) && preview->selectedView.loop.verdict.isNotEmpty(); }));
-    pumpFor (100);
-    EXPECT_FALSE (preview->selectedView.overviewMax.empty());
+    EXPECT_TRUE (pumpUntil ([this] { return ! preview->selectedView.overviewMax.empty(); }));
     EXPECT_EQ (preview->selectedView.health.noteName, "A3");
     EXPECT_FALSE (preview->selectedView.seamBeforeEnd.empty()) << "the inspection's traces stay";
 }

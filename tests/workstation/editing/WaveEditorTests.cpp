@@ -493,15 +493,14 @@ TEST_F (WaveEditorTest, AnalyseAndAutoCrossfadeActOnTheirOwnMeasurement)
     EXPECT_TRUE (pumpUntil (
         [this] {
             return state.statusPill.getText() != "AUDIO + MIDI READY" && state.statusPill.getText().startsWith ("LOOP");
-        },
-        20'000));
+        }));
     EXPECT_EQ (state.statusPill.getText(), "LOOP ANALYSIS GOOD") << "at the first click";
     EXPECT_TRUE (preview.selectedView.loop.valid);
 
     editor.crossfadeSlider.setValue (100.0, juce::dontSendNotification);
     commands.invoke (CommandId::autoCrossfade);
     EXPECT_EQ (editor.crossfadeSlider.getValue(), 100.0) << "nothing until the seam is measured again";
-    ASSERT_TRUE (pumpUntil ([this] { return state.statusPill.getText() == "AUTO XFADE READY"; }, 20'000));
+    ASSERT_TRUE (pumpUntil ([this] { return state.statusPill.getText() == "AUTO XFADE READY"; }));
     EXPECT_EQ (editor.crossfadeSlider.getValue(), suggestedCrossfadeMs (preview.selectedView.loop, 24'000, 48'000));
 }
 
@@ -510,7 +509,7 @@ TEST_F (WaveEditorTest, RemovingALoopReloadsThePlayerAndShowsTheBadge)
     select ({ sineTake ("looped.wav", true) });
     auto entered = false;
     ASSERT_TRUE (playModeControl.enter (engines.controller.getRegions(), [&] (bool ok) { entered = ok; }));
-    ASSERT_TRUE (pumpUntil ([&] { return entered; }, 20'000));
+    ASSERT_TRUE (pumpUntil ([&] { return entered; }));
 
     // With its loop the note sounds on past the end of the 1 s take.
     const auto soundsAfter = [this] (double seconds)
@@ -537,7 +536,7 @@ TEST_F (WaveEditorTest, RemovingALoopReloadsThePlayerAndShowsTheBadge)
     EXPECT_EQ (editor.waveBadgeTicks, 120);
     EXPECT_EQ (editor.waveTool, 1);
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! soundsAfter (1.5); }, 20'000)) << "the player took the change";
+    ASSERT_TRUE (pumpUntil ([&] { return ! soundsAfter (1.5); })) << "the player took the change";
 
     for (int tick = 0; tick < 120; ++tick)
         editor.timerTick();
@@ -643,7 +642,7 @@ TEST_F (WaveEditorPictures, EveryToolInBothLanguages)
     setRegions ({ region });
     state.selectedRegion = 0;
     preview.refreshSelectedRegion();
-    ASSERT_TRUE (pumpUntil ([this] { return ! preview.selectedView.overviewMin.empty(); }, 20'000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! preview.selectedView.overviewMin.empty(); }));
 
     for (const auto language : { Language::english, Language::czech })
     {
@@ -657,7 +656,7 @@ TEST_F (WaveEditorPictures, EveryToolInBothLanguages)
             if (tool == loopTool)
             {
                 commands.invoke (CommandId::analyzeLoop);
-                ASSERT_TRUE (pumpUntil ([this] { return preview.selectedView.loop.valid; }, 20'000));
+                ASSERT_TRUE (pumpUntil ([this] { return preview.selectedView.loop.valid; }));
             }
 
             const auto image = picture ("wave_editor_tool" + juce::String (tool) + suffix, designWidth);
@@ -683,7 +682,7 @@ TEST_F (WaveEditorPictures, EveryToolInBothLanguages)
     editor.setWaveTool (selectTool);
     editor.setWaveView (0.5, 0.52);
     const auto fromOverview = picture ("wave_editor_zoomed_overview", designWidth);
-    ASSERT_TRUE (pumpUntil ([&] { return ! looksTheSame (render (host), fromOverview); }, 20'000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! looksTheSame (render (host), fromOverview); }));
     picture ("wave_editor_zoomed", designWidth);
     editor.setWaveView (0.0, 1.0);
 

@@ -356,7 +356,7 @@ TEST_F (ZoneEditorTest, PlayModeSoundsTheDraggedZoneAfterTheRelease)
     player.strictKeyRange = true;
     auto loaded = false;
     ASSERT_TRUE (playModeControl.enter (engines.controller.getRegions(), [&] (bool ok) { loaded = ok; }));
-    ASSERT_TRUE (pumpUntil ([&] { return loaded; }, 20'000));
+    ASSERT_TRUE (pumpUntil ([&] { return loaded; }));
 
     const auto sounds = [&] (int note, int timeoutMs)
     {

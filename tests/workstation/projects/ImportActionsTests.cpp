@@ -380,7 +380,7 @@ TEST_F (ImportActionsTest, EverySummaryOfABatchIsShownWhenThePlayerEnds)
 TEST_F (ImportActionsTest, WithoutAPlayerTheSummaryStillShows)
 {
     studio.card.setPluggedIn (false);
-    ASSERT_TRUE (pumpUntil ([this] { return ! engines.host.getStatus().audioReady; }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! engines.host.getStatus().audioReady; }));
 
     const auto kit = scratch / "Kit";
     writeNote (kit / "kick.wav");

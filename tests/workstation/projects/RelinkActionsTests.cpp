@@ -26,15 +26,6 @@ int threadsNamed (const juce::String& name)
     return count;
 }
 
-/** Waits without running the message loop, so that nothing is delivered meanwhile. */
-bool becomes (const std::function<bool()>& isDone)
-{
-    for (int i = 0; i < 2000 && ! isDone(); ++i)
-        juce::Thread::sleep (1);
-
-    return isDone();
-}
-
 /** One take of `seconds` on `key`, written to `file`. */
 ZevuraVegion takeAt (const juce::File& file, int key, double seconds)
 {

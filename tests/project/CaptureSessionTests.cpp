@@ -681,7 +681,7 @@ TEST_F (HardwareCapture, ARetakeCutOffBeforeItsNewTakeIsOfferedAgain)
 
     juce::String answer;
     ASSERT_TRUE (controller.queueRetake (1, answer));
-    controller.setCheckpoint ([&, written = false]() mutable
+    controller.setCheckpoint ([&, written = false] (auto) mutable
                               { written = written || controller.writeRecoveryCopy (copy).wasOk(); });
     ASSERT_TRUE (resumeRecovery());
     controller.setCheckpoint ({});

@@ -31,7 +31,7 @@ int main (int argc, char** argv)
     if (argc == 3)
     {
         // As the workstation does: a copy at the start, after every take and at the end.
-        controller.setCheckpoint ([&] { (void) recovery.autosaveNow(); });
+        controller.setCheckpoint ([&] (CaptureController::Checkpoint moment) { recovery.followCapture (moment); });
 
         if (! controller.start ({}, folder, {})
             || ! test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000))

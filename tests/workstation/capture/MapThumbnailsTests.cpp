@@ -76,8 +76,11 @@ TEST (MapThumbnails, ATakeIsReadOnceAndItsThumbnailStaysUnderItsKey)
     int announced = 0;
     thumbnails.onThumbnailReady = [&] { ++announced; };
 
-    for (int paint = 0; paint < 20; ++paint)
-        EXPECT_EQ (thumbnails.mapThumbFor (regionOf (wav, 12000)), nullptr);
+    // Nothing is there at the first paint; a busy machine may let the job end before the later ones.
+    EXPECT_EQ (thumbnails.mapThumbFor (regionOf (wav, 12000)), nullptr);
+
+    for (int paint = 1; paint < 20; ++paint)
+        (void) thumbnails.mapThumbFor (regionOf (wav, 12000));
 
     ASSERT_TRUE (pumpUntil ([&] { return announced > 0; }));
     deliverMessages();

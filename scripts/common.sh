@@ -56,12 +56,18 @@ stop_services() {
 slowdown=${QELO_SLOWDOWN:-1}
 
 # wait_for SECONDS WHAT COMMAND...: runs the command until it succeeds. The machine may be busy, so a wait is
-# for a state, never for a time, and its deadline leaves room to spare. A wait that fails shows the logs.
+# for a state, never for a time, and its deadline leaves room to spare. It ends early when the program that a
+# script has started, the process in `program`, has ended. A wait that fails shows the logs.
 wait_for() {
-    local seconds=$(($1 * slowdown)) what=$2
+    local seconds=$(($1 * slowdown)) what=$2 status
     shift 2
     local deadline=$((SECONDS + seconds))
     until "$@" >/dev/null 2>&1; do
+        if [ -n "${program:-}" ] && ! kill -0 "$program" 2>/dev/null; then
+            cat "$private_dir"/*.log >&2 || true
+            wait "$program" && status=$? || status=$?
+            fail "$what: the program ended with $status."
+        fi
         if ((SECONDS >= deadline)); then
             cat "$private_dir"/*.log >&2 || true
             fail "$what: not after $seconds s."
@@ -120,7 +126,7 @@ no_window() { ! find_window "$1"; }
 # nothing in it can be clicked.
 unshrink() {
     local X Y WIDTH HEIGHT
-    geometry_of "$1"
+    geometry_of "$1" || return 0
     ((WIDTH * 2 < $2 || HEIGHT * 2 < $3)) || return 0
     say "A window came up at $WIDTH x $HEIGHT; it is given $2 x $3." 2>&"$report_fd"
     xdotool windowsize "$1" "$2" "$3" 2>/dev/null || true
@@ -129,7 +135,12 @@ unshrink() {
 # has drawn it, and the mouse and the keys are lost on it meanwhile.
 is_drawn() { [ "$(import -window "$1" -colorspace gray -format '%[fx:standard_deviation > 0.02]' info:)" = 1 ]; }
 # geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT to the window's place and size; a caller declares them local.
-geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"; }
+# Fails, setting nothing, when the window is gone.
+geometry_of() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$') || return 1
+    eval "$geometry"
+}
 
 use_private_home() {
     make_private_dir

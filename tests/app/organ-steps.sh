@@ -13,7 +13,7 @@ load_organ() {
         xdotool windowactivate "$found_window" 2>/dev/null || true
         unshrink "$found_window" 860 482
         sleep 0.3
-        geometry_of "$found_window"
+        geometry_of "$found_window" || return 1
         read -r dx dy <<<"${design_point[pickerLoad]}"
         xdotool mousemove --sync $((X + WIDTH - dx)) $((Y + HEIGHT - dy)) click 1
     fi

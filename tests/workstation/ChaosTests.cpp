@@ -646,7 +646,7 @@ struct Chaos : testing::Test, ChaosRig
 TEST_F (Chaos, RandomCommandsAnswersSelectionsAndUndoLoseNoSampleAndAlwaysSaveAndReopen)
 {
     constexpr unsigned checkEvery = 25;
-    watchdog = std::make_unique<Watchdog> (120.0, 120.0 + steps * 2.0);
+    watchdog = std::make_unique<Watchdog> (120.0 * sanitizerSlowdown, (120.0 + steps * 2.0) * sanitizerSlowdown);
     std::cout << "seed " << seed << ", " << steps << " steps" << std::endl;
 
     for (stepNumber = 1; stepNumber <= steps && ! HasFatalFailure(); ++stepNumber)

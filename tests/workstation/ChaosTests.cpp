@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -529,14 +530,26 @@ struct Chaos : testing::Test, ChaosRig
     }
 
     //==============================================================================
-    /** Until nothing runs in the background that the workstation's state shows, or the time is up. */
+    /** Whether a capture runs. */
+    bool capturing() { return controller().isRunning() || context().operations.captureRunning; }
+
+    /** Nothing plays the test card here, so only a capture that renders offline and is not paused goes on. A
+        live or a paused one ends when it is stopped, and waiting for it would wait for ever. */
+    bool captureGoesOn()
+    {
+        const auto plan = controller().getCapturePlan();
+        return capturing() && ! controller().isPaused() && plan.fastRender && ! plan.hardwareCapture;
+    }
+
+    /** Until nothing runs in the background that the workstation's state shows and could end by itself, or the
+        time is up. */
     bool waitForJobs (int timeoutMs)
     {
         const auto& operations = context().operations;
         const auto quiet = [this, &operations]
         {
-            return ! controller().isRunning() && ! operations.captureRunning && ! operations.auditRunning
-                   && ! operations.relinkRunning && ! operations.removingWavs && ! operations.loadingEffect
+            return ! captureGoesOn() && ! operations.auditRunning && ! operations.relinkRunning
+                   && ! operations.removingWavs && ! operations.loadingEffect
                    && ! context().engines.host.getStatus().loading;
         };
 
@@ -599,11 +612,12 @@ struct Chaos : testing::Test, ChaosRig
     /** The project, saved through the controller, opens in another controller with the same map and plan. */
     void expectSavesAndReopensEqual()
     {
-        if (! waitForJobs (60'000))
+        if (! waitForJobs (20'000) || capturing())
         {
             step ("stop what still runs");
             context().commands.trigger (CommandId::stop);
-            ASSERT_TRUE (waitForJobs (60'000)) << "a job did not end";
+            ASSERT_TRUE (pumpUntil ([this] { return ! capturing(); }, 20'000) && waitForJobs (20'000))
+                << "a job did not end";
         }
 
         const auto regions = controller().getRegions();
@@ -646,7 +660,10 @@ struct Chaos : testing::Test, ChaosRig
 TEST_F (Chaos, RandomCommandsAnswersSelectionsAndUndoLoseNoSampleAndAlwaysSaveAndReopen)
 {
     constexpr unsigned checkEvery = 25;
-    watchdog = std::make_unique<Watchdog> (120.0 * sanitizerSlowdown, (120.0 + steps * 2.0) * sanitizerSlowdown);
+    // A step that hangs is reported with the steps before it, which needs the watchdog to bark before the
+    // test's time limit ends it in silence, which for the thread sanitizer's build is 20 minutes.
+    watchdog = std::make_unique<Watchdog> (std::min (120.0 * sanitizerSlowdown, 900.0),
+                                           (120.0 + steps * 2.0) * sanitizerSlowdown);
     std::cout << "seed " << seed << ", " << steps << " steps" << std::endl;
 
     for (stepNumber = 1; stepNumber <= steps && ! HasFatalFailure(); ++stepNumber)

@@ -232,6 +232,7 @@ TEST_F (SamplePreviewTest, PrefetchMeasuresEveryRegionOnceAndStopsWhenThePreview
         regions.add (takeOf (scratch / ("Take" + juce::String (i) + ".wav"), 36 + i, 220.0, 1.0));
 
     setRegions (regions);
+    const auto requested = juce::Time::getMillisecondCounterHiRes();
     preview->requestPreviewPrefetch();
     preview->requestPreviewPrefetch();
 
@@ -239,11 +240,15 @@ TEST_F (SamplePreviewTest, PrefetchMeasuresEveryRegionOnceAndStopsWhenThePreview
     EXPECT_EQ (preview->prefetchGeneration.load(), 1) << "the same region set is asked for once";
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto firstTwoMs = started - requested;
     const auto unmeasured = ! preview->measuredLevel (regions.getLast().wav.getFullPathName()).has_value();
     preview.reset();
+    const auto stoppingMs = juce::Time::getMillisecondCounterHiRes() - started;
 
+    // The prefetch stops after the region it is measuring. The rest would take some 29 times as long as the
+    // first two took, on this machine as busy as it is now.
     EXPECT_TRUE (unmeasured) << "the prefetch was still going";
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+    EXPECT_LT (stoppingMs, std::max (2000.0, 10.0 * firstTwoMs)) << "the first two took " << firstTwoMs << " ms";
     EXPECT_EQ (threadsNamed ("QELO prefetch"), 0);
     pumpFor (50);
 }

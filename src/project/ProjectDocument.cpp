@@ -8,8 +8,6 @@ namespace qelo
 {
 namespace
 {
-constexpr auto projectExtension = ".qsproj";
-constexpr auto sessionFileName = "session.qsproj";
 constexpr int mostTakesFolders = 100; ///< Far more projects of one name than a folder holds.
 
 /** A project in `folder` that has the folder as its own: named after it, or its "session.qsproj". */

@@ -31,6 +31,12 @@ struct ProjectContent
     }
 };
 
+/** The extension of project files, with its dot. */
+inline constexpr auto projectExtension = ".qsproj";
+
+/** The project file of a folder that holds one project, whatever the folder is called. */
+inline constexpr auto sessionFileName = "session.qsproj";
+
 /** Where the new takes of the project saved as `projectFile` go (their "samples" and "Originals"), a folder
     that no other project has:
     - the file's own folder when that is named after the project, as a new project makes it, or holds it as

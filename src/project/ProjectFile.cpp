@@ -136,7 +136,7 @@ ProjectReadResult readProjectFile (const juce::File& file)
 
 juce::Array<juce::File> listProjectFiles (const juce::File& folder)
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.qsproj");
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + projectExtension);
     files.removeIf (isUnfinishedSave);
     return files;
 }

@@ -67,6 +67,13 @@ struct SlowCopies : testing::Test
         recovery.endSession();
     }
 
+    /** Asks for a copy and waits until its writing has begun and is held at the door. */
+    bool aCopyIsBeingWritten()
+    {
+        recovery.autosaveSoon();
+        return test::pumpUntil ([&] { return written->begun.load(); });
+    }
+
     /** Opens the door from another thread after a while, for a message thread that is about to wait. */
     void openTheDoorSoon()
     {
@@ -275,8 +282,7 @@ TEST (Recovery, AnAutosaveSucceedsOnlyWhenItsCopyCanBeFound)
 
 TEST_F (SlowCopies, OnlyTheNewestOfTheCopiesAskedForWhileOneIsWrittenFollowsIt)
 {
-    recovery.autosaveSoon();
-    ASSERT_TRUE (test::pumpUntil ([&] { return written->begun.load(); }));
+    ASSERT_TRUE (aCopyIsBeingWritten());
 
     for (const auto state : { 2, 3, 4 })
     {
@@ -293,8 +299,7 @@ TEST_F (SlowCopies, OnlyTheNewestOfTheCopiesAskedForWhileOneIsWrittenFollowsIt)
 
 TEST_F (SlowCopies, AnAutosaveNowWaitsForTheCopyBeingWrittenAndNoOlderOneFollowsIt)
 {
-    recovery.autosaveSoon();
-    ASSERT_TRUE (test::pumpUntil ([&] { return written->begun.load(); }));
+    ASSERT_TRUE (aCopyIsBeingWritten());
     projectState = 2;
     recovery.autosaveSoon();
 
@@ -310,8 +315,7 @@ TEST_F (SlowCopies, AnAutosaveNowWaitsForTheCopyBeingWrittenAndNoOlderOneFollows
 
 TEST_F (SlowCopies, AQuitLetsTheCopyBeingWrittenFinishAndThenLeavesNothing)
 {
-    recovery.autosaveSoon();
-    ASSERT_TRUE (test::pumpUntil ([&] { return written->begun.load(); }));
+    ASSERT_TRUE (aCopyIsBeingWritten());
     projectState = 2;
     recovery.autosaveSoon();
 

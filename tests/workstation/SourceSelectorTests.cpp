@@ -754,13 +754,8 @@ TEST_P (SourcePictures, MenusAndTheNameDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P (Languages, SourcePictures, testing::Values (Language::english, Language::czech));
-} // namespace
-} // namespace qelo::test
 
-namespace qelo::test
-{
-namespace
-{
+//==============================================================================
 struct MixPageEffects : testing::Test, WorkstationRig
 {
     ScratchFolder scratch;

@@ -106,30 +106,21 @@ juce::Array<QuietInSource> findQuietInSource (const juce::Array<ZevuraVegion>& r
     return quiet;
 }
 
-juce::String quietInSourceReport (const juce::Array<ZevuraVegion>& regions, const juce::Array<QuietInSource>& takes,
-                                  Language language)
+namespace
 {
-    if (takes.isEmpty())
-        return {};
+/** The quiet takes of one played velocity, or of one velocity layer where the velocity is not known. */
+struct QuietVelocity
+{
+    juce::String name;
+    int count = 0;
+    float lowestDb = 0.0f, highestDb = 0.0f;
+};
 
-    const auto czech = language == Language::czech;
-    const auto pick = [language] (const char8_t* cs, const char* en)
-    { return pickLanguageText (language, juce::String (cs), en); };
-    const auto decibels = [czech] (float db)
-    {
-        const auto text = juce::String (db, 1);
-        return czech ? text.replaceCharacter ('.', ',') : text;
-    };
-
-    // The takes of one played velocity, or of one velocity layer where the velocity is not known.
-    struct Velocity
-    {
-        juce::String name;
-        int count = 0;
-        float lowestDb = 0.0f, highestDb = 0.0f;
-    };
-
-    std::map<std::pair<int, int>, Velocity> velocities;
+/** The takes by their velocity, softest first. */
+std::map<std::pair<int, int>, QuietVelocity> groupByVelocity (const juce::Array<ZevuraVegion>& regions,
+                                                              const juce::Array<QuietInSource>& takes)
+{
+    std::map<std::pair<int, int>, QuietVelocity> velocities;
 
     for (const auto& take : takes)
     {
@@ -148,10 +139,17 @@ juce::String quietInSourceReport (const juce::Array<ZevuraVegion>& regions, cons
         ++velocity.count;
     }
 
-    const auto count = takes.size();
+    return velocities;
+}
+
+/** What was left and why: "N take(s) ... were not queued again ... at these velocities:". */
+juce::String quietTakesSentence (int count, bool severalVelocities, Language language)
+{
+    const auto pick = [language] (const char8_t* cs, const char* en)
+    { return pickLanguageText (language, juce::String (cs), en); };
     auto text = juce::String (count);
 
-    if (czech)
+    if (language == Language::czech)
         text << juce::String (czechPlural<const char8_t*> (
             count, u8" záběr s nízkou úrovní nebo tichý nebyl znovu zařazen k nahrání: byl už nahrán znovu",
             u8" záběry s nízkou úrovní nebo tiché nebyly znovu zařazeny k nahrání: každý byl už nahrán znovu",
@@ -159,30 +157,54 @@ juce::String quietInSourceReport (const juce::Array<ZevuraVegion>& regions, cons
     else
         text << " take(s) low in level or silent were not queued again: each was recorded again";
 
-    text << pick (u8" a vyšel stejně (do 1 dB, stejně dlouhý). ",
-                  " and came back alike (within 1 dB, the same length). ")
-         << (velocities.size() > 1 ? pick (u8"Tak tichý je už sám zdroj při těchto velocity:",
-                                           "The source itself is that quiet at these velocities:")
-                                   : pick (u8"Tak tichý je už sám zdroj při této velocity:",
-                                           "The source itself is that quiet at this velocity:"));
+    return text << pick (u8" a vyšel stejně (do 1 dB, stejně dlouhý). ",
+                         " and came back alike (within 1 dB, the same length). ")
+                << (severalVelocities ? pick (u8"Tak tichý je už sám zdroj při těchto velocity:",
+                                              "The source itself is that quiet at these velocities:")
+                                      : pick (u8"Tak tichý je už sám zdroj při této velocity:",
+                                              "The source itself is that quiet at this velocity:"));
+}
+
+/** One velocity's line: "v16: 17 take(s) at -85.3 to -84.3 dBFS". */
+juce::String quietVelocityLine (const QuietVelocity& velocity, Language language)
+{
+    const auto czech = language == Language::czech;
+    const auto pick = [language] (const char8_t* cs, const char* en)
+    { return pickLanguageText (language, juce::String (cs), en); };
+    const auto decibels = [czech] (float db)
+    {
+        const auto text = juce::String (db, 1);
+        return czech ? text.replaceCharacter ('.', ',') : text;
+    };
+    const auto levels = decibels (velocity.lowestDb) == decibels (velocity.highestDb)
+                            ? decibels (velocity.lowestDb)
+                            : decibels (velocity.lowestDb) + pick (u8" až ", " to ") + decibels (velocity.highestDb);
+
+    return velocity.name + ": " + juce::String (velocity.count) + " "
+           + (czech ? juce::String (czechPlural (velocity.count, u8"záběr", u8"záběry", u8"záběrů"))
+                    : juce::String ("take(s)"))
+           + pick (u8", ", " at ") + levels + " dBFS";
+}
+} // namespace
+
+juce::String quietInSourceReport (const juce::Array<ZevuraVegion>& regions, const juce::Array<QuietInSource>& takes,
+                                  Language language)
+{
+    if (takes.isEmpty())
+        return {};
+
+    const auto velocities = groupByVelocity (regions, takes);
+    auto text = quietTakesSentence (takes.size(), velocities.size() > 1, language);
 
     for (const auto& [key, velocity] : velocities)
-    {
-        const auto levels =
-            decibels (velocity.lowestDb) == decibels (velocity.highestDb)
-                ? decibels (velocity.lowestDb)
-                : decibels (velocity.lowestDb) + pick (u8" až ", " to ") + decibels (velocity.highestDb);
-        text << "\n"
-             << velocity.name << ": " << velocity.count << " "
-             << (czech ? juce::String (czechPlural (velocity.count, u8"záběr", u8"záběry", u8"záběrů"))
-                       : juce::String ("take(s)"))
-             << pick (u8", ", " at ") << levels << " dBFS";
-    }
+        text << "\n" << quietVelocityLine (velocity, language);
 
-    text << "\n\n"
-         << pick (u8"Chcete-li je nahrát hlasitěji, zvyšte hlasitost nástroje nebo velocity těchto vrstev.",
-                  "To record them louder, raise the instrument's volume or the velocity of these layers.");
-    return text;
+    return text << "\n\n"
+                << pickLanguageText (
+                       language,
+                       juce::String (
+                           u8"Chcete-li je nahrát hlasitěji, zvyšte hlasitost nástroje nebo velocity těchto vrstev."),
+                       "To record them louder, raise the instrument's volume or the velocity of these layers.");
 }
 
 std::vector<SampleHealth> checkProjectHealth (const juce::Array<ZevuraVegion>& regions, bool keysAreSeparateSounds,

@@ -12,9 +12,6 @@ namespace qelo
 {
 namespace
 {
-constexpr const char* projectExtension = ".qsproj";
-constexpr const char* sessionFileName = "session.qsproj";
-
 void call (const ProjectActions::Continuation& then, bool proceed)
 {
     if (then)

@@ -2,13 +2,13 @@
 
 #include "core/Files.h"
 #include "look/Theme.h"
+#include "project/ProjectDocument.h"
 #include "workstation/WorkstationSettings.h"
 
 namespace qelo
 {
 namespace
 {
-constexpr const char* projectExtension = ".qsproj";
 
 /** The folders that the start screen says a new project has. */
 constexpr std::array projectSubfolders { "Samples", "WaveLab", "Exports" };

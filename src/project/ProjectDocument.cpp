@@ -35,6 +35,7 @@ bool isTakeFile (const juce::File& file)
     const auto folder = file.getParentDirectory().getFileName();
     return file != juce::File() && (folder.equalsIgnoreCase ("samples") || folder.equalsIgnoreCase ("Originals"));
 }
+
 /** Where the takes of a project whose name is legal as it stands go, beside the project file in `folder`. */
 juce::File takesFolderNamed (const juce::File& folder, const juce::String& name)
 {

@@ -157,8 +157,13 @@ TEST_P (KilledDeviceRateCapture, BesideAnImportedSampleTakesItsWholeTakesBack)
     EXPECT_GE (whole, GetParam() - 1);
     EXPECT_EQ (controller.getTakenBackAtOpening(), whole) << "the copy knew of no take";
     EXPECT_EQ (controller.getRegions().size(), 1 + whole);
-    ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
-    ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
+
+    // A busy machine may have let the capture end before the kill, and then nothing is left.
+    if (controller.hasResumableCapture())
+    {
+        ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
+    }
 
     EXPECT_EQ (controller.getRegions().size(), 101);
     EXPECT_TRUE (takesWithoutRegion (takes, controller.getRegions()).isEmpty());

@@ -67,9 +67,10 @@ bool holdsTakesOf (const ProjectContent& content, const juce::File& takesFolder)
     and in any letter case, as Windows takes the names. */
 juce::String codeOf (const juce::String& name)
 {
+    const auto lowerCase = name.toLowerCase();
     std::uint32_t hash = 2166136261u; // FNV-1a
 
-    for (const auto* byte = name.toLowerCase().toRawUTF8(); *byte != 0; ++byte)
+    for (const auto* byte = lowerCase.toRawUTF8(); *byte != 0; ++byte)
         hash = (hash ^ static_cast<std::uint8_t> (*byte)) * 16777619u;
 
     return juce::String::toHexString (static_cast<juce::int64> (hash)).paddedLeft ('0', 8);

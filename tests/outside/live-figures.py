@@ -47,6 +47,19 @@ class Tap:
         j = bisect.bisect_left(self.cstart, f1)
         return max(self.cpeak[i:j], default=0.0)
 
+    def first_quiet(self, i, j, frames):
+        """The first chunk from i on, before j, where the output stays under -70 dBFS for the given frames."""
+        start = None
+        for m in range(i, j):
+            if db(self.cpeak[m]) < -70:
+                if start is None:
+                    start = m
+                if self.cstart[m] + CHUNK - self.cstart[start] >= frames:
+                    return start
+            else:
+                start = None
+        return None
+
     def judge(self, rate, start_ns=0, end_ns=None):
         evs = [e for e in self.events if e['kind'] in ('on', 'off') and e['ns'] >= start_ns and (end_ns is None or e['ns'] <= end_ns)]
         ons = sorted(e['at'] for e in self.events if e['kind'] == 'on')
@@ -60,14 +73,13 @@ class Tap:
                 e['before'], e['after'] = db(before), db(after)
                 e['heard'] = db(after) > -70 and db(after) > db(before) + 12
             else:
-                # how long the sound lasts after the note-off, until the next note-on: first chunk under -70 dB
+                # how long the sound lasts after the note-off: until the output stays under -70 dB for 50 ms, before
+                # the next note-on (None: still sounding then), and whatever came after it
                 i = bisect.bisect_left(self.cstart, a)
                 j = bisect.bisect_left(self.cstart, next_on)
-                ring = None
-                for m in range(i, j):
-                    if db(self.cpeak[m]) < -70:
-                        ring = (self.cstart[m] - a) / rate; break
-                e['ring'] = ring  # None: still sounding at the next note-on (or the end)
+                quiet = self.first_quiet(i, len(self.cstart), int(0.05 * rate))
+                e['ring'] = (self.cstart[quiet] - a) / rate if quiet is not None and quiet < j else None
+                e['silent_after'] = (self.cstart[quiet] - a) / rate if quiet is not None else None
                 e['gap'] = (next_on - a) / rate
         return evs
 
@@ -170,6 +182,12 @@ def section(title, a, b):
     print('strikes sent %d, heard by the instrument\'s output %d, onsets in the recording %d; note-ons on an edge %d, silent ones %s' % (
         len(s_ons), sum(e['heard'] for e in s_ons), count_in(heard_times, a, b + int(0.5e9)), sum(e['edge'] for e in s_ons),
         ', '.join('%d@%d' % (e['pitch'], e['off']) for e in s_ons if not e['heard']) or 'none'))
+    for e in s_offs:
+        if e.get('withheld'):
+            later = [p for p in tap.params if p[0] > e['ns'] and (e['silent_after'] is None or p[0] < e['ns'] + e['silent_after'] * 1e9)]
+            print('withheld note-off %d@%d: the output %s; parameter changes meanwhile: %d' % (
+                e['pitch'], e['off'], 'never fell silent after it' if e['silent_after'] is None
+                else 'fell silent %.2f s after it' % e['silent_after'], len(later)))
     long_offs = [e for e in s_offs if e['ring'] is None or e['ring'] > 0.3]
     print('note-offs on an edge %d (%s); notes sounding > 0.3 s after their note-off %d (%s)' % (
         sum(e['edge'] for e in s_offs), ', '.join('%d@%d' % (e['pitch'], e['off']) for e in s_offs if e['edge']) or 'none',

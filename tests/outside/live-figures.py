@@ -263,6 +263,36 @@ if os.path.exists(os.path.join(out, 'presses')) and m.get('keys start'):
             print('interval between presses against interval between recorded onsets: sd %.1f ms, max |diff| %.1f ms' % (
                 statistics.pstdev(hi), max(abs(x) for x in hi)))
 
+# the stalls
+stalls = sorted((k.split()[1] for k in m if k.startswith('stall ') and k.endswith(' start')), key=float)
+if stalls:
+    print()
+    print('== stalls of the sound device: C4 held before, let go in the stall, D4 pressed and let go in it')
+    block_ns = [b[0] for b in tap.blocks]
+    for length in stalls:
+        a, b = m['stall %s start' % length], m['stall %s end' % length]
+        # the first block after the stall: the first one after the mark at its start that follows a gap
+        k = bisect.bisect_left(block_ns, a)
+        while k + 1 < len(block_ns) and block_ns[k + 1] - block_ns[k] < 0.2e9:
+            k += 1
+        resumed = tap.blocks[k + 1][1] if k + 1 < len(tap.blocks) else None
+        got = [e for e in evs if a - 1e9 <= e['ns'] <= b + 1.5e9]
+        text = ', '.join('%s %d at %d%s' % (e['kind'], e['pitch'], e['at'] - (resumed or 0), ' (withheld)' if e.get('withheld') else '')
+                         for e in got)
+        c4_off = any(e['kind'] == 'off' and e['pitch'] == 60 and e['ns'] >= a for e in got)
+        d4 = [e for e in got if e['pitch'] == 62]
+        same_frame = len(d4) >= 2 and d4[0]['at'] == d4[-1]['at']
+        quiet = None
+        if resumed is not None:
+            i = bisect.bisect_left(tap.cstart, resumed)
+            q = tap.first_quiet(i, len(tap.cstart), int(0.05 * rate))
+            quiet = (tap.cstart[q] - resumed) / rate if q is not None else None
+        print('stall %s s: events given (frames from the first block after it): %s' % (length, text or 'none'))
+        print('   C4 note-off %s; D4 %s; the output %s' % (
+            'reached the instrument' if c4_off else 'LOST',
+            'on one frame with its note-off' if same_frame else ('%d event(s)' % len(d4)),
+            'fell silent %.2f s after the stall' % quiet if quiet is not None else 'NEVER fell silent after the stall'))
+
 # the capture
 if m.get('capture start'):
     s_ons = section('live capture of the default plan', m['capture start'], m['capture end'])

@@ -269,8 +269,9 @@ if stalls:
     print()
     print('== stalls of the sound device: C4 held before, let go in the stall, D4 pressed and let go in it')
     block_ns = [b[0] for b in tap.blocks]
-    for length in stalls:
+    for n, length in enumerate(stalls):
         a, b = m['stall %s start' % length], m['stall %s end' % length]
+        until = m['stall %s start' % stalls[n + 1]] if n + 1 < len(stalls) else None
         # the first block after the stall: the first one after the mark at its start that follows a gap
         k = bisect.bisect_left(block_ns, a)
         while k + 1 < len(block_ns) and block_ns[k + 1] - block_ns[k] < 0.2e9:
@@ -285,13 +286,16 @@ if stalls:
         quiet = None
         if resumed is not None:
             i = bisect.bisect_left(tap.cstart, resumed)
-            q = tap.first_quiet(i, len(tap.cstart), int(0.05 * rate))
+            k_until = bisect.bisect_left(block_ns, until) if until else len(tap.blocks)
+            j = bisect.bisect_left(tap.cstart, tap.blocks[k_until][1]) if k_until < len(tap.blocks) else len(tap.cstart)
+            q = tap.first_quiet(i, j, int(0.05 * rate))
             quiet = (tap.cstart[q] - resumed) / rate if q is not None else None
         print('stall %s s: events given (frames from the first block after it): %s' % (length, text or 'none'))
         print('   C4 note-off %s; D4 %s; the output %s' % (
             'reached the instrument' if c4_off else 'LOST',
             'on one frame with its note-off' if same_frame else ('%d event(s)' % len(d4)),
-            'fell silent %.2f s after the stall' % quiet if quiet is not None else 'NEVER fell silent after the stall'))
+            'fell silent %.2f s after the stall' % quiet if quiet is not None
+            else 'NEVER fell silent after the stall (%s)' % ('up to the next stall' if until else 'up to the end')))
 
 # the capture
 if m.get('capture start'):

@@ -142,7 +142,7 @@ print('instrument blocks: %d, sizes %s, device rate from the block clock %.1f Hz
 rate = min((44100.0, 48000.0, 96000.0), key=lambda r: abs(r - rate))
 evs = tap.judge(rate)
 all_evs = [e for e in evs if e['kind'] in ('on', 'off')]
-print('note events given to the instrument: %d, of them on a non-zero multiple of 16 frames: %d (%.1f %%)' % (
+print('note events the program sent: %d, of them on a non-zero multiple of 16 frames: %d (%.1f %%)' % (
     len(all_evs), sum(e['edge'] for e in all_evs), 100.0 * sum(e['edge'] for e in all_evs) / max(1, len(all_evs))))
 params = {}
 for ns, pid in tap.params:

@@ -12,8 +12,9 @@
 //
 // NOTE_TAP_REAL names the real module and NOTE_TAP_LOG the log, to which ".<process id>" is added. With
 // NOTE_TAP_DROP=edge every note event whose offset is a non-zero multiple of 16 frames is withheld, so that a real
-// instrument's sound shows what an instrument that drops such events does. The log is written from a thread of
-// its own; the process call only fills a ring that was allocated before it.
+// instrument's sound shows what an instrument that drops such events does; with NOTE_TAP_DROP=off:N every Nth
+// note-off is, so that it shows whether the program's silencing ends a note whose note-off was lost. The log is written
+// from a thread of its own; the process call only fills a ring that was allocated before it.
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -71,7 +72,12 @@ struct Position
 };
 Position positions[64];
 
-const bool dropEdges = getenv ("NOTE_TAP_DROP") != nullptr && strcmp (getenv ("NOTE_TAP_DROP"), "edge") == 0;
+const char* const dropMode = getenv ("NOTE_TAP_DROP");
+const bool dropEdges = dropMode != nullptr && strcmp (dropMode, "edge") == 0;
+// "off:N": every Nth note-off is withheld, wherever it lies.
+const int dropEveryOff = dropMode != nullptr && strncmp (dropMode, "off:", 4) == 0 ? atoi (dropMode + 4) : 0;
+const bool dropping = dropEdges || dropEveryOff > 0;
+int noteOffsSeen = 0;
 
 long long nowNs()
 {
@@ -186,7 +192,10 @@ void noteEvents (void* processor, long long ns, long long frame, IEventList& eve
 
         const bool on = e.type == Event::kNoteOnEvent, off = e.type == Event::kNoteOffEvent;
 
-        if (dropEdges && (on || off) && e.sampleOffset > 0 && e.sampleOffset % 16 == 0)
+        const bool onEdge = (on || off) && e.sampleOffset > 0 && e.sampleOffset % 16 == 0;
+        const bool nthOff = off && dropEveryOff > 0 && ++noteOffsSeen % dropEveryOff == 0;
+
+        if ((dropEdges && onEdge) || nthOff)
         {
             push ({ 'D',
                     processor,
@@ -254,7 +263,7 @@ tresult tappedProcess (void* processor, ProcessData& data)
                         0.0f,
                         {} });
 
-    if (dropEdges && given != nullptr)
+    if (dropping && given != nullptr)
     {
         keptEvents.given = given;
         data.inputEvents = &keptEvents;

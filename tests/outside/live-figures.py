@@ -63,6 +63,15 @@ class Tap:
     def judge(self, rate, start_ns=0, end_ns=None):
         evs = [e for e in self.events if e['kind'] in ('on', 'off') and e['ns'] >= start_ns and (end_ns is None or e['ns'] <= end_ns)]
         ons = sorted(e['at'] for e in self.events if e['kind'] == 'on')
+        # a note-off ends a note when its key was struck since that key's last note-off; the others are the
+        # program's silencing of keys that have ended already
+        struck = set()
+        for e in self.events:
+            if e['kind'] == 'on':
+                struck.add(e['pitch'])
+            elif e['kind'] == 'off':
+                e['ends_note'] = e['pitch'] in struck
+                struck.discard(e['pitch'])
         for e in evs:
             a = e['at']
             k = bisect.bisect_right(ons, a)
@@ -129,16 +138,20 @@ m = marks()
 taps = sorted(glob.glob(os.path.join(out, 'note-tap.*')), key=os.path.getsize)
 tap = Tap(taps[-1])
 rate = RATE
-# the block clock: a least-squares line through (frame, ns) of the instrument's blocks
-xs = [b[1] for b in tap.blocks]
-ys = [b[0] for b in tap.blocks]
-n = len(xs)
-mx, my = sum(xs) / n, sum(ys) / n
-slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
-rate = 1e9 / slope
-frame_ns = lambda f: my + (f - mx) * slope
+
+def block_clock(start_ns=None, end_ns=None):
+    """A least-squares line through (frame, ns) of the instrument's blocks, within a time if given (a stall
+    breaks the line): the time of a frame, the rate, and the blocks' distances from the line in ms."""
+    blocks = [b for b in tap.blocks if (start_ns is None or b[0] >= start_ns) and (end_ns is None or b[0] <= end_ns)]
+    xs, ys = [b[1] for b in blocks], [b[0] for b in blocks]
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+    return (lambda f: my + (f - mx) * slope), 1e9 / slope, [(y - (my + (x - mx) * slope)) / 1e6 for x, y in zip(xs, ys)]
+
+
+frame_ns, rate, _ = block_clock()
 block_sizes = sorted(set(b[2] for b in tap.blocks))
-print('instrument blocks: %d, sizes %s, device rate from the block clock %.1f Hz' % (n, block_sizes[:6], rate))
+print('instrument blocks: %d, sizes %s, device rate from the block clock %.1f Hz' % (len(tap.blocks), block_sizes[:6], rate))
 rate = min((44100.0, 48000.0, 96000.0), key=lambda r: abs(r - rate))
 evs = tap.judge(rate)
 all_evs = [e for e in evs if e['kind'] in ('on', 'off')]
@@ -149,14 +162,17 @@ for ns, pid in tap.params:
     params[pid] = params.get(pid, 0) + 1
 withheld = [e for e in all_evs if e.get('withheld')]
 if withheld:
-    print('withheld by the tap (NOTE_TAP_DROP=edge): %d note-ons, %d note-offs' % (
+    print('withheld by the note tap (NOTE_TAP_DROP): %d note-ons, %d note-offs' % (
         sum(e['kind'] == 'on' for e in withheld), sum(e['kind'] == 'off' for e in withheld)))
 print('parameter changes given to the instrument, by parameter id:', dict(sorted(params.items())) or 'none')
 ons = [e for e in evs if e['kind'] == 'on']
 print('note-ons: %d; heard %d; on an edge %d, of them heard %d; off the edges %d, of them silent %d' % (
     len(ons), sum(e['heard'] for e in ons), sum(e['edge'] for e in ons), sum(e['heard'] for e in ons if e['edge']),
     sum(not e['edge'] for e in ons), sum(not e['heard'] for e in ons if not e['edge'])))
-offs = [e for e in evs if e['kind'] == 'off']
+offs = [e for e in evs if e['kind'] == 'off' and e['ends_note']]
+extra_offs = sum(1 for e in evs if e['kind'] == 'off' and not e['ends_note'])
+if extra_offs:
+    print('note-offs for keys that had ended already (silencing): %d; the figures of note-offs below leave them out' % extra_offs)
 def ring_text(group):
     rings = [e['ring'] for e in group if e['ring'] is not None]
     still = sum(1 for e in group if e['ring'] is None)
@@ -233,6 +249,7 @@ if os.path.exists(os.path.join(out, 'presses')) and m.get('keys start'):
     s_ons = [e for e in ons if m['keys start'] <= e['ns'] <= m['keys end']]
     print()
     print('== on-screen key C4: %d presses, %d note-ons given to the instrument, %d heard' % (len(downs), len(s_ons), sum(e['heard'] for e in s_ons)))
+    frame_ns, _, distances = block_clock(m['keys start'], m['keys end'])
     lat, offs_in_block, rec_lat = [], [], []
     for d in downs:
         cand = [e for e in s_ons if e['ns'] >= d]
@@ -249,7 +266,7 @@ if os.path.exists(os.path.join(out, 'presses')) and m.get('keys start'):
         print('press to the note\'s place in the instrument\'s output: median %.1f ms, spread (max - min) %.1f ms, sd %.1f ms' % (
             statistics.median(lat), max(lat) - min(lat), statistics.pstdev(lat)))
         print('block-clock jitter itself (blocks\' start against the fitted line): sd %.1f ms' % (
-            statistics.pstdev([(y - frame_ns(x)) / 1e6 for x, y in zip(xs, ys)])))
+            statistics.pstdev(distances)))
     if rec_lat:
         print('press to the onset in the recording: median %.1f ms, spread %.1f ms, sd %.1f ms (onsets found %d)' % (
             statistics.median(rec_lat), max(rec_lat) - min(rec_lat), statistics.pstdev(rec_lat), len(rec_lat)))
@@ -272,8 +289,9 @@ if stalls:
     for n, length in enumerate(stalls):
         a, b = m['stall %s start' % length], m['stall %s end' % length]
         until = m['stall %s start' % stalls[n + 1]] if n + 1 < len(stalls) else None
-        # the first block after the stall: the first one after the mark at its start that follows a gap
-        k = bisect.bisect_left(block_ns, a)
+        # the first block after the stall, the first one that follows a gap; the device works ahead of the clock,
+        # so the last block before the gap may come before the mark of the stall's start
+        k = max(0, bisect.bisect_left(block_ns, a) - 8)
         while k + 1 < len(block_ns) and block_ns[k + 1] - block_ns[k] < 0.2e9:
             k += 1
         resumed = tap.blocks[k + 1][1] if k + 1 < len(tap.blocks) else None

@@ -74,10 +74,12 @@ Position positions[64];
 
 const char* const dropMode = getenv ("NOTE_TAP_DROP");
 const bool dropEdges = dropMode != nullptr && strcmp (dropMode, "edge") == 0;
-// "off:N": every Nth note-off is withheld, wherever it lies.
+// "off:N": of the note-offs that end a note (the first after a note-on of their key), every Nth is withheld,
+// wherever it lies.
 const int dropEveryOff = dropMode != nullptr && strncmp (dropMode, "off:", 4) == 0 ? atoi (dropMode + 4) : 0;
 const bool dropping = dropEdges || dropEveryOff > 0;
-int noteOffsSeen = 0;
+int notesEnded = 0;
+bool keySounding[16][128] {};
 
 long long nowNs()
 {
@@ -193,7 +195,16 @@ void noteEvents (void* processor, long long ns, long long frame, IEventList& eve
         const bool on = e.type == Event::kNoteOnEvent, off = e.type == Event::kNoteOffEvent;
 
         const bool onEdge = (on || off) && e.sampleOffset > 0 && e.sampleOffset % 16 == 0;
-        const bool nthOff = off && dropEveryOff > 0 && ++noteOffsSeen % dropEveryOff == 0;
+        const int channel = std::clamp ((int) (on ? e.noteOn.channel : e.noteOff.channel), 0, 15);
+        const int key = std::clamp ((int) (on ? e.noteOn.pitch : e.noteOff.pitch), 0, 127);
+        const bool endsNote = off && keySounding[channel][key];
+        const bool nthOff = endsNote && dropEveryOff > 0 && ++notesEnded % dropEveryOff == 0;
+
+        // a withheld note-off leaves its note sounding
+        if (on)
+            keySounding[channel][key] = true;
+        else if (off && ! nthOff)
+            keySounding[channel][key] = false;
 
         if ((dropEdges && onEdge) || nthOff)
         {

@@ -71,7 +71,8 @@ class Tap:
                 struck.add(e['pitch'])
             elif e['kind'] == 'off':
                 e['ends_note'] = e['pitch'] in struck
-                struck.discard(e['pitch'])
+                if not e.get('withheld'):
+                    struck.discard(e['pitch'])
         for e in evs:
             a = e['at']
             k = bisect.bisect_right(ons, a)

@@ -64,22 +64,25 @@ juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String
     return names;
 }
 
-/** The writes of the take's names that were cut off: what a StagedFile calls them, and nothing else. */
+/** The writes of the take's names that were cut off: what a StagedFile calls them, and nothing else. A name of
+    the older versions' mark may be a user's, so such a file goes only when it is plainly not whole. */
 juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::String& stem)
 {
     juce::Array<juce::File> unfinished;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "*_temp*.wav"))
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "*.wav"))
     {
         // The name that the write was for: the take's own, or a numbered one beside it.
-        const auto target =
-            stem + file.getFileName().substring (stem.length()).upToFirstOccurrenceOf ("_temp", false, false);
+        const auto place = stagingPlaceOf (file);
+        const auto target = place.target.getFileNameWithoutExtension();
         const auto number = target.substring (numberedStem (stem).length());
 
         if ((target == stem
              || (target.startsWith (numberedStem (stem)) && number.containsOnly ("0123456789")
                  && number.getIntValue() >= 2))
-            && isStagingPlaceOf (file, folder.getChildFile (target + ".wav")))
+            && place.target.getFileExtension() == ".wav"
+            && (place.mark == StagingMark::current
+                || (place.mark == StagingMark::older && SampleProcessor::isCutOffWav (file))))
             unfinished.add (file);
     }
 

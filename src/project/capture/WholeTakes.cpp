@@ -64,8 +64,15 @@ juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String
     return names;
 }
 
-/** The writes of the take's names that were cut off: what a StagedFile calls them, and nothing else. A name of
-    the older versions' mark may be a user's, so such a file goes only when it is plainly not whole. */
+/** Whether `file` is a write for `target` that was cut off. The older versions' mark may be on a user's own
+    file, so such a file counts only when it is plainly not whole. */
+bool isUnfinishedWriteOf (const juce::File& file, const juce::File& target)
+{
+    const auto mark = stagingMarkOf (file, target);
+    return mark == StagingMark::current || (mark == StagingMark::older && SampleProcessor::isCutOffWav (file));
+}
+
+/** The writes of the take's names that were cut off: what a StagedFile calls them, and nothing else. */
 juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::String& stem)
 {
     juce::Array<juce::File> unfinished;
@@ -73,16 +80,13 @@ juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "*.wav"))
     {
         // The name that the write was for: the take's own, or a numbered one beside it.
-        const auto place = stagingPlaceOf (file);
-        const auto target = place.target.getFileNameWithoutExtension();
+        const auto target = stagingPlaceOf (file).target.getFileNameWithoutExtension();
         const auto number = target.substring (numberedStem (stem).length());
 
         if ((target == stem
              || (target.startsWith (numberedStem (stem)) && number.containsOnly ("0123456789")
                  && number.getIntValue() >= 2))
-            && place.target.getFileExtension() == ".wav"
-            && (place.mark == StagingMark::current
-                || (place.mark == StagingMark::older && SampleProcessor::isCutOffWav (file))))
+            && isUnfinishedWriteOf (file, folder.getChildFile (target + ".wav")))
             unfinished.add (file);
     }
 

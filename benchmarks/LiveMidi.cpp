@@ -8,7 +8,8 @@
 #include "support/TestPlugins.h"
 
 // How the sliced piano, which loses note events on 16-frame edges and hears no controllers, fares on the
-// live road of the system's own device: key-range scans and a capture of the default plan.
+// live road of the system's own device: key-range scans and a capture of the default plan. QELO_LIVE_INSTRUMENT
+// names another VST3 bundle to measure instead.
 namespace qelo::bench
 {
 namespace
@@ -53,6 +54,23 @@ void requireDevice (const Vst3AudioHost& host)
     require (host.getStatus().audioReady, "No audio device: " + host.getStatus().audioError);
 }
 
+juce::File instrumentToMeasure()
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("QELO_LIVE_INSTRUMENT", {});
+    return chosen.isEmpty() ? test::slicedPianoPlugin() : juce::File (chosen);
+}
+
+/** What the sliced piano says it lost; nothing for another instrument. */
+void printWhatThePianoLost (juce::AudioPluginInstance& instrument)
+{
+    if (instrument.getName() == "QELO Sliced Piano")
+    {
+        const auto report = test::reportOf (instrument);
+        std::printf ("the piano dropped %d note events on slice edges and heard %d controllers\n",
+                     report.droppedOnEdges, report.controllersHeard);
+    }
+}
+
 int noteOnsSentSince (Vst3AudioHost& host, double sinceMs)
 {
     int sent = 0;
@@ -69,7 +87,7 @@ double liveScans()
 {
     Vst3AudioHost host;
     requireDevice (host);
-    auto& piano = test::loadInstrument (host, test::slicedPianoPlugin());
+    auto& instrument = test::loadInstrument (host, instrumentToMeasure());
     int lost = 0, sentInAll = 0, runsWithSilentKeys = 0;
     juce::StringArray keysTested;
 
@@ -124,11 +142,9 @@ double liveScans()
         keysTested.add (juce::String (result.keysTested));
     }
 
-    const auto report = test::reportOf (piano);
-    std::printf ("%d of %d strikes lost; %d runs claim silent keys; keys tested %s; the piano dropped %d note "
-                 "events on slice edges and heard %d controllers\n",
-                 lost, sentInAll, runsWithSilentKeys, keysTested.joinIntoString (" ").toRawUTF8(),
-                 report.droppedOnEdges, report.controllersHeard);
+    std::printf ("%d of %d strikes lost; %d runs claim silent keys; keys tested %s\n", lost, sentInAll,
+                 runsWithSilentKeys, keysTested.joinIntoString (" ").toRawUTF8());
+    printWhatThePianoLost (instrument);
     return lost;
 }
 
@@ -136,7 +152,7 @@ double liveCapture()
 {
     Vst3AudioHost host;
     requireDevice (host);
-    auto& piano = test::loadInstrument (host, test::slicedPianoPlugin());
+    auto& instrument = test::loadInstrument (host, instrumentToMeasure());
     test::ScratchFolder folder;
     CapturePlan plan;
     plan.fastRender = false;
@@ -165,11 +181,9 @@ double liveCapture()
         }
     }
 
-    const auto report = test::reportOf (piano);
-    std::printf ("%d takes saved, %d refused, %d longer than %.1f s (the longest %.1f s); the piano dropped %d note "
-                 "events on slice edges and heard %d controllers\n",
-                 saved, refused, longTakes, plan.noteLengthSeconds + longTakeSeconds, longest, report.droppedOnEdges,
-                 report.controllersHeard);
+    std::printf ("%d takes saved, %d refused, %d longer than %.1f s (the longest %.1f s)\n", saved, refused, longTakes,
+                 plan.noteLengthSeconds + longTakeSeconds, longest);
+    printWhatThePianoLost (instrument);
     return refused + longTakes;
 }
 

@@ -154,6 +154,8 @@ TEST_F (HostMidi, PlayedKeysKeepTheirTimingOffTheEdgesOfSixteenFrameSlices)
     auto& piano = loadInstrument (host, slicedPianoPlugin());
     card.pump (0.1);
     juce::Random random (3);
+    const auto waitUpToABlock = [&]
+    { std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (10'000))); };
 
     for (int press = 0; press < 32; ++press)
     {
@@ -161,7 +163,7 @@ TEST_F (HostMidi, PlayedKeysKeepTheirTimingOffTheEdgesOfSixteenFrameSlices)
         const auto key = 48 + press % 24;
         host.getKeyboardState().noteOn (1, key, 0.8f);
         const auto sentMs = juce::Time::getMillisecondCounterHiRes();
-        juce::Thread::sleep (random.nextInt (11));
+        waitUpToABlock();
 
         // The piano starts on its note-on's frame from a phase of 0, so its first sound is a frame later.
         const auto waitedFrames = (juce::Time::getMillisecondCounterHiRes() - sentMs) * 48.0;
@@ -177,7 +179,7 @@ TEST_F (HostMidi, PlayedKeysKeepTheirTimingOffTheEdgesOfSixteenFrameSlices)
         EXPECT_LE (frame, block.getNumSamples() - waitedFrames + 2.0) << "it waited no longer than one block";
 
         host.getKeyboardState().noteOff (1, key, 0.0f);
-        juce::Thread::sleep (random.nextInt (11));
+        waitUpToABlock();
         card.pump (1.2);
         EXPECT_EQ (peakOf (card.pump (0.01)), 0.0f) << "the key was released";
     }

@@ -8,7 +8,7 @@ constexpr int scratchFrames = 16384; ///< Some drivers deliver longer blocks tha
 
 // Room for one block's MIDI, taken up front: a stall's worth of messages that does not fit waits for the
 // next block.
-constexpr size_t blockMidiBytes = 1 << 17;
+constexpr size_t scratchMidiBytes = 1 << 17;
 
 double nowMs()
 {
@@ -82,14 +82,14 @@ bool TappedAudioProcessorPlayer::queueMidi (const juce::MidiMessage& message, Li
 
 void TappedAudioProcessorPlayer::takeQueuedMidi (juce::MidiBuffer& block, int numSamples)
 {
-    block.ensureSize (blockMidiBytes);
-    midiQueue.takeBlock (block, blockMidiBytes, numSamples, deviceZevuraVate, nowMs());
+    block.ensureSize (scratchMidiBytes);
+    midiQueue.takeBlock (block, scratchMidiBytes, numSamples, deviceZevuraVate, nowMs());
 }
 
 void TappedAudioProcessorPlayer::takeBlockMidi (int numSamples)
 {
-    blockMidi.clear();
-    midiQueue.takeBlock (blockMidi, blockMidiBytes, numSamples, deviceZevuraVate, nowMs());
+    scratchMidi.clear();
+    midiQueue.takeBlock (scratchMidi, scratchMidiBytes, numSamples, deviceZevuraVate, nowMs());
 }
 
 TappedAudioProcessorPlayer::StereoInput TappedAudioProcessorPlayer::selectedInput (const float* const* inputs,
@@ -129,7 +129,7 @@ bool TappedAudioProcessorPlayer::renderPlayMode (juce::AudioProcessor& sampler, 
         const juce::ScopedLock samplerLock (sampler.getCallbackLock());
 
         if (! sampler.isSuspended())
-            sampler.processBlock (view, blockMidi);
+            sampler.processBlock (view, scratchMidi);
     }
 
     for (int channel = 0; channel < 2; ++channel)
@@ -200,7 +200,7 @@ void TappedAudioProcessorPlayer::renderInstrument (const float* const* inputs, i
         instrument->setPlayHead (&playHead);
 
     if (! instrument->isSuspended())
-        instrument->processBlock (buffer, blockMidi);
+        instrument->processBlock (buffer, scratchMidi);
     else
         clear (outputs, numOutputs, numSamples);
 
@@ -283,7 +283,7 @@ void TappedAudioProcessorPlayer::audioDeviceAboutToStart (juce::AudioIODevice* s
 
     scratchBuffer.setSize (2, std::max (block, scratchFrames));
     scratchBuffer.clear();
-    blockMidi.ensureSize (blockMidiBytes);
+    scratchMidi.ensureSize (scratchMidiBytes);
     inputMeter.clearClip();
     outputMeter.clearClip();
 

@@ -109,7 +109,7 @@ private:
     juce::AudioBuffer<float> scratchBuffer { 2, 512 };
 
     LiveMidiQueue midiQueue;
-    juce::MidiBuffer blockMidi; ///< Audio thread, or under the device's callback lock.
+    juce::MidiBuffer scratchMidi; ///< The block's MIDI, for the instrument or the sample player. Audio thread.
 
     // Under instrumentLock, which the audio thread holds while it renders the instrument.
     juce::CriticalSection instrumentLock;

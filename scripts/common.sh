@@ -122,9 +122,13 @@ find_window() {
 }
 no_window() { ! find_window "$1"; }
 
+# What the program puts into the name of a file that it is still writing, or was when it was cut off: after the
+# target's stem, before sixteen hex digits, maybe a number and the target's extension. Exported for the
+# scripts' Python.
+export staging_mark='~unfinished-'
 # whole_wavs: passes on the file names that it reads, one to a line, but those of writes still under way (or cut
-# off), which the program gives a name of the take's, "_temp" and eight hex digits, and maybe a number.
-whole_wavs() { grep -Ev '_temp[0-9a-f]{8}(_?[0-9]+)?\.wav$' || true; }
+# off).
+whole_wavs() { grep -Fv -- "$staging_mark" || true; }
 # unshrink WINDOW WIDTH HEIGHT: gives a window that has just opened the size it asked for if it has less than
 # half of it. Under load the window manager has been seen to leave a dialog at 1 x 1 or 128 x 128, where
 # nothing in it can be clicked.

@@ -5,13 +5,15 @@ namespace qelo
 namespace
 {
 constexpr int scratchFrames = 16384; ///< Some drivers deliver longer blocks than they announce.
-constexpr size_t scratchMidiBytes = 16384;
 
-// JUCE's collector squeezes the messages of a long wait into one block, but only those of its last 32
-// blocks. Half of that leaves room for the two clocks to differ.
-constexpr int safeWaitBlocks = 16;
-// Long enough that the collector squeezes nothing out of a stall: 2^24 frames are minutes at any rate.
-constexpr int wholeStallFrames = 1 << 24;
+// Room for one block's MIDI, taken up front: a stall's worth of messages that does not fit waits for the
+// next block.
+constexpr size_t scratchMidiBytes = 1 << 17;
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
 
 bool hasStereoPair (float* const* outputs, int numOutputs)
 {
@@ -40,8 +42,6 @@ void TappedAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* 
     const bool fromHardware = hardwareInputMode;
     auto* const sampler = playModeProcessor.load();
 
-    keepMidiThroughAStall (numSamples);
-
     if (fromHardware || sampler != nullptr)
     {
         clear (outputs, numOutputs, numSamples);
@@ -57,11 +57,13 @@ void TappedAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* 
     }
     else
     {
-        AudioProcessorPlayer::audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples,
-                                                                context);
-
         if (outputs == nullptr || numOutputs <= 0)
+        {
+            midiQueue.discardWaiting();
             return;
+        }
+
+        renderInstrument (inputs, numInputs, outputs, numOutputs, numSamples, context);
     }
 
     if (isStereo)
@@ -73,23 +75,21 @@ void TappedAudioProcessorPlayer::audioDeviceIOCallbackWithContext (const float* 
     publishBlock (juce::AudioBuffer<float> (outputs, numOutputs, numSamples), numSamples);
 }
 
-void TappedAudioProcessorPlayer::keepMidiThroughAStall (int numSamples)
+bool TappedAudioProcessorPlayer::queueMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
 {
-    const auto nowMs = juce::Time::getMillisecondCounterHiRes();
-    const auto waitedFrames = (nowMs - std::exchange (lastMidiTakenMs, nowMs)) * 0.001 * meterZevuraVate;
+    return midiQueue.push (message, placement, nowMs());
+}
 
-    if (waitedFrames <= (double) safeWaitBlocks * numSamples)
-        return;
+void TappedAudioProcessorPlayer::takeQueuedMidi (juce::MidiBuffer& block, int numSamples)
+{
+    block.ensureSize (scratchMidiBytes);
+    midiQueue.takeBlock (block, scratchMidiBytes, numSamples, deviceZevuraVate, nowMs());
+}
 
-    // Taken out whole and put back as sent now, they come at the end of the block. The collector's buffer
-    // has just held them, so it does not grow; only a message longer than eight bytes, a system exclusive,
-    // is copied through the heap.
-    auto& collector = getMidiMessageCollector();
-    stalledMidi.clear();
-    collector.removeNextBlockOfMessages (stalledMidi, wholeStallFrames);
-
-    for (const auto event : stalledMidi)
-        collector.addMessageToQueue (event.getMessage().withTimeStamp (nowMs * 0.001));
+void TappedAudioProcessorPlayer::takeBlockMidi (int numSamples)
+{
+    scratchMidi.clear();
+    midiQueue.takeBlock (scratchMidi, scratchMidiBytes, numSamples, deviceZevuraVate, nowMs());
 }
 
 TappedAudioProcessorPlayer::StereoInput TappedAudioProcessorPlayer::selectedInput (const float* const* inputs,
@@ -106,6 +106,8 @@ TappedAudioProcessorPlayer::StereoInput TappedAudioProcessorPlayer::selectedInpu
 
 bool TappedAudioProcessorPlayer::renderHardwareInput (StereoInput input, float* const* stereo, int numSamples)
 {
+    midiQueue.discardWaiting(); // Its MIDI goes to the hardware's own output.
+
     if (input.left == nullptr)
         return false;
 
@@ -121,8 +123,7 @@ bool TappedAudioProcessorPlayer::renderPlayMode (juce::AudioProcessor& sampler, 
 
     juce::AudioBuffer<float> view (scratchBuffer.getArrayOfWritePointers(), 2, numSamples);
     view.clear();
-    scratchMidi.clear();
-    getMidiMessageCollector().removeNextBlockOfMessages (scratchMidi, numSamples);
+    takeBlockMidi (numSamples);
 
     {
         const juce::ScopedLock samplerLock (sampler.getCallbackLock());
@@ -135,6 +136,111 @@ bool TappedAudioProcessorPlayer::renderPlayMode (juce::AudioProcessor& sampler, 
         juce::FloatVectorOperations::copy (stereo[channel], view.getReadPointer (channel), numSamples);
 
     return true;
+}
+
+// Maps the device's channels to the instrument's as JUCE's player does: the instrument writes into the
+// device's outputs, its channels beyond them into scratch, and its inputs start as the device's inputs
+// (a single input feeds them all). Outputs that the instrument does not write are silent.
+void TappedAudioProcessorPlayer::renderInstrument (const float* const* inputs, int numInputs, float* const* outputs,
+                                                   int numOutputs, int numSamples,
+                                                   const juce::AudioIODeviceCallbackContext& context)
+{
+    const juce::ScopedLock held (instrumentLock);
+    const auto channelCount = std::max (instrumentInputs, instrumentOutputs);
+    const auto bytes = (size_t) numSamples * sizeof (float);
+
+    if (instrument == nullptr || numSamples > instrumentScratch.getNumSamples()
+        || channelCount > (int) instrumentChannels.capacity())
+    {
+        midiQueue.discardWaiting();
+        clear (outputs, numOutputs, numSamples);
+        return;
+    }
+
+    instrumentChannels.resize ((size_t) channelCount);
+    int scratchChannel = 0;
+
+    for (int channel = 0; channel < channelCount; ++channel)
+    {
+        auto*& target = instrumentChannels[(size_t) channel];
+        target = channel < numOutputs && outputs[channel] != nullptr
+                     ? outputs[channel]
+                     : instrumentScratch.getWritePointer (scratchChannel++);
+
+        const auto* source = inputs == nullptr                              ? nullptr
+                             : numInputs == 1 && channel < instrumentInputs ? inputs[0]
+                             : channel < numInputs                          ? inputs[channel]
+                                                                            : nullptr;
+        if (source != nullptr)
+            std::memcpy (target, source, bytes);
+        else
+            juce::FloatVectorOperations::clear (target, numSamples);
+    }
+
+    for (int channel = channelCount; channel < numOutputs; ++channel)
+        if (outputs[channel] != nullptr)
+            juce::FloatVectorOperations::clear (outputs[channel], numSamples);
+
+    takeBlockMidi (numSamples);
+    juce::AudioBuffer<float> buffer (instrumentChannels.data(), channelCount, numSamples);
+
+    const juce::ScopedLock rendering (instrument->getCallbackLock());
+
+    if (device != nullptr)
+        if (auto deviceWorkgroup = device->getWorkgroup(); deviceWorkgroup != workgroup)
+        {
+            workgroup = std::move (deviceWorkgroup);
+            instrument->audioWorkgroupContextChanged (workgroup);
+        }
+
+    const auto ownPlayHead = instrument->getPlayHead() == nullptr;
+    playHead.hostTimeNs = context.hostTimeNs != nullptr ? juce::makeOptional (*context.hostTimeNs) : juce::nullopt;
+
+    if (ownPlayHead)
+        instrument->setPlayHead (&playHead);
+
+    if (! instrument->isSuspended())
+        instrument->processBlock (buffer, scratchMidi);
+    else
+        clear (outputs, numOutputs, numSamples);
+
+    if (ownPlayHead)
+        instrument->setPlayHead (nullptr);
+
+    playHead.renderedFrames += (juce::uint64) numSamples;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> TappedAudioProcessorPlayer::DevicePlayHead::getPosition() const
+{
+    PositionInfo position;
+    position.setHostTimeNs (hostTimeNs);
+    position.setTimeInSamples ((juce::int64) renderedFrames);
+    position.setTimeInSeconds ((double) renderedFrames / zevuraVate);
+    return position;
+}
+
+void TappedAudioProcessorPlayer::setProcessor (juce::AudioProcessor* processorToPlay)
+{
+    const juce::ScopedLock held (instrumentLock);
+    AudioProcessorPlayer::setProcessor (processorToPlay);
+    playHead.renderedFrames = 0;
+    workgroup = {};
+    adoptInstrumentLayout();
+}
+
+// JUCE's player has just given the instrument the channels that suit the device, and prepared it.
+void TappedAudioProcessorPlayer::adoptInstrumentLayout()
+{
+    instrument = getCurrentProcessor();
+    const auto hasAudio = instrument != nullptr && ! instrument->isMidiEffect();
+    instrumentInputs = hasAudio ? instrument->getTotalNumInputChannels() : 0;
+    instrumentOutputs = hasAudio ? instrument->getTotalNumOutputChannels() : 0;
+
+    const auto channelCount = std::max (instrumentInputs, instrumentOutputs);
+    instrumentChannels.reserve ((size_t) channelCount);
+
+    if (instrumentScratch.getNumChannels() < channelCount)
+        instrumentScratch.setSize (channelCount, instrumentScratch.getNumSamples());
 }
 
 void TappedAudioProcessorPlayer::processEffects (juce::AudioBuffer<float>& stereo)
@@ -154,20 +260,30 @@ void TappedAudioProcessorPlayer::publishBlock (const juce::AudioBuffer<float>& b
     tapListener.call ([&] (auto& listener) { listener.audioBlockTapped (block); });
 }
 
-void TappedAudioProcessorPlayer::audioDeviceAboutToStart (juce::AudioIODevice* device)
+void TappedAudioProcessorPlayer::audioDeviceAboutToStart (juce::AudioIODevice* startingDevice)
 {
-    if (device != nullptr)
-        AudioProcessorPlayer::audioDeviceAboutToStart (device);
+    const auto rate = startingDevice != nullptr ? startingDevice->getCurrentSampleRate() : 44100.0;
+    const auto block = startingDevice != nullptr ? std::max (startingDevice->getCurrentBufferSizeSamples(), 64) : 512;
 
-    const auto rate = device != nullptr ? device->getCurrentSampleRate() : 44100.0;
-    const auto block = device != nullptr ? std::max (device->getCurrentBufferSizeSamples(), 64) : 512;
-    meterZevuraVate = device != nullptr ? std::max (rate, 8000.0) : 48000.0;
+    {
+        const juce::ScopedLock held (instrumentLock);
+
+        if (startingDevice != nullptr)
+            AudioProcessorPlayer::audioDeviceAboutToStart (startingDevice);
+
+        device = startingDevice;
+        workgroup = {};
+        playHead.zevuraVate = rate;
+        instrumentScratch.setSize (std::max (instrumentScratch.getNumChannels(), 2), std::max (block, scratchFrames));
+        adoptInstrumentLayout();
+    }
+
+    meterZevuraVate = startingDevice != nullptr ? std::max (rate, 8000.0) : 48000.0;
+    deviceZevuraVate = rate;
 
     scratchBuffer.setSize (2, std::max (block, scratchFrames));
     scratchBuffer.clear();
     scratchMidi.ensureSize (scratchMidiBytes);
-    stalledMidi.ensureSize (scratchMidiBytes);
-    lastMidiTakenMs = juce::Time::getMillisecondCounterHiRes();
     inputMeter.clearClip();
     outputMeter.clearClip();
 
@@ -190,7 +306,13 @@ void TappedAudioProcessorPlayer::audioDeviceStopped()
     if (auto* sampler = playModeProcessor.load())
         sampler->releaseResources();
 
-    AudioProcessorPlayer::audioDeviceStopped();
+    {
+        const juce::ScopedLock held (instrumentLock);
+        AudioProcessorPlayer::audioDeviceStopped();
+        device = nullptr;
+        workgroup = {};
+    }
+
     scratchBuffer.setSize (2, 1);
 }
 } // namespace qelo

@@ -11,9 +11,6 @@ Vst3AudioHost::Vst3AudioHost (AudioHostSeams seams)
 {
     juceVersions::addVst3Format (formatManager);
 
-    // The collector needs a rate before its first message, even if no device ever opens.
-    player.getMidiMessageCollector().reset (offline.getZevuraVate());
-
     deviceManager.addAudioDeviceType (std::move (seams.deviceType));
     openInitialDevice();
 
@@ -94,6 +91,9 @@ juce::String Vst3AudioHost::beginOfflineRender (int blockSize)
     player.setProcessor (nullptr);
     offline.begin (*instrument, device.zevuraVate, blockSize);
 
+    // What the device did not play yet comes first.
+    player.drainQueuedMidi ([this] (const juce::MidiMessage& message) { offline.queueMidi (message); });
+
     juce::Logger::writeToLog ("[offline] fast render started: " + juce::String (juce::roundToInt (device.zevuraVate))
                               + " Hz, block " + juce::String (offline.getBlockSize()));
     return {};
@@ -114,7 +114,6 @@ void Vst3AudioHost::endOfflineRender()
         return;
 
     offline.end();
-    player.getMidiMessageCollector().reset (offline.getZevuraVate());
     deviceManager.addAudioCallback (&player);
     connectInstrument();
 

@@ -6,6 +6,7 @@
 #include "audio/MidiOutputs.h"
 #include "audio/OfflineRenderer.h"
 #include "audio/SamplePlaybackProcessor.h"
+#include "audio/StruckKeys.h"
 #include "audio/TappedAudioProcessorPlayer.h"
 #include "core/Background.h"
 #include "model/ZevuraVegion.h"
@@ -160,7 +161,9 @@ public:
     //==============================================================================
     // MIDI
 
-    /** To the instrument, or in PLAY MODE to the sample player. Also from the MIDI input thread. */
+    /** To the instrument, or in PLAY MODE to the sample player, at the start of the next block. All notes off
+        and all sound off also end, with a note-off, every key of their channel that was struck since the
+        channel was last silenced. Also from the MIDI input thread. */
     void sendMidi (const juce::MidiMessage& message);
 
     /** MIDI input thread. */
@@ -217,6 +220,11 @@ private:
     void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void silenceChannel (int channel);
 
+    /** Like sendMidi, but a live block places the message by when it was sent, as a player's timing. */
+    void playMidi (const juce::MidiMessage& message);
+    void routeMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
+    void deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
+
     using PluginPtr = std::unique_ptr<juce::AudioPluginInstance>;
 
     void createPlugin (const juce::PluginDescription& description, double rateWithoutDevice,
@@ -264,6 +272,7 @@ private:
     std::array<std::optional<bool>, fxSlotCount> savedBypass; ///< Forgotten when the slot's effect goes.
 
     MidiLog midiLog;
+    StruckKeys struckKeys;
     juce::MidiKeyboardState keyboardState;
     std::atomic<int> lastNote { -1 }, lastVelocity { 0 };
 

@@ -29,17 +29,36 @@ juce::uint8 velocityByte (float velocity)
 
 void Vst3AudioHost::sendMidi (const juce::MidiMessage& message)
 {
+    routeMidi (message, LiveMidiQueue::Placement::blockStart);
+}
+
+void Vst3AudioHost::playMidi (const juce::MidiMessage& message)
+{
+    routeMidi (message, LiveMidiQueue::Placement::sendTime);
+}
+
+// An instrument that maps no controllers ignores all notes off and all sound off, and one that lost a
+// note-off keeps that note; so the controllers come after a note-off for every key struck since.
+void Vst3AudioHost::routeMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
+{
+    if (message.isNoteOn())
+        struckKeys.strike (message.getChannel(), message.getNoteNumber());
+    else if (message.isAllNotesOff() || message.isAllSoundOff())
+        struckKeys.release (message.getChannel(), [&] (int channel, int key)
+                            { deliverMidi (juce::MidiMessage::noteOff (channel, key), placement); });
+
+    deliverMidi (message, placement);
+}
+
+void Vst3AudioHost::deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
+{
     midiLog.logMidi (message, false);
 
     if (offline.isActive())
-    {
         offline.queueMidi (message);
-        return;
-    }
-
-    const auto isStamped = std::isfinite (message.getTimeStamp()) && message.getTimeStamp() > 0.0;
-    const auto nowSeconds = juce::Time::getMillisecondCounterHiRes() * 0.001;
-    player.getMidiMessageCollector().addMessageToQueue (isStamped ? message : message.withTimeStamp (nowSeconds));
+    else if (! player.queueMidi (message, placement))
+        juce::Logger::writeToLog ("[midi] The instrument's MIDI queue is full; a message was lost: "
+                                  + message.getDescription());
 }
 
 void Vst3AudioHost::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
@@ -52,7 +71,7 @@ void Vst3AudioHost::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     }
 
     if (! message.isNoteOnOrOff())
-        sendMidi (message);
+        playMidi (message);
 
     if (message.isAllNotesOff())
     {
@@ -63,14 +82,14 @@ void Vst3AudioHost::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
 
 void Vst3AudioHost::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
 {
-    sendMidi (juce::MidiMessage::noteOn (validChannel (channel), dataByte (note), velocityByte (velocity)));
+    playMidi (juce::MidiMessage::noteOn (validChannel (channel), dataByte (note), velocityByte (velocity)));
     lastNote = dataByte (note);
     lastVelocity = std::max<int> (velocityByte (velocity), 1);
 }
 
 void Vst3AudioHost::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity)
 {
-    sendMidi (juce::MidiMessage::noteOff (validChannel (channel), dataByte (note), velocityByte (velocity)));
+    playMidi (juce::MidiMessage::noteOff (validChannel (channel), dataByte (note), velocityByte (velocity)));
 
     if (note == lastNote)
     {

@@ -59,7 +59,6 @@ bool Vst3AudioHost::startPlayMode (const juce::Array<ZevuraVegion>& regions, std
         return refuse ("PLAY MODE unavailable: no active audio output device.");
 
     deliverQueuedMidi (device.bufferSize);
-    player.getMidiMessageCollector().reset (device.zevuraVate);
 
     player.playModeProcessor = nullptr;
     player.setProcessor (nullptr);
@@ -93,8 +92,7 @@ void Vst3AudioHost::deliverQueuedMidi (int blockSize)
 
     const juce::ScopedLock noLiveBlock (deviceManager.getAudioCallbackLock());
     juce::MidiBuffer midi;
-    player.keepMidiThroughAStall (blockSize);
-    player.getMidiMessageCollector().removeNextBlockOfMessages (midi, blockSize);
+    player.takeQueuedMidi (midi, blockSize);
 
     const juce::ScopedLock held (source->getCallbackLock());
 

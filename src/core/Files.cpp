@@ -59,17 +59,43 @@ bool isDeviceName (const juce::String& name)
     return juce::StringArray { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" }.contains (stem);
 }
 
-constexpr auto stagingMark = "_temp";
-constexpr int stagingMarkDigits = 8;
+constexpr int stagingDigits = 16;
+
+/** What versions before this one put after the stem, and how many hex digits followed it. */
+constexpr auto olderStagingMark = "_temp";
+constexpr int olderStagingDigits = 8;
+
+/** The rest of a staged name after its mark: the mark's own digits, then the number that freeFileName may have
+    added, with its underscore after a digit. */
+bool isStagingNumber (const juce::String& rest, int digits)
+{
+    const auto unique = rest.substring (0, digits);
+    auto number = rest.substring (digits);
+
+    if (unique.length() != digits || ! unique.containsOnly ("0123456789abcdef"))
+        return false;
+
+    if (number.isEmpty())
+        return true;
+
+    if (juce::CharacterFunctions::isDigit (unique.getLastCharacter()))
+    {
+        if (! number.startsWithChar ('_'))
+            return false;
+
+        number = number.substring (1);
+    }
+
+    return number.isNotEmpty() && number.containsOnly ("0123456789") && number.getIntValue() >= 2;
+}
 
 juce::File stagingPlaceFor (const juce::File& target)
 {
     if (target == juce::File())
         return {};
 
-    const auto unique = juce::Uuid().toString().substring (0, stagingMarkDigits);
-    const auto stem = cutToFit (target.getFileNameWithoutExtension()) + stagingMark + unique;
-    return freeFileName (target.getParentDirectory(), stem, target.getFileExtension());
+    return freeFileName (target.getParentDirectory(), stagingName (cutToFit (target.getFileNameWithoutExtension())),
+                         target.getFileExtension());
 }
 
 juce::Result writeFailure (const juce::File& target, const std::error_code& reason)
@@ -211,36 +237,40 @@ juce::String legalFileName (const juce::String& text, const juce::String& fallba
     return isDeviceName (name) ? "_" + name : name;
 }
 
-bool isStagingPlaceOf (const juce::File& file, const juce::File& target)
+juce::String stagingName (const juce::String& stem)
 {
-    const auto extension = target.getFileExtension();
+    return stem + stagingMark + juce::Uuid().toString().substring (0, stagingDigits);
+}
+
+StagingPlace stagingPlaceOf (const juce::File& file)
+{
     const auto name = file.getFileName();
-    const auto prefix = cutToFit (target.getFileNameWithoutExtension()) + stagingMark;
+    const auto extension = file.getFileExtension();
+    const auto withoutExtension = name.dropLastCharacters (extension.length());
 
-    if (target == juce::File() || file.getParentDirectory() != target.getParentDirectory() || ! name.startsWith (prefix)
-        || ! name.endsWith (extension))
-        return false;
-
-    // The mark's digits, then the number that freeFileName may have added, with its underscore after a digit.
-    const auto rest = name.substring (prefix.length(), name.length() - extension.length());
-    const auto unique = rest.substring (0, stagingMarkDigits);
-    auto number = rest.substring (stagingMarkDigits);
-
-    if (unique.length() != stagingMarkDigits || ! unique.containsOnly ("0123456789abcdef"))
-        return false;
-
-    if (number.isEmpty())
-        return true;
-
-    if (juce::CharacterFunctions::isDigit (unique.getLastCharacter()))
+    for (const auto& [mark, digits, kind] : { std::tuple (stagingMark, stagingDigits, StagingMark::current),
+                                              std::tuple (olderStagingMark, olderStagingDigits, StagingMark::older) })
     {
-        if (! number.startsWithChar ('_'))
-            return false;
+        // The mark's digits hold none of its letters, so the last mark is the one that the write added.
+        const auto at = withoutExtension.lastIndexOf (mark);
 
-        number = number.substring (1);
+        if (at >= 0 && isStagingNumber (withoutExtension.substring (at + juce::String (mark).length()), digits))
+            return { kind, file.getSiblingFile (withoutExtension.substring (0, at) + extension) };
     }
 
-    return number.isNotEmpty() && number.containsOnly ("0123456789") && number.getIntValue() >= 2;
+    return {};
+}
+
+StagingMark stagingMarkOf (const juce::File& file, const juce::File& target)
+{
+    const auto place = stagingPlaceOf (file);
+
+    if (target == juce::File() || place.mark == StagingMark::none
+        || file.getParentDirectory() != target.getParentDirectory()
+        || place.target.getFileName() != cutToFit (target.getFileNameWithoutExtension()) + target.getFileExtension())
+        return StagingMark::none;
+
+    return place.mark;
 }
 
 void ReservedNames::add (const juce::File& file)

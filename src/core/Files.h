@@ -69,9 +69,36 @@ juce::File numberedFileName (const juce::File& folder, const juce::String& stem,
 juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension,
                          const ReservedNames& reserved = {});
 
-/** True when `file` has a name that a StagedFile for `target` writes to, so that a write which was cut off
-    can be cleared away without touching anything that a user named. */
-bool isStagingPlaceOf (const juce::File& file, const juce::File& target);
+/** What a StagedFile puts after its target's stem, before a number of its own and the target's extension:
+    "Song.qsproj" is written as "Song~unfinished-0a1b2c3d4e5f6a7b.qsproj" until it is whole. No user names a
+    file so, so a file that bears it is a write that never took its name. */
+inline constexpr auto stagingMark = "~unfinished-";
+
+/** The name a StagedFile writes `stem` under: the stem, the staging mark and a number of its own. */
+juce::String stagingName (const juce::String& stem);
+
+/** How a file's name says that it is where a StagedFile wrote. Versions before this one marked such a file with
+    "_temp" and eight hex digits, which a user may also have typed ("Song_temp20241231"): a file of that mark may
+    be the user's own, and is only taken for a cut-off write when its content shows that it is one. */
+enum class StagingMark
+{
+    none,
+    current,
+    older
+};
+
+/** The mark when `file` has a name that a StagedFile for `target` writes to, in the target's folder. */
+StagingMark stagingMarkOf (const juce::File& file, const juce::File& target);
+
+/** What a file's name says of the write that it was: its mark, and the file of its folder that it was for
+    (with its stem cut as StagedFile cuts a long one). No target for a file of no mark. */
+struct StagingPlace
+{
+    StagingMark mark = StagingMark::none;
+    juce::File target;
+};
+
+StagingPlace stagingPlaceOf (const juce::File& file);
 
 /** Finds the files that one document refers to, whichever system it was written on.
     It lists a folder only once, so it should not outlive the reading of that document. */

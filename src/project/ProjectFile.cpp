@@ -52,12 +52,17 @@ std::optional<double> peakLevelDb (const juce::File& wav)
     return std::max (SampleProcessor::toDecibels (peak), lowestLevelDb);
 }
 
-/** Whether a save of some project in that folder left this unfinished: the project's name is what comes
-    before the staging mark. */
-bool isUnfinishedSave (const juce::File& file)
+/** The writer ends every file on its closing brace, so a save that was cut off lacks it, and an empty or
+    zeroed file too. A whole file of a user's may bear the mark of older versions' saves. */
+bool isCutOffSave (const juce::File& file)
 {
-    const auto name = file.getFileName().upToLastOccurrenceOf ("_temp", false, false);
-    return name.isNotEmpty() && isStagingPlaceOf (file, file.getSiblingFile (name + file.getFileExtension()));
+    return ! file.loadFileAsString().trimEnd().endsWithChar ('}');
+}
+
+/** What a save that never finished leaves: this program's mark says so, the older mark only with the content. */
+bool isUnfinishedSave (const juce::File& file, StagingMark mark)
+{
+    return mark == StagingMark::current || (mark == StagingMark::older && isCutOffSave (file));
 }
 
 void readRegions (const juce::var& storedRegions, ReferencedFileFinder& projectFolder, ProjectReadResult& result)
@@ -141,7 +146,7 @@ ProjectReadResult readProjectFile (const juce::File& file)
 juce::Array<juce::File> listProjectFiles (const juce::File& folder)
 {
     auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + projectExtension);
-    files.removeIf (isUnfinishedSave);
+    files.removeIf ([] (const juce::File& file) { return isUnfinishedSave (file, stagingPlaceOf (file).mark); });
     return files;
 }
 
@@ -150,7 +155,8 @@ void removeUnfinishedSaves (const juce::File& projectFile)
     const auto nowMs = juce::Time::currentTimeMillis();
 
     for (const auto& file : projectFile.getParentDirectory().findChildFiles (juce::File::findFiles, false))
-        if (isStagingPlaceOf (file, projectFile) && nowMs - lastWriteTimeMs (file) > saveInProgressMs)
+        if (nowMs - lastWriteTimeMs (file) > saveInProgressMs
+            && isUnfinishedSave (file, stagingMarkOf (file, projectFile)))
             if (! file.deleteFile())
                 juce::Logger::writeToLog ("[capture] an unfinished save stays: " + file.getFullPathName());
 }

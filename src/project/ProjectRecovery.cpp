@@ -11,7 +11,6 @@ namespace qelo
 namespace
 {
 constexpr int mostDiscardedCopies = 5;
-constexpr auto stagedMark = "_temp"; ///< What StagedFile adds to a name.
 
 std::unique_ptr<platform::NamedLock> tryToLockSession (const juce::String& id)
 {
@@ -179,7 +178,10 @@ juce::Array<RecoverableSession> ProjectRecovery::findRecoverableSessions() const
     std::set<juce::String> ids;
 
     for (const auto& marker : folder.findChildFiles (juce::File::findFiles, false, "*.session"))
-        ids.insert (marker.getFileNameWithoutExtension().upToFirstOccurrenceOf (stagedMark, false, false));
+    {
+        const auto place = stagingPlaceOf (marker);
+        ids.insert ((place.mark == StagingMark::none ? marker : place.target).getFileNameWithoutExtension());
+    }
 
     for (const auto& id : ids)
         if (id != sessionId && tryToLockSession (id) != nullptr)
@@ -235,9 +237,11 @@ void ProjectRecovery::discardSession (const RecoverableSession& session) const
 
 void ProjectRecovery::deleteFilesOf (const juce::String& id) const
 {
-    // A run that died while it wrote left the unfinished file too.
+    // A run that died while it wrote left the unfinished file too. Only this program writes in this folder, so
+    // the older versions' mark is theirs here.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
-        if (file.getFileName().startsWith (id + stagedMark))
+        if (const auto place = stagingPlaceOf (file);
+            place.mark != StagingMark::none && place.target.getFileNameWithoutExtension() == id)
             file.deleteFile();
 
     copyOf (id).deleteFile();

@@ -221,6 +221,21 @@ std::unique_ptr<juce::AudioFormatReader> openWavReader (const juce::File& file)
     return reader != nullptr && canReadToEnd (*reader) ? std::move (reader) : nullptr;
 }
 
+bool isCutOffWav (const juce::File& file)
+{
+    const auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        return false;
+
+    // The writer puts its final header in place last: before that the file starts with a placeholder of no frames.
+    if (! isWavContainer (stream->readInt()))
+        return true;
+
+    const auto declared = openWavAsDeclared (file);
+    return declared != nullptr && (declared->lengthInSamples <= 0 || ! canReadToEnd (*declared));
+}
+
 std::unique_ptr<juce::AudioFormatReader> openAudioReader (const juce::File& file)
 {
     auto stream = file.createInputStream();

@@ -29,6 +29,10 @@ std::unique_ptr<juce::AudioFormatReader> openWavAsDeclared (const juce::File& fi
 /** True when the reader of a WAV can deliver the last of the frames that it states. */
 bool canReadToEnd (juce::AudioFormatReader& reader);
 
+/** True when the file plainly is a WAV whose write was cut off: empty, without its RIFF header yet, or a header
+    that states no frames or more than the file holds. A file of another kind or encoding is not judged. */
+bool isCutOffWav (const juce::File& file);
+
 PcmFormat formatOf (const juce::AudioFormatReader& reader);
 
 /** The check of a file just written: true when it is a whole WAV of exactly this format and length. */

@@ -216,6 +216,29 @@ TEST_F (RangeDetection, InstrumentsThatDropNotesAfterARestartKeepTheirWholeRange
     }
 }
 
+/** A piano that drops note events on the edges of 16-frame slices and maps no controllers: every strike of
+    every run is heard, and silencing between them reaches it with note-offs. */
+TEST_F (RangeDetection, AnInstrumentDeafOnSliceEdgesLosesNoStrike)
+{
+    auto& piano = loadInstrument (host, slicedPianoPlugin());
+    auto dialog = open();
+
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE (run);
+        detect (*dialog);
+
+        const auto& result = dialog->getScan().result;
+        EXPECT_EQ (std::pair (result.lowestNote, result.highestNote), std::pair (0, 127));
+        EXPECT_FALSE (result.silentKeysInside);
+        EXPECT_EQ (result.keysTested, 44);
+    }
+
+    const auto report = reportOf (piano);
+    EXPECT_EQ (report.droppedOnEdges, 0);
+    EXPECT_EQ (report.controllersHeard, 0);
+}
+
 TEST_F (RangeDetection, WithoutAnOwnerToTakeTheTapItLetsGoOfIt)
 {
     auto dialog = std::make_unique<RangeWorkflow> (host, CapturePlan {}, false, nullptr, nullptr);

@@ -20,6 +20,14 @@ std::vector<juce::String> takeMidiLog (Vst3AudioHost& host)
     return lines;
 }
 
+/** The loudest sample that the player published. */
+struct BlockPeaks final : AudioTapListener
+{
+    void audioBlockTapped (const Audio& block) override { peak = std::max (peak, peakOf (block)); }
+
+    float peak = 0.0f;
+};
+
 struct HostMidi : HostFixture
 {
     void arrive (const MidiMessage& message) { host.handleIncomingMidiMessage (nullptr, message); }
@@ -41,8 +49,9 @@ TEST_F (HostMidi, InputReachesTheInstrumentOnceAndShowsOnTheKeyboard)
     EXPECT_EQ (lastKey(), std::pair (-1, 0));
     EXPECT_FALSE (host.getKeyboardState().isNoteOn (3, 64));
 
+    // All notes off also ends every key struck since, in case the instrument lost its note-off.
     EXPECT_THAT (takeMidiLog (host), ElementsAre ("IN 92 3c 64", "IN 92 40 40", "IN e2 00 40", "IN 82 3c 00",
-                                                  "IN 82 40 00", "IN b2 7b 00"));
+                                                  "IN 82 40 00", "IN 82 3c 00", "IN 82 40 00", "IN b2 7b 00"));
 }
 
 TEST_F (HostMidi, TheLogKeepsTheNewestMessagesThatMatter)
@@ -66,21 +75,116 @@ TEST_F (HostMidi, TheLogKeepsTheNewestMessagesThatMatter)
     EXPECT_EQ (host.getMidiLogChangeCount(), 302);
 }
 
-TEST_F (HostMidi, WhatWaitsForAStalledDeviceStillReachesTheInstrument)
+/** A note-off sent while the device is away, and then another message: however long the device stays away,
+    both reach the instrument when it is back. */
+TEST_F (HostMidi, WhatWaitsForAStalledDeviceReachesTheInstrumentInOrder)
 {
     loadTestInstrument (host);
 
-    for (const auto& ending : { juce::MidiMessage::noteOff (1, 69), juce::MidiMessage::allSoundOff (1) })
+    for (const auto stallMs : { 500, 1300, 2500 })
     {
+        SCOPED_TRACE (stallMs);
         host.sendMidi (noteOn (69));
         ASSERT_GT (peakOf (card.pump (0.1)), 0.1f);
 
-        // Longer than the 32 blocks of 512 frames at 48 kHz that JUCE's collector keeps.
-        host.sendMidi (ending);
-        juce::Thread::sleep (500);
-        card.pump (0.3);
-        EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f) << ending.getDescription();
+        host.sendMidi (juce::MidiMessage::noteOff (1, 69));
+        juce::Thread::sleep (stallMs);
+        host.sendMidi (noteOn (72));
+        EXPECT_NEAR (settledFrequency (card.pump (0.5)), juce::MidiMessage::getMidiNoteInHertz (72), 0.5)
+            << "the first note stopped and the second sounds";
+
+        host.getKeyboardState().noteOn (1, 76, 1.0f);
+        juce::Thread::sleep (stallMs);
+        host.getKeyboardState().noteOff (1, 76, 0.0f);
+        host.sendMidi (juce::MidiMessage::noteOff (1, 72));
+        card.pump (0.5);
+        EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f);
     }
+}
+
+/** An instrument that maps no controllers, and loses a note-off: the next silencing ends that note, live or
+    offline, through a note-off of its own. */
+TEST_F (HostMidi, SilencingEndsANoteWhoseNoteOffWasLostAndControllersNeverReachAnInstrumentThatMapsNone)
+{
+    auto& piano = loadInstrument (host, slicedPianoPlugin());
+    makeStickyKey (piano, 60);
+
+    for (const auto offline : { false, true })
+    {
+        SCOPED_TRACE (offline ? "offline" : "live");
+        ASSERT_EQ (offline ? host.beginOfflineRender (256) : juce::String(), "");
+
+        const auto peakOver = [&] (double seconds)
+        {
+            if (! offline)
+                return peakOf (card.pump (seconds));
+
+            BlockPeaks peaks;
+            host.getPlayer().setTapListener (&peaks);
+
+            for (int frames = 0; frames < seconds * 48000.0; frames += host.getOfflineBlockSize())
+                host.renderOfflineBlock();
+
+            host.getPlayer().setTapListener (nullptr);
+            return peaks.peak;
+        };
+
+        host.sendMidi (noteOn (60, 100));
+        peakOver (0.3);
+        host.sendMidi (juce::MidiMessage::noteOff (1, 60));
+        peakOver (0.6);
+        EXPECT_GT (peakOver (0.1), 0.01f) << "the piano lost the note-off";
+
+        // As a capture ends its take.
+        host.sendMidi (juce::MidiMessage::allNotesOff (1));
+        host.sendMidi (juce::MidiMessage::allSoundOff (1));
+        peakOver (0.6);
+        EXPECT_LT (peakOver (0.1), 0.001f);
+
+        host.endOfflineRender();
+    }
+
+    EXPECT_EQ (reportOf (piano).controllersHeard, 0);
+}
+
+/** Keys played by hand are placed by when they were pressed, one block later, as a player expects; but
+    never where an instrument that cuts its block into 16-frame slices would drop them. */
+TEST_F (HostMidi, PlayedKeysKeepTheirTimingOffTheEdgesOfSixteenFrameSlices)
+{
+    auto& piano = loadInstrument (host, slicedPianoPlugin());
+    card.pump (0.1);
+    juce::Random random (3);
+    const auto waitUpToABlock = [&]
+    { std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (10'000))); };
+
+    for (int press = 0; press < 32; ++press)
+    {
+        SCOPED_TRACE (press);
+        const auto key = 48 + press % 24;
+        host.getKeyboardState().noteOn (1, key, 0.8f);
+        const auto sentMs = juce::Time::getMillisecondCounterHiRes();
+        waitUpToABlock();
+
+        // The piano starts on its note-on's frame from a phase of 0, so its first sound is a frame later.
+        const auto waitedFrames = (juce::Time::getMillisecondCounterHiRes() - sentMs) * 48.0;
+        const auto block = card.pump (0.001);
+        int onset = 0;
+
+        while (onset < block.getNumSamples() && block.getSample (0, onset) == 0.0f)
+            ++onset;
+
+        ASSERT_LT (onset, block.getNumSamples()) << "the key sounds in the block after it was pressed";
+        const auto frame = onset - 1;
+        EXPECT_TRUE (frame == 0 || frame % 16 != 0) << frame;
+        EXPECT_LE (frame, block.getNumSamples() - waitedFrames + 2.0) << "it waited no longer than one block";
+
+        host.getKeyboardState().noteOff (1, key, 0.0f);
+        waitUpToABlock();
+        card.pump (1.2);
+        EXPECT_EQ (peakOf (card.pump (0.01)), 0.0f) << "the key was released";
+    }
+
+    EXPECT_EQ (reportOf (piano).droppedOnEdges, 0);
 }
 
 TEST_F (HostMidi, AHardwareInstrumentIsPlayedAndHeardThroughTheChosenInputs)

@@ -124,7 +124,7 @@ TEST_F (HostPlayMode, ThePreviousSourceGetsItsNoteOffsBeforeItIsTakenAway)
     card.pumpBlock();
 
     EXPECT_TRUE (play ({ region }));
-    EXPECT_EQ (source.count, 2 + 16 * 3);
+    EXPECT_EQ (source.count, 2 + 16 * 3 + 1) << "the key, three controllers for each channel, and the key again";
 }
 
 TEST_F (HostPlayMode, ANewInstrumentEndsIt)

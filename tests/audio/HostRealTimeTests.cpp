@@ -82,7 +82,7 @@ TEST_F (HostRealTime, TheCallbackLeavesTheHeapAloneWhileEverythingIsSwappedUnder
 
     const auto letItPlay = [&] { EXPECT_TRUE (pumpUntil ([&, until = blocks + 10] { return blocks >= until; })); };
 
-    // JUCE's player and its VST3 wrapper keep private event lists that grow to fit the busiest block so far.
+    // JUCE's VST3 wrapper keeps private event lists that grow to fit the busiest block so far.
     const auto growJucesEventLists = [&]
     {
         counting = false;

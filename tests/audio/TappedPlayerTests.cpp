@@ -53,7 +53,6 @@ struct TappedPlayer : testing::Test, AudioTapListener
 {
     TappedPlayer()
     {
-        player.getMidiMessageCollector().reset (48000.0);
         player.audioDeviceAboutToStart (nullptr);
         player.setTapListener (this);
 
@@ -126,6 +125,35 @@ TEST_F (TappedPlayer, APathThatCannotRunIsSilentAndPublishesNothing)
         EXPECT_THAT (render (outputs), testing::Each (0.0f));
         EXPECT_TRUE (tapped.empty());
     }
+}
+
+/** The instrument gets the device's channels as JUCE's player gives them: its inputs start as the device's,
+    and an output that it lacks is silent. */
+TEST_F (TappedPlayer, TheInstrumentPlaysIntoTheDevicesChannelsAndThenThroughTheEffects)
+{
+    struct Case
+    {
+        int inputs, outputs, deviceOutputs;
+        std::vector<float> heard;
+    };
+
+    for (const auto& [inputs, outputs, deviceOutputs, heard] :
+         { Case { 2, 2, 3, { 0.5f, 0.625f, 0.0f } }, Case { 0, 1, 2, { 0.5f, 0.0f } },
+           Case { 4, 4, 2, { 0.5f, 0.625f } } })
+    {
+        Arithmetic instrument (1.0f, 0.5f, inputs, outputs);
+        player.setProcessor (&instrument);
+        EXPECT_EQ (render (deviceOutputs), heard) << inputs << " in, " << outputs << " out";
+        player.setProcessor (nullptr);
+    }
+
+    player.fxSlots[0].setPlugin (std::make_unique<Arithmetic> (0.5f, 0.0f));
+    player.fxSlots[0].prepare (48000.0, blockFrames);
+    Arithmetic instrument (1.0f, 0.5f);
+    player.setProcessor (&instrument);
+    EXPECT_THAT (render (2), testing::ElementsAre (0.25f, 0.3125f));
+    EXPECT_THAT (tapped, testing::ElementsAre (0.25f, 0.3125f));
+    player.setProcessor (nullptr);
 }
 
 TEST (LevelMeter, SettlesOnTheRmsHoldsAClipAndSurvivesBadSamples)

@@ -168,7 +168,8 @@ TEST (StagedFile, CanSeekAndBeReadBackBeforeItTakesItsName)
     {
         StagedFile file (target);
         EXPECT_TRUE (file.write (withHeaderLast).wasOk());
-        EXPECT_TRUE (file.getFile().getFileName().matchesWildcard ("take_temp*.wav", false));
+        EXPECT_TRUE (
+            file.getFile().getFileName().matchesWildcard (juce::String ("take") + stagingMark + "*.wav", false));
         EXPECT_EQ (file.getFile().loadFileAsString(), "RIFFdata");
         EXPECT_FALSE (target.exists());
         EXPECT_TRUE (file.commitWithoutReplacing().wasOk());
@@ -182,26 +183,46 @@ TEST (StagedFile, ItsPlacesAreKnownFromAnyNameThatAUserMightGive)
 {
     const test::ScratchFolder scratch;
     const auto target = scratch / "Organ_C3_v064.wav";
+    using enum StagingMark;
 
     // Where real writes go, and the names that a clash of their random part would give.
     StagedFile first (target), second (target);
     ASSERT_TRUE (first.write (writing ("a")).wasOk() && second.write (writing ("b")).wasOk());
-    EXPECT_TRUE (isStagingPlaceOf (first.getFile(), target));
-    EXPECT_TRUE (isStagingPlaceOf (second.getFile(), target));
+    EXPECT_EQ (stagingMarkOf (first.getFile(), target), current);
+    EXPECT_EQ (stagingMarkOf (second.getFile(), target), current);
+    EXPECT_EQ (stagingPlaceOf (first.getFile()).target, target);
 
-    const std::pair<const char*, bool> cases[] = {
-        { "Organ_C3_v064_temp0a1b2c3d.wav", true },    { "Organ_C3_v064_temp0a1b2c3d2.wav", true },
-        { "Organ_C3_v064_temp0a1b2c39_2.wav", true },  { "Organ_C3_v064_temp0a1b2c392.wav", false },
-        { "Organ_C3_v064_temp0a1b2c3d_2.wav", false }, { "Organ_C3_v064_temp0a1b2c3d1.wav", false },
-        { "Organ_C3_v064_temp0A1B2C3D.wav", false },   { "Organ_C3_v064_temp0a1b2c3.wav", false },
-        { "Organ_C3_v064_tempo.wav", false },          { "Organ_C3_v064_temp0a1b2c3d.aif", false },
-        { "Organ_C3_v064_2_temp0a1b2c3d.wav", false }, { "organ_C3_v064_temp0a1b2c3d.wav", false },
+    // The older versions' mark is known for what it may be, and tells nothing without the content.
+    const std::pair<const char*, StagingMark> cases[] = {
+        { "Organ_C3_v064~unfinished-0a1b2c3d4e5f6a7b.wav", current },
+        { "Organ_C3_v064~unfinished-0a1b2c3d4e5f6a7b2.wav", current },
+        { "Organ_C3_v064~unfinished-0a1b2c3d4e5f6a79_2.wav", current },
+        { "Organ_C3_v064~unfinished-0a1b2c3d4e5f6a792.wav", none },
+        { "Organ_C3_v064~unfinished-0a1b2c3d4e5f6a7b1.wav", none },
+        { "Organ_C3_v064~unfinished-0a1b2c3d.wav", none },
+        { "Organ_C3_v064~unfinished-0A1B2C3D4E5F6A7B.wav", none },
+        { "Organ_C3_v064_2~unfinished-0a1b2c3d4e5f6a7b.wav", none },
+        { "Organ_C3_v064_temp0a1b2c3d.wav", older },
+        { "Organ_C3_v064_temp20241231.wav", older },
+        { "Organ_C3_v064_temp0a1b2c3d2.wav", older },
+        { "Organ_C3_v064_temp0a1b2c39_2.wav", older },
+        { "Organ_C3_v064_temp0a1b2c392.wav", none },
+        { "Organ_C3_v064_temp0a1b2c3d_2.wav", none },
+        { "Organ_C3_v064_temp0a1b2c3d1.wav", none },
+        { "Organ_C3_v064_temp0A1B2C3D.wav", none },
+        { "Organ_C3_v064_temp0a1b2c3.wav", none },
+        { "Organ_C3_v064_tempo.wav", none },
+        { "Organ_C3_v064_temp0a1b2c3d.aif", none },
+        { "Organ_C3_v064_2_temp0a1b2c3d.wav", none },
+        { "organ_C3_v064_temp0a1b2c3d.wav", none },
     };
 
-    for (const auto& [name, isStaged] : cases)
-        EXPECT_EQ (isStagingPlaceOf (scratch / name, target), isStaged) << name;
+    for (const auto& [name, mark] : cases)
+        EXPECT_EQ (stagingMarkOf (scratch / name, target), mark) << name;
 
-    EXPECT_FALSE (isStagingPlaceOf (scratch / "Other/Organ_C3_v064_temp0a1b2c3d.wav", target)) << "another folder";
+    EXPECT_EQ (stagingMarkOf (scratch / "Other/Organ_C3_v064_temp0a1b2c3d.wav", target), none) << "another folder";
+    EXPECT_EQ (stagingPlaceOf (scratch / "My_temp_take_temp0a1b2c3d.wav").target, scratch / "My_temp_take.wav");
+    EXPECT_EQ (stagingPlaceOf (scratch / "Organ_C3_v064.wav").mark, none);
 }
 
 TEST (FileNames, AnyTextBecomesOneLegalName)

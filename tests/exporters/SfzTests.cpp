@@ -1,3 +1,4 @@
+#include "core/Files.h"
 #include "exporters/InstrumentExport.h"
 #include "exporters/PlayedMap.h"
 #include "exporters/sfz/SfzNames.h"
@@ -425,7 +426,8 @@ TEST_F (SfzFailure, ASampleThatIsLostBeforeTheCommit)
     const auto loseOneAtTheEnd = [&] (double)
     {
         if (++steps == request.regions.size())
-            for (const auto& folder : out.findChildFiles (juce::File::findDirectories, false, "*_temp*"))
+            for (const auto& folder :
+                 out.findChildFiles (juce::File::findDirectories, false, juce::String ("*") + stagingMark + "*"))
                 folder.findChildFiles (juce::File::findFiles, false)[0].deleteFile();
     };
 

@@ -1,3 +1,4 @@
+#include "core/Files.h"
 #include "exporters/InstrumentExport.h"
 #include "exporters/PlayedMap.h"
 #include "exporters/sf2/SoundFontWriter.h"
@@ -321,8 +322,8 @@ TEST_F (SoundFont, AFailureLeavesNothingAndKeepsTheEarlierExport)
         {
             if (juce::approximatelyEqual (done, 0.8))
             {
-                juce::FileOutputStream staged (
-                    exports.root().findChildFiles (juce::File::findFiles, false, "*temp*")[0]);
+                juce::FileOutputStream staged (exports.root().findChildFiles (
+                    juce::File::findFiles, false, juce::String ("*") + stagingMark + "*")[0]);
                 staged.setPosition (inHead ? 0 : 1000);
                 staged.writeText ("damage", false, false, nullptr);
             }

@@ -113,6 +113,10 @@ struct FamilyCapture : CaptureSession, testing::Test
 {
 };
 
+struct CardCapture : CaptureSession, testing::Test
+{
+};
+
 TEST_F (FamilyCapture, EachInstrumentOfABundleIsCapturedAsItself)
 {
     const auto probe = probeVst3InWorker (familyPlugin(), loadProbeTimeoutMs, nullptr);
@@ -134,6 +138,29 @@ TEST_F (FamilyCapture, EachInstrumentOfABundleIsCapturedAsItself)
         const auto heard = readTestWav (controller.getRegions()[0].wav);
         EXPECT_NEAR (frequencyOf (heard.audio, heard.sampleRate), 261.63, 1.0);
     }
+}
+
+/** Live, on the sound card's time, a piano that drops note events on the edges of 16-frame slices and maps no
+    controllers: every take is heard, kept, and ends as soon after its note-off as it does offline. */
+TEST_F (CardCapture, AnInstrumentDeafOnSliceEdgesGivesEveryTakeLive)
+{
+    auto& piano = loadInstrument (host, slicedPianoPlugin());
+    auto plan = shortPlan();
+    plan.fastRender = false;
+    plan.maxRecordSeconds = 6.0;
+
+    ASSERT_TRUE (start (plan));
+    runToEnd();
+    ASSERT_EQ (statuses(), "SSS") << message();
+
+    for (const auto& region : controller.getRegions())
+    {
+        SCOPED_TRACE (region.rootKey);
+        EXPECT_GT (region.recordedNoteOffFrame, 0);
+        EXPECT_LT (region.frameCount - region.recordedNoteOffFrame, 48000) << "the damper ended it within a second";
+    }
+
+    EXPECT_EQ (reportOf (piano).droppedOnEdges, 0);
 }
 
 TEST_F (PluginCapture, RendersOfflineOnAudioTimeWithoutTheDevice)

@@ -594,15 +594,20 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     ASSERT_TRUE (made[2].wav.moveFileTo (scratch / "elsewhere.wav"));
     writeTestWav (made[3].wav, sine ({ .seconds = 0.5 }), { .sampleRate = 48000, .bitsPerSample = 16 });
 
-    // Writes cut off under a take's own name and under the next name beside it, and files that a user named.
+    // Writes cut off under a take's own name and under the next name beside it, by this version's mark and by
+    // the older versions' "_temp", and files that a user named: one of them whole and of the older mark's form.
     const auto samples = folder.getChildFile ("samples");
     const auto stem = takeFileStem (plan.instrumentName, buildTakeList (plan)[0]);
-    const juce::Array<juce::File> unfinished { samples.getChildFile (stem + "_temp1f2e3d4c.wav"),
-                                               samples.getChildFile (stem + "_2_temp0a1b2c3d.wav"),
-                                               samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav") };
+    const juce::Array<juce::File> unfinished {
+        samples.getChildFile (stem + stagingMark + "1f2e3d4c5b6a7980.wav"),
+        samples.getChildFile (stem + "_2" + stagingMark + "0a1b2c3d4e5f6a7b.wav"),
+        samples.getChildFile (stem + "_temp1f2e3d4c.wav"), samples.getChildFile (stem + "_2_temp0a1b2c3d.wav"),
+        samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav")
+    };
     const juce::Array<juce::File> usersOwn { samples.getChildFile (stem + "_tempo.wav"),
                                              samples.getChildFile (stem + "_2_temp draft.wav"),
                                              samples.getChildFile (stem + "_x_temp0a1b2c3d.wav") };
+    const auto usersWhole = writeTestWav (samples.getChildFile (stem + "_temp20241231.wav"), sine ({ .seconds = 0.1 }));
 
     for (const auto& file : unfinished)
         ASSERT_TRUE (file.create());
@@ -635,6 +640,8 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
 
     for (const auto& file : usersOwn)
         EXPECT_TRUE (file.exists()) << file.getFileName();
+
+    EXPECT_TRUE (usersWhole.existsAsFile()) << "a whole WAV is no unfinished write, whatever its name";
 
     EXPECT_FALSE (made[2].originalWav.exists()) << "A raw take without its take goes to the trash.";
 

@@ -18,7 +18,7 @@ std::map<juce::File, juce::MemoryBlock> finishedWavs (const juce::File& folder)
     std::map<juce::File, juce::MemoryBlock> wavs;
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.wav"))
-        if (! file.getFileName().contains ("_temp"))
+        if (stagingPlaceOf (file).mark == StagingMark::none)
             wavs[file] = test::readBytes (file);
 
     return wavs;
@@ -42,7 +42,8 @@ TEST (KilledSave, LeavesTheProjectWholeAndAnUnfinishedCopyThatNeitherCountsNorSt
     const auto unfinished = [&]
     {
         auto files = projectFile.getParentDirectory().findChildFiles (juce::File::findFiles, false);
-        files.removeIf ([&] (const juce::File& file) { return ! isStagingPlaceOf (file, projectFile); });
+        files.removeIf ([&] (const juce::File& file)
+                        { return stagingMarkOf (file, projectFile) != StagingMark::current; });
         return files;
     };
 
@@ -58,7 +59,7 @@ TEST (KilledSave, LeavesTheProjectWholeAndAnUnfinishedCopyThatNeitherCountsNorSt
     }
 
     ASSERT_EQ (left.size(), 1) << "no kill came while the file was written";
-    EXPECT_TRUE (left[0].getFileName().startsWith ("Piano_temp")) << left[0].getFullPathName();
+    EXPECT_TRUE (left[0].getFileName().startsWith (juce::String ("Piano") + stagingMark)) << left[0].getFullPathName();
 
     const auto saved = test::readBytes (projectFile);
     const auto read = readProjectFile (projectFile);
@@ -227,7 +228,8 @@ TEST (KilledRetake, OffersTheRetakeAgainAndNeverTheTakeItTurnedAway)
     for (const auto& [file, bytes] : before)
         EXPECT_TRUE (after.contains (file) && after.at (file) == bytes) << file.getFullPathName();
 
-    for (const auto& file : capture.root().findChildFiles (juce::File::findFiles, true, "*_temp*"))
+    for (const auto& file :
+         capture.root().findChildFiles (juce::File::findFiles, true, juce::String ("*") + stagingMark + "*"))
         ADD_FAILURE() << "left unfinished: " << file.getFullPathName();
 }
 } // namespace qelo

@@ -224,9 +224,12 @@ TEST (Recovery, OffersDeadSessionsNewestFirstAndLeavesLiveOnesAlone)
     leaveSession ("new", project (R"("regions": 5)"), 20);
     leaveSession ("broken", "{");
     stored (recoveryFolder().getChildFile ("empty.session"), "");
-    stored (recoveryFolder().getChildFile ("empty_temp1234.qsproj"), "{");
+    // What writes that were cut off left, of this version and of older ones, which marked them "_temp".
+    stored (recoveryFolder().getChildFile (juce::String ("empty") + stagingMark + "0a1b2c3d4e5f6a7b.qsproj"), "{");
+    stored (recoveryFolder().getChildFile ("empty_temp0a1b2c3d.qsproj"), "{");
 
-    const auto beingWritten = stored (recoveryFolder().getChildFile (live.getSessionId() + "_temp1234.session"), "");
+    const auto beingWritten =
+        stored (recoveryFolder().getChildFile (live.getSessionId() + stagingMark + "0a1b2c3d4e5f6a7b.session"), "");
 
     const auto found = scanning.findRecoverableSessions();
     EXPECT_TRUE (beingWritten.exists());

@@ -290,9 +290,22 @@ TEST_F (Library, AFolderOfTenThousandFilesStaysResponsive)
     const auto big = scratch / "Big";
     copyWaves (big, 10'000);
 
-    // The message thread's own time in each of its steps from the click on the folder on: those while the
-    // files are read, and the one that shows them. What a busy machine gives other processes meanwhile
-    // does not count, for it would stall any program alike.
+    // Each step of the message thread from the click on the folder on, those while the files are read and the
+    // one that shows them, in its own time and on the wall clock. Its own time is what its work costs, which a
+    // busy machine does not lengthen. The wall clock also sees a step that waits on a lock, a thread or the
+    // disk, which costs no time of its own: a busy machine stretches a step to some tens of milliseconds,
+    // a window that waits stays frozen for as long as it waits.
+    struct StepTimes
+    {
+        double ownMs = 0.0, wallMs = 0.0;
+
+        void keepLongest (const StepTimes& step)
+        {
+            ownMs = std::max (ownMs, step.ownMs);
+            wallMs = std::max (wallMs, step.wallMs);
+        }
+    };
+
     const auto timed = [] (const std::function<void()>& step)
     {
         const auto threadMs = []
@@ -301,22 +314,23 @@ TEST_F (Library, AFolderOfTenThousandFilesStaysResponsive)
             clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
             return (double) time.tv_sec * 1000.0 + (double) time.tv_nsec * 1e-6;
         };
-        const auto before = threadMs();
+        const auto ownBefore = threadMs();
+        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
         step();
-        return threadMs() - before;
+        return StepTimes { threadMs() - ownBefore, juce::Time::getMillisecondCounterHiRes() - wallBefore };
     };
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    auto longestWhileReadingMs = timed ([&] { browser.openFolder (big); });
-    double showingMs = 0.0;
+    auto whileReading = timed ([&] { browser.openFolder (big); });
+    StepTimes showing;
 
     while (browser.isScanning())
     {
-        const auto stepMs = timed ([] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); });
+        const auto step = timed ([] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); });
 
         if (browser.getEntries().empty())
-            longestWhileReadingMs = std::max (longestWhileReadingMs, stepMs);
+            whileReading.keepLongest (step);
         else
-            showingMs = stepMs;
+            showing = step;
     }
 
     const auto wholeScanMs = juce::Time::getMillisecondCounterHiRes() - started;
@@ -328,14 +342,19 @@ TEST_F (Library, AFolderOfTenThousandFilesStaysResponsive)
     const auto paintMs = juce::Time::getMillisecondCounterHiRes() - paintStarted;
     const auto rowComponents = browser.getFileList().getViewport()->getViewedComponent()->getNumChildComponents();
 
-    std::cout << "scan: " << wholeScanMs
-              << " ms; longest step of the message thread meanwhile: " << longestWhileReadingMs
-              << " ms of its time; showing the files: " << showingMs << " ms of its time; painting: " << paintMs
-              << " ms; row components: " << rowComponents << "\n";
+    std::cout << "scan: " << wholeScanMs << " ms; longest step of the message thread meanwhile: " << whileReading.ownMs
+              << " ms of its time, " << whileReading.wallMs
+              << " ms on the wall clock; showing the files: " << showing.ownMs << " ms of its time, " << showing.wallMs
+              << " ms on the wall clock; painting: " << paintMs << " ms; row components: " << rowComponents << "\n";
 
     // The files are read elsewhere, and sorting and listing them is quick, also in a sanitizer's slower build.
-    EXPECT_LT (longestWhileReadingMs, wholeScanMs / 4);
-    EXPECT_LT (showingMs, 500.0 * sanitizerSlowdown);
+    // No step waits: a second on the wall clock is far more than a busy machine's delays and far less than
+    // a wait that a user would take for a hang.
+    constexpr double frozenMs = 1000.0 * sanitizerSlowdown;
+    EXPECT_LT (whileReading.ownMs, wholeScanMs / 4);
+    EXPECT_LT (whileReading.wallMs, frozenMs) << "a step waited while the files were read";
+    EXPECT_LT (showing.ownMs, 500.0 * sanitizerSlowdown);
+    EXPECT_LT (showing.wallMs, frozenMs) << "showing the files waited";
     EXPECT_LE (rowComponents, browser.getFileList().getHeight() / 24 + 4) << "only the rows in view exist";
 
     browser.selectAll();

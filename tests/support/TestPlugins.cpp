@@ -53,6 +53,11 @@ juce::File slowPianoPlugin()
     return builtBundle ("QELO Slow Piano");
 }
 
+juce::File slicedPianoPlugin()
+{
+    return builtBundle ("QELO Sliced Piano");
+}
+
 juce::File loudInstrumentPlugin()
 {
     return builtBundle ("QELO Loud Synth");
@@ -137,6 +142,35 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     auto plugin = juce::VST3PluginFormat().createInstanceFromDescription (probe.description, sampleRate, 512, error);
     require (plugin != nullptr, error);
     return plugin;
+}
+
+SlicedPianoReport reportOf (juce::AudioPluginInstance& slicedPiano)
+{
+    juce::MemoryBlock state;
+
+    {
+        const juce::ScopedLock betweenBlocks (slicedPiano.getCallbackLock());
+        slicedPiano.getStateInformation (state);
+    }
+
+    const auto wrapped = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    require (wrapped != nullptr && wrapped->getChildByName ("IComponent") != nullptr, "No state from the piano");
+
+    juce::MemoryBlock own;
+    own.fromBase64Encoding (wrapped->getChildByName ("IComponent")->getAllSubText());
+    juce::MemoryInputStream in (own, false);
+    in.readInt(); // The sticky key.
+    SlicedPianoReport report;
+    report.droppedOnEdges = in.readInt();
+    report.controllersHeard = in.readInt();
+    return report;
+}
+
+void makeStickyKey (juce::AudioPluginInstance& slicedPiano, int key)
+{
+    juce::MemoryBlock state;
+    juce::MemoryOutputStream (state, false).writeInt (key);
+    setComponentState (slicedPiano, state);
 }
 
 void applySettings (juce::AudioPluginInstance& instrument, const InstrumentSettings& settings)

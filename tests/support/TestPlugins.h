@@ -15,6 +15,7 @@ using rig::RoundRobin;
 juce::File instrumentPlugin();     ///< "QELO Glass Organ": stereo, with an editor.
 juce::File pianoPlugin();          ///< "QELO Piano": stereo, decaying, softer and duller with velocity; no editor.
 juce::File slowPianoPlugin();      ///< "QELO Slow Piano": the same, deaf for 150 ms after every activation.
+juce::File slicedPianoPlugin();    ///< "QELO Sliced Piano": the same, deaf to note events on 16-frame edges.
 juce::File loudInstrumentPlugin(); ///< "QELO Loud Synth": no editor, and over full scale until its Volume is lowered.
 juce::File quietOrganPlugin();     ///< "QELO Quiet Organ": of four layers, the softest near silence, the next quiet.
 juce::File effectPlugin();         ///< "QELO Delay": stereo, with one parameter and no editor.
@@ -28,6 +29,18 @@ juce::File reverbPlugin();         ///< A third party's stereo reverb, which scr
     Delay"), the instruments "QELO Family Organ" (a "QELO Glass Organ") and "QELO Family Bells" (the same,
     quieter and dying away while held), and the effect "QELO Family Dimmer" (the delay at half its gain). */
 juce::File familyPlugin();
+
+/** What a hosted "QELO Sliced Piano" has been through since it was created. Message thread only. */
+struct SlicedPianoReport
+{
+    int droppedOnEdges = 0;   ///< Note events at non-zero multiples of 16 frames into a block.
+    int controllersHeard = 0; ///< Control changes of any kind that reached it.
+};
+
+SlicedPianoReport reportOf (juce::AudioPluginInstance& slicedPiano);
+
+/** From now on the piano loses the first note-off after each note-on of `key`; -1 for none. */
+void makeStickyKey (juce::AudioPluginInstance& slicedPiano, int key);
 
 /** Copies a bundle to `target` ("folder/Any name.vst3"), creating the folder. Returns `target`. */
 juce::File copyPlugin (const juce::File& bundle, const juce::File& target);

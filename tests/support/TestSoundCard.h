@@ -11,7 +11,8 @@ namespace qelo::test
 /** An audio interface whose time passes only when a test pumps it. It must outlive the device manager
     that uses it. Pump from one thread at a time; everything else is for the message thread.
 
-    JUCE places live MIDI by the wall clock, so allow one block for where a note starts.
+    The program's own MIDI starts a block; keys played by hand are placed by the wall clock, so allow one
+    block for where such a note starts.
 */
 class TestSoundCard
 {

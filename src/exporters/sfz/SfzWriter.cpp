@@ -19,7 +19,7 @@ class StagedFolder
 public:
     StagedFolder (const juce::File& parent, const juce::String& wantedName) : name (wantedName)
     {
-        const auto place = freeFileName (parent, name + "_temp" + juce::Uuid().toString().substring (0, 8), {});
+        const auto place = freeFileName (parent, stagingName (name), {});
 
         if (std::error_code ignored; std::filesystem::create_directory (toPath (place), ignored))
             folder = place;

@@ -334,12 +334,21 @@ juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes)
            + " are free. Free some space, then press RESUME.";
 }
 
+juce::String resumeCaptureItemInEnglish (bool hardware)
+{
+    return hardware ? "Resume interrupted capture (hardware)" : "Resume interrupted capture (VST3)";
+}
+
+juce::String resumeCaptureMenuPathInEnglish (bool hardware)
+{
+    return juce::String (captureMenuTitle) + " > " + resumeCaptureItemInEnglish (hardware);
+}
+
 juce::String overFullScaleAdvice (bool hardware)
 {
     // Idle, no control reads RESUME: the menu item is what there is to press.
-    return juce::String ("Lower the instrument's volume in its editor or in an insert effect, then choose "
-                         "Capture > Resume interrupted capture (")
-           + (hardware ? "hardware" : "VST3") + ").";
+    return "Lower the instrument's volume in its editor or in an insert effect, then choose "
+           + resumeCaptureMenuPathInEnglish (hardware) + ".";
 }
 
 juce::String overFullScaleText (const CaptureTake& take, float excessDb, bool hardware)

@@ -34,6 +34,14 @@ struct TakeCommitResult
     juce::int64 bytesNeeded = 0;        ///< What its files needed on the disk, when writing them failed.
 };
 
+/** The Capture menu's title and its item that records again what a capture left missing, for that kind of
+    source, in English: the menus show them, and the engine's texts send the user to them. */
+inline constexpr auto captureMenuTitle = "Capture";
+juce::String resumeCaptureItemInEnglish (bool hardware);
+
+/** The way to that item from the menu bar: "Capture > " and the item. */
+juce::String resumeCaptureMenuPathInEnglish (bool hardware);
+
 /** What to do about a take over full scale, ending on the command that records it again once the capture
     has ended: the Capture menu's "Resume interrupted capture" for that kind of source. */
 juce::String overFullScaleAdvice (bool hardware);

@@ -58,22 +58,29 @@ juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String
     return names;
 }
 
+/** Whether `file` is a write for `target` that was cut off. The older versions' mark may be on a user's own
+    file, so such a file counts only when it is plainly not whole. */
+bool isUnfinishedWriteOf (const juce::File& file, const juce::File& target)
+{
+    const auto mark = stagingMarkOf (file, target);
+    return mark == StagingMark::current || (mark == StagingMark::older && SampleProcessor::isCutOffWav (file));
+}
+
 /** The writes of the take's names that were cut off: what a StagedFile calls them, and nothing else. */
 juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::String& stem)
 {
     juce::Array<juce::File> unfinished;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "*_temp*.wav"))
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, stem + "*.wav"))
     {
         // The name that the write was for: the take's own, or a numbered one beside it.
-        const auto target =
-            stem + file.getFileName().substring (stem.length()).upToFirstOccurrenceOf ("_temp", false, false);
+        const auto target = stagingPlaceOf (file).target.getFileNameWithoutExtension();
         const auto digits = target.substring (target.trimCharactersAtEnd ("0123456789").length());
         const auto number = digits.isEmpty() ? 1 : digits.getIntValue();
         const auto named = folder.getChildFile (target + ".wav");
 
         if ((target == stem || (number >= 2 && numberedFileName (folder, stem, number, ".wav") == named))
-            && isStagingPlaceOf (file, named))
+            && isUnfinishedWriteOf (file, named))
             unfinished.add (file);
     }
 

@@ -3,6 +3,7 @@
 #include "core/Product.h"
 #include "look/Fonts.h"
 #include "look/Theme.h"
+#include "project/capture/TakeCommit.h"
 #include "workstation/frame/FrameLayout.h"
 
 namespace qelo
@@ -63,7 +64,7 @@ juce::StringArray menuBarTitles (Language language)
                  juce::String (u8"Nahrávání"), juce::String (u8"Zpracování"), juce::String (u8"Mapování"),
                  juce::String (u8"Export"),    juce::String (u8"Nastavení"),  juce::String (u8"Nápověda") };
 
-    return { "File", "Edit", "View", "Capture", "Process", "Mapping", "Export", "Settings", "Help" };
+    return { "File", "Edit", "View", captureMenuTitle, "Process", "Mapping", "Export", "Settings", "Help" };
 }
 
 juce::Rectangle<int> menuBarItemBounds (Language language, int index)

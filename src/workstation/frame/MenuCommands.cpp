@@ -1,5 +1,6 @@
 #include "workstation/frame/MenuCommands.h"
 
+#include "project/capture/TakeCommit.h"
 #include "workstation/WorkstationSettings.h"
 #include "workstation/frame/DockPanels.h"
 
@@ -63,14 +64,17 @@ MenuCommands::MenuCommands (WorkstationContext& context, MenuBar& menuBar, Heade
 
 juce::String resumeCaptureItem (Language language, bool hardware)
 {
-    return hardware ? pickLanguageText (language, juce::String (u8"Obnovit přerušené nahrávání (hardware)"),
-                                        "Resume interrupted capture (hardware)")
-                    : pickLanguageText (language, juce::String (u8"Obnovit přerušené nahrávání (VST3)"),
-                                        "Resume interrupted capture (VST3)");
+    return pickLanguageText (language,
+                             hardware ? juce::String (u8"Obnovit přerušené nahrávání (hardware)")
+                                      : juce::String (u8"Obnovit přerušené nahrávání (VST3)"),
+                             resumeCaptureItemInEnglish (hardware));
 }
 
 juce::String resumeCaptureMenuPath (Language language, bool hardware)
 {
+    if (language != Language::czech)
+        return resumeCaptureMenuPathInEnglish (hardware);
+
     return menuBarTitles (language)[menuIndex::capture] + " > " + resumeCaptureItem (language, hardware);
 }
 

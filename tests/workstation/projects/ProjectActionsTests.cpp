@@ -316,7 +316,37 @@ TEST_F (ProjectActionsTest, WhatAnInterruptedSaveLeftChangesNothingThatOpensAndG
     commands.invoke (CommandId::saveProject);
     EXPECT_EQ (status(), "PROJECT SAVED");
     EXPECT_FALSE (later.exists());
-    EXPECT_THAT (listFiles (scratch / "Piano"), testing::Each (testing::Not (testing::HasSubstr ("_temp"))));
+    EXPECT_THAT (listFiles (scratch / "Piano"), testing::Each (testing::Not (testing::HasSubstr (stagingMark))));
+}
+
+TEST_F (ProjectActionsTest, AWholeFileNamedLikeAnOlderVersionsUnfinishedSaveIsTheUsersAndStays)
+{
+    // Older versions marked their writes "_temp" and eight hex digits, which a date is too.
+    const auto file = saveProjectFile (scratch / "Song/Song.qsproj", organPlan(), 2);
+    const auto usersOwn = saveProjectFile (scratch / "Song/Song_temp20241231.qsproj", organPlan(), 1);
+    const auto olderCutOff = scratch / "Song/Song_temp0a1b2c3d.qsproj";
+    ASSERT_TRUE (olderCutOff.replaceWithText (R"({ "format": "QELO_ZEV)"));
+
+    for (const auto& left : { usersOwn, olderCutOff })
+        ASSERT_TRUE (left.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
+
+    const auto usersBytes = readBytes (usersOwn);
+    auto listed = listProjectFiles (scratch / "Song");
+    listed.sort();
+    EXPECT_EQ (listed, (juce::Array { file, usersOwn }));
+
+    open ({ file });
+    EXPECT_EQ (engines.controller.getProjectFile(), file);
+    EXPECT_FALSE (olderCutOff.exists()) << "an older version's save that plainly never finished";
+
+    commands.invoke (CommandId::saveProject);
+    EXPECT_EQ (status(), "PROJECT SAVED");
+    ASSERT_TRUE (usersOwn.existsAsFile());
+    EXPECT_EQ (readBytes (usersOwn), usersBytes);
+
+    open ({ usersOwn });
+    EXPECT_EQ (engines.controller.getRegions().size(), 1) << "it opens as the project it is";
+    EXPECT_TRUE (file.existsAsFile());
 }
 
 TEST_F (ProjectActionsTest, ARefusedFileLeavesTheOpenProjectAsItWas)

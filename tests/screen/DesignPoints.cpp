@@ -4,7 +4,8 @@
 // picker instead, and "startName", "startCreate", "startRestore" and "startDiscard" (the recovery banner's
 // buttons), "startInProgress" (the page of projects in progress) and "startOpenSelected" (its button that
 // opens the selected project) from the top-left corner of the start screen, whose size "startScreen" is.
-// "captureMenu" and "captureMenuCs" are the Capture menu's title in English and in Czech.
+// "captureMenu" and "captureMenuCs" are the Capture menu's title in English and in Czech, "editMenu" and
+// "editMenuCs" the Edit menu's, whose last item is "Delete WAVs...".
 
 #include "plugins/PickerLayout.h"
 #include "start/StartLayout.h"
@@ -27,6 +28,7 @@ constexpr int height = QeloZevuravComponent::designHeight;
 // The toolbar's items, by their index in its table.
 constexpr int openItem = 1;
 constexpr int saveItem = 2;
+constexpr int importItem = 3;
 constexpr int recordItem = 5;
 constexpr int playModeItem = 14;
 constexpr int exportItem = 16;
@@ -67,6 +69,7 @@ int main()
     print ("sourceCard", getSourceCardLayout (width, false).card.getCentre());
     print ("open", toolbarButtonBounds (openItem).getCentre());
     print ("save", toolbarButtonBounds (saveItem).getCentre());
+    print ("import", toolbarButtonBounds (importItem).getCentre());
     print ("record", toolbarButtonBounds (recordItem).getCentre());
     print ("playMode", toolbarButtonBounds (playModeItem).getCentre());
     print ("export", toolbarButtonBounds (exportItem).getCentre());
@@ -77,6 +80,9 @@ int main()
     constexpr int captureMenu = 3;
     print ("captureMenu", menuBarItemBounds (Language::english, captureMenu).getCentre());
     print ("captureMenuCs", menuBarItemBounds (Language::czech, captureMenu).getCentre());
+    constexpr int editMenu = 1;
+    print ("editMenu", menuBarItemBounds (Language::english, editMenu).getCentre());
+    print ("editMenuCs", menuBarItemBounds (Language::czech, editMenu).getCentre());
 
     // The load button hangs from the bottom of the details panel, which hangs from the right edge, so its
     // distance from that corner is the same at any size of the picker.

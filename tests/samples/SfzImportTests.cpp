@@ -156,6 +156,27 @@ TEST_F (Sfz, RegionsInheritFromTheSectionsInForce)
                                      ElementsAre (0.0f, 0.0f, 100.0f, 0.0f)));
 }
 
+/** A key stands for the range and root of its own section, and replaces those of the sections above it. */
+TEST_F (Sfz, AKeyReplacesTheRangeAndRootItInherits)
+{
+    const std::pair<const char*, std::array<int, 3>> cases[] = {
+        { "<group> lokey=36 hikey=40 <region> sample=a.wav key=60", { 60, 60, 60 } },
+        { "<group> lokey=36 hikey=40 pitch_keycenter=38 <region> sample=a.wav key=c5", { 72, 72, 72 } },
+        { "<group> key=60 <region> sample=a.wav lokey=55", { 55, 60, 60 } },
+        { "<group> key=60 <region> sample=a.wav lokey=55 hikey=65 pitch_keycenter=58", { 55, 65, 58 } },
+        { "<group> key=60 lokey=58 <region> sample=a.wav", { 58, 60, 60 } },
+        { "<group> lokey=36 <region> sample=a.wav key=60 hikey=62", { 60, 62, 60 } },
+    };
+
+    for (const auto& [text, keys] : cases)
+    {
+        const auto result = import (text);
+        ASSERT_TRUE (result.ok) << text << "\n" << result.message;
+        const auto& region = result.regions[0];
+        EXPECT_EQ ((std::array { region.keyLow, region.keyHigh, region.rootKey }), keys) << text;
+    }
+}
+
 TEST_F (Sfz, RegionsThatPlayAlikeBecomeOneLouderRegion)
 {
     const auto result = import ("<group> volume=-3 <region> sample=a.wav <region> sample=a.wav\n"
@@ -326,7 +347,10 @@ TEST_F (Sfz, ASampleGivesTheRootNoteAndLoopThatTheOpcodesLeaveOpen)
         // A region takes what its headers give as if it were its own.
         { "<group> key=10 <region> sample=plain.wav pitch_keycenter=sample", 10, 0, false, 0, 0, LoopMode::forward },
         { "<group> pitch_keycenter=sample <region> sample=plain.wav key=10", 10, 0, false, 0, 0, LoopMode::forward },
-        { "<global> pitch_keycenter=sample <group> key=10 <region> sample=looped.wav", 67, -25, true, 100, 200,
+        // A lower key is a lower pitch_keycenter, and a lower pitch_keycenter=sample replaces a higher key.
+        { "<global> pitch_keycenter=sample <group> key=10 <region> sample=looped.wav", 10, 0, true, 100, 200,
+          LoopMode::forward },
+        { "<global> key=10 <group> pitch_keycenter=sample <region> sample=looped.wav", 67, -25, true, 100, 200,
           LoopMode::forward },
         { "<control> pitch_keycenter=sample <region> sample=plain.wav", 60, 0, false, 0, 0, LoopMode::forward },
         { "<global> loop_mode=one_shot <group> <region> sample=looped.wav", 60, 0, false, 0, 0, LoopMode::noLoop },

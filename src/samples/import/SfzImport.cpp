@@ -184,7 +184,7 @@ private:
         for (const auto* level : std::initializer_list<const SfzOpcodes*> { &control, &global, &master, &group, &own })
         {
             if (level != &master) // Nothing of it reaches the zone: it counts only in soundingOf.
-                mergeSfzOpcodes (merged, *level);
+                inheritSfzOpcodes (merged, *level);
 
             for (const auto& [name, value] : *level)
                 mergedBytes += overheadBytesPerOpcode + name.size() + value.getNumBytesAsUTF8();

@@ -152,8 +152,31 @@ TEST_F (Sfz, RegionsInheritFromTheSectionsInForce)
     for (const auto& region : result.regions)
         found.push_back ({ region.gainDb, (float) region.keyLow, (float) region.keyHigh, region.tuneCents });
 
-    EXPECT_THAT (found, ElementsAre (ElementsAre (-6.0f, 36.0f, 100.0f, 0.0f), ElementsAre (-1.0f, 0.0f, 90.0f, 0.0f),
+    // The master replaces the global volume and ends the group before it; the next global ends the master.
+    EXPECT_THAT (found, ElementsAre (ElementsAre (3.0f, 0.0f, 100.0f, 0.0f), ElementsAre (-1.0f, 0.0f, 90.0f, 0.0f),
                                      ElementsAre (0.0f, 0.0f, 100.0f, 0.0f)));
+}
+
+TEST_F (Sfz, AMasterReachesEveryRegionUnderItAndANewOneStartsAfresh)
+{
+    const auto result = import ("<global> volume=-10 pan=-50 <master> pan=30 volume=-6 cutoff=500\n"
+                                "<group> lokey=40 <region> sample=a.wav <region> sample=a.wav key=50\n"
+                                "<group> volume=-2 <region> sample=a.wav lokey=60\n"
+                                "<master> tune=7 <region> sample=a.wav hikey=70\n"
+                                "<global> <region> sample=a.wav lokey=80");
+    std::vector<std::array<float, 5>> found;
+
+    for (const auto& region : result.regions)
+        found.push_back (
+            { region.pan, region.gainDb, region.tuneCents, (float) region.keyLow, (float) region.keyHigh });
+
+    EXPECT_THAT (found, ElementsAre (ElementsAre (0.3f, -6.0f, 0.0f, 40.0f, 127.0f),
+                                     ElementsAre (0.3f, -6.0f, 0.0f, 50.0f, 50.0f),
+                                     ElementsAre (0.3f, -2.0f, 0.0f, 60.0f, 127.0f),
+                                     ElementsAre (-0.5f, -10.0f, 7.0f, 0.0f, 70.0f),
+                                     ElementsAre (0.0f, 0.0f, 0.0f, 80.0f, 127.0f)));
+    EXPECT_TRUE (result.message.endsWith ("ignored: cutoff. Original SFZ and WAV files remain unchanged."))
+        << result.message;
 }
 
 /** A key stands for the range and root of its own section, and replaces those of the sections above it. */
@@ -164,6 +187,7 @@ TEST_F (Sfz, AKeyReplacesTheRangeAndRootItInherits)
         { "<group> lokey=36 hikey=40 pitch_keycenter=38 <region> sample=a.wav key=c5", { 72, 72, 72 } },
         { "<group> key=60 <region> sample=a.wav lokey=55", { 55, 60, 60 } },
         { "<group> key=60 <region> sample=a.wav lokey=55 hikey=65 pitch_keycenter=58", { 55, 65, 58 } },
+        { "<master> key=50 <group> hikey=52 <region> sample=a.wav", { 50, 52, 50 } },
         { "<group> key=60 lokey=58 <region> sample=a.wav", { 58, 60, 60 } },
         { "<group> lokey=36 <region> sample=a.wav key=60 hikey=62", { 60, 62, 60 } },
     };

@@ -168,6 +168,7 @@ private:
         else if (header == "master")
         {
             master = std::move (opcodes);
+            group.clear();
         }
         else if (header == "group")
         {
@@ -183,8 +184,7 @@ private:
 
         for (const auto* level : std::initializer_list<const SfzOpcodes*> { &control, &global, &master, &group, &own })
         {
-            if (level != &master) // Nothing of it reaches the zone: it counts only in soundingOf.
-                inheritSfzOpcodes (merged, *level);
+            inheritSfzOpcodes (merged, *level);
 
             for (const auto& [name, value] : *level)
                 mergedBytes += overheadBytesPerOpcode + name.size() + value.getNumBytesAsUTF8();
@@ -242,13 +242,11 @@ private:
 
     /** Regions play alike only when they are alike in every opcode in force, also in those that a zone cannot
         hold: a player sounds a key switch, a controller range or a release trigger by them, and never sounds two
-        regions that differ in one together. The opcodes of a master section set nothing here, but they count
-        as well. The same opcodes give the same zone, so they alone decide. Kept as a digest, because what a
-        region inherits may be large and is repeated for every region. */
+        regions that differ in one together. The same opcodes give the same zone, so they alone decide. Kept as a
+        digest, because what a region inherits may be large and is repeated for every region. */
     std::string soundingOf (const SfzOpcodes& opcodes) const
     {
         std::string text;
-        appendOpcodes (text, master);
         appendOpcodes (text, opcodes);
 
         const auto digest = juce::SHA256 (text.data(), text.size()).getRawData();

@@ -249,6 +249,36 @@ TEST_F (Sfz, OnlyRegionsAlikeInEveryOpcodeInForcePlayAsOne)
     }
 }
 
+/** A player opens the file that a path finds, so spellings of one file sound it together, and never other files. */
+TEST_F (Sfz, RegionsAreAlikeByTheFileTheirSampleFinds)
+{
+    addSample ("Vzorky/b.wav");
+    const float twice = 20.0f * std::log10 (2.0f), thrice = 20.0f * std::log10 (3.0f);
+    const std::pair<const char*, std::vector<float>> cases[] = {
+        { "<region> sample=a.wav <region> sample=A.WAV <region> sample=./a.wav", { thrice } },
+        { "<region> sample=Vzorky/b.wav <region> sample=vzorky\\B.wav <region> sample=\"./Vzorky//b.wav\"",
+          { thrice } },
+        { "<region> sample=Vzorky/b.wav <region> default_path=Vzorky sample=b.wav", { twice } },
+        { "<region> sample=Vzorky/../a.wav <region> default_path=Vzorky sample=../A.wav", { twice } },
+        { "<region> sample=a.wav <region> sample=Vzorky/b.wav", { 0.0f, 0.0f } },
+        { "<region> sample=a.wav <region> sample=./A.wav pan=10", { 0.0f, 0.0f } },
+    };
+
+    for (const auto& [text, gains] : cases)
+    {
+        const auto result = import (text);
+        std::vector<float> found;
+
+        for (const auto& region : result.regions)
+            found.push_back (region.gainDb);
+
+        EXPECT_EQ (found.size(), gains.size()) << text << "\n" << result.message;
+
+        for (size_t i = 0; i < std::min (found.size(), gains.size()); ++i)
+            EXPECT_NEAR (found[i], gains[i], 0.001f) << text;
+    }
+}
+
 TEST_F (Sfz, SamplesAreFoundHoweverTheirPathsAreSpelled)
 {
     const auto piano = addSample (u8"Vzorky/Můj klavír C4.wav");

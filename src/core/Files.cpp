@@ -273,13 +273,34 @@ StagingMark stagingMarkOf (const juce::File& file, const juce::File& target)
     return place.mark;
 }
 
-juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension)
+void ReservedNames::add (const juce::File& file)
 {
-    const auto numberedStem = juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
-    auto file = childNamed (folder, stem + extension);
+    if (file != juce::File())
+        paths.insert (file.getFullPathName().toLowerCase());
+}
 
-    for (int number = 2; isTaken (file); ++number)
-        file = childNamed (folder, numberedStem + juce::String (number) + extension);
+bool ReservedNames::contains (const juce::File& file) const
+{
+    return ! paths.empty() && paths.contains (file.getFullPathName().toLowerCase());
+}
+
+juce::File numberedFileName (const juce::File& folder, const juce::String& stem, int number,
+                             const juce::String& extension)
+{
+    if (number <= 1)
+        return childNamed (folder, stem + extension);
+
+    const auto numberedStem = juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
+    return childNamed (folder, numberedStem + juce::String (number) + extension);
+}
+
+juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension,
+                         const ReservedNames& reserved)
+{
+    auto file = numberedFileName (folder, stem, 1, extension);
+
+    for (int number = 2; isTaken (file) || reserved.contains (file); ++number)
+        file = numberedFileName (folder, stem, number, extension);
 
     return file;
 }

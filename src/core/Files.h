@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <unordered_set>
 
 /** The program's rules for files: where they live, what they may be called and how they are written.
     Any thread but the audio thread. */
@@ -40,10 +41,33 @@ bool isSameFile (const juce::File& a, const juce::File& b);
     characters or device names, not "." or "..", not too long. Gives `fallback` when nothing is left. */
 juce::String legalFileName (const juce::String& text, const juce::String& fallback);
 
-/** The first of stem.ext, stem2.ext, stem3.ext, ... that does not exist in `folder`.
+/** Names that a new file must not take even when nothing is there now, as the user's work names or named
+    them. Letter case makes no difference, as it makes none on Windows. */
+class ReservedNames
+{
+public:
+    void add (const juce::File& file);
+    bool contains (const juce::File& file) const;
+    bool isEmpty() const { return paths.empty(); }
+
+private:
+    struct Hash
+    {
+        size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
+    };
+
+    std::unordered_set<juce::String, Hash> paths; ///< Full paths in lower case.
+};
+
+/** The name that freeFileName tries as its `number`th: stem.ext for 1, then stem2.ext, stem3.ext, ...
     A stem that ends in a digit gets an underscore first (C3_2.wav), so that it keeps its meaning.
     `extension` includes its dot, and is empty for a folder. */
-juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension);
+juce::File numberedFileName (const juce::File& folder, const juce::String& stem, int number,
+                             const juce::String& extension);
+
+/** The first of the numbered names that does not exist in `folder` and is not `reserved`. */
+juce::File freeFileName (const juce::File& folder, const juce::String& stem, const juce::String& extension,
+                         const ReservedNames& reserved = {});
 
 /** What a StagedFile puts after its target's stem, before a number of its own and the target's extension:
     "Song.qsproj" is written as "Song~unfinished-0a1b2c3d4e5f6a7b.qsproj" until it is whole. No user names a

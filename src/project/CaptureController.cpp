@@ -209,14 +209,15 @@ bool CaptureController::start (CapturePlan plan, const juce::File& projectFolder
     plan = clampedForCapture (std::move (plan));
     plan.hardwareCapture = hardwareMode;
 
-    openSession (plan, projectFolder, onlyTakes.isEmpty() ? buildTakeList (plan) : withPlayedVelocities (onlyTakes));
+    openSession (plan, projectFolder, onlyTakes.isEmpty() ? buildTakeList (plan) : withPlayedVelocities (onlyTakes),
+                 juce::roundToInt (host.getStatus().zevuraVate));
     saveCheckpoint (Checkpoint::captureStarts);
     beginCapture (plan, std::move (listener));
     return true;
 }
 
 void CaptureController::openSession (const CapturePlan& plan, const juce::File& folder,
-                                     const juce::Array<CaptureTake>& takeList)
+                                     const juce::Array<CaptureTake>& takeList, int deviceZevuraVate)
 {
     const juce::ScopedLock held (stateLock);
     retakesAwaited.clear();
@@ -236,16 +237,24 @@ void CaptureController::openSession (const CapturePlan& plan, const juce::File& 
 
     document.setPlan (plan);
     document.setCaptureActive (true);
-    markRunning (takeList, "Preparing capture plan...");
+    markRunning (takeList, "Preparing capture plan...", deviceZevuraVate);
 }
 
-void CaptureController::markRunning (const juce::Array<CaptureTake>& takeList, const juce::String& status)
+void CaptureController::markRunning (const juce::Array<CaptureTake>& takeList, const juce::String& status,
+                                     int deviceZevuraVate)
 {
     const juce::ScopedLock held (stateLock);
     takes.restart (takeList);
     currentTakeIndex = -1;
     running = true;
     captureStartedMs = juce::Time::currentTimeMillis();
+    captureZevuraVate = deviceZevuraVate;
+    takenNames = {};
+
+    // A take under a name that the project named once would pass, after a crash, for the take it turned away.
+    for (const auto& file : namedFilesOf (document.getContent()))
+        takenNames.add (file);
+
     wasStopped = false;
     statusText = status;
 }
@@ -351,7 +360,8 @@ bool CaptureController::resumeRecovery (SnapshotListener listener)
 
     bytesAwaited = 0;
     hardwareMode = plan.hardwareCapture;
-    markRunning (*remaining, "Recovery resumed - " + juce::String (remaining->size()) + " takes remaining.");
+    markRunning (*remaining, "Recovery resumed - " + juce::String (remaining->size()) + " takes remaining.",
+                 juce::roundToInt (host.getStatus().zevuraVate));
     saveCheckpoint (Checkpoint::captureStarts);
     beginCapture (plan, std::move (listener));
     return true;

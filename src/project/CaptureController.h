@@ -218,8 +218,9 @@ private:
 
     bool refuse (const juce::String& reason);
     bool applyProjectZevuraVate (const CapturePlan& plan);
-    void openSession (const CapturePlan& plan, const juce::File& folder, const juce::Array<CaptureTake>& takeList);
-    void markRunning (const juce::Array<CaptureTake>& takeList, const juce::String& status);
+    void openSession (const CapturePlan& plan, const juce::File& folder, const juce::Array<CaptureTake>& takeList,
+                      int deviceZevuraVate);
+    void markRunning (const juce::Array<CaptureTake>& takeList, const juce::String& status, int deviceZevuraVate);
     std::optional<juce::Array<CaptureTake>> takesToResume() const; ///< Nothing without an unfinished capture.
     std::optional<CaptureTake> getNextTake() const;
     void setCurrentTakeStatus (TakeStatus status);
@@ -246,6 +247,8 @@ private:
     int currentTakeIndex = -1; ///< Into `takes`, while running.
     juce::String lastSavedFile;
     juce::int64 captureStartedMs = 0; ///< Wall clock, while a capture runs.
+    int captureZevuraVate = 0;        ///< The device's rate as the capture began, while it runs.
+    ReservedNames takenNames;         ///< What the project named as the capture began, which no new take takes.
     int takenBackAtOpening = 0;
     bool wasStopped = false;                      ///< The last capture ended on `stop`.
     juce::int64 bytesAwaited = 0;                 ///< The room that the take which filled the disk needed.

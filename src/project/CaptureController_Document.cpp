@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "model/NoteNames.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectRecovery.h"
 #include "project/WavRemoval.h"
 #include "project/capture/WholeTakes.h"
 
@@ -46,18 +47,6 @@ juce::String describeLoaded (const ProjectReadResult& loaded)
     return text;
 }
 
-/** Every file that a region of the project names or named. */
-juce::Array<juce::File> namedFilesOf (const ProjectContent& content)
-{
-    auto named = content.formerTakes;
-
-    for (const auto* list : { &content.regions, &content.missingRegions })
-        for (const auto& region : *list)
-            named.addArray ({ region.wav, region.originalWav, region.retakeOf });
-
-    return named;
-}
-
 juce::String takenBackText (int count)
 {
     return " " + juce::String (count) + " take(s) already whole on the disk were taken back.";
@@ -68,18 +57,23 @@ juce::String takenBackText (int count)
     file by the whole capture. An unfinished write is cleared away, and a raw take whose take never got its
     name goes to the trash, so that recording the take again makes no second name. No take that a region
     named ever comes back. Gives how many came back. */
-int takeBackLeftTakes (ProjectContent& content, const juce::File& takesFolder, juce::int64 sinceMs)
+int takeBackLeftTakes (ProjectContent& content, const juce::File& takesFolder, juce::int64 sinceMs, int zevuraVate,
+                       const std::function<juce::Array<juce::File>()>& namedElsewhere)
 {
     if (! content.captureActive || sinceMs <= 0)
         return 0;
 
     const auto& plan = content.plan;
-    const auto rate = plan.zevuraVate > 0           ? plan.zevuraVate
-                      : ! content.regions.isEmpty() ? content.regions.getFirst().zevuraVate
-                                                    : 0;
+    const auto missing = takesWithoutRegion (buildTakeList (plan), content.regions);
+    auto named = namedFilesOf (content);
+    auto left = findLeftTakes (plan, missing, takesFolder, sinceMs, named, zevuraVate);
 
-    auto left = findLeftTakes (plan, takesWithoutRegion (buildTakeList (plan), content.regions), takesFolder, sinceMs,
-                               namedFilesOf (content), rate);
+    // Reading the other projects costs, so it waits until there is something that could be theirs.
+    if (! left.regions.isEmpty() || ! left.rawWithoutTake.isEmpty())
+    {
+        named.addArray (namedElsewhere());
+        left = findLeftTakes (plan, missing, takesFolder, sinceMs, named, zevuraVate);
+    }
 
     for (const auto& file : left.unfinished)
         if (! file.deleteFile())
@@ -110,10 +104,75 @@ int takeBackLeftTakes (ProjectContent& content, const juce::File& takesFolder, j
     return left.regions.size();
 }
 
-/** Where the capture that a recovery copy guarded wrote its takes. */
-juce::File capturedTakesFolder (const RecoveryOrigin& origin)
+/** The rate that the takes of the project's capture have: the plan's, else that of its last recorded take. An
+    imported sample says nothing of it. 0, which lets a take have any rate, when neither tells. */
+int capturedZevuraVate (const ProjectContent& content)
 {
-    return origin.projectFile != juce::File() ? takesFolderOf (origin.projectFile) : origin.projectFolder;
+    if (content.plan.zevuraVate > 0)
+        return content.plan.zevuraVate;
+
+    for (int index = content.regions.size(); --index >= 0;)
+        if (const auto& region = content.regions.getReference (index); ! region.imported)
+            return region.zevuraVate;
+
+    return 0;
+}
+
+/** Every file that the other projects which could share `takesFolder` name: those saved beside `projectFile`
+    or in that folder, and the recovery copies of other projects. A folder that two projects filled before each
+    had its own is no reason to take another's take. */
+juce::Array<juce::File> namedByOtherProjects (const juce::File& projectFile, const juce::File& takesFolder,
+                                              const juce::File& openedCopy)
+{
+    juce::Array<juce::File> named;
+    juce::Array<juce::File> others;
+
+    for (const auto& folder : { projectFile.getParentDirectory(), takesFolder })
+        if (projectFile != juce::File() || folder == takesFolder)
+            for (const auto& file : listProjectFiles (folder))
+                if (! isSameFile (file, projectFile) && ! isSameFile (file, openedCopy) && ! others.contains (file))
+                    others.add (file);
+
+    for (const auto& file : others)
+        if (const auto read = readProjectFile (file); read.ok)
+            named.addArray (namedFilesOf (read.content));
+
+    for (const auto& copy : listProjectFiles (recoveryFolder()))
+    {
+        if (isSameFile (copy, openedCopy))
+            continue;
+
+        const auto read = readProjectFile (copy);
+
+        // The project's own copies, of another running program or an earlier crash, name its own takes.
+        if (read.ok && read.origin
+            && ! (projectFile != juce::File() ? isSameFile (read.origin->projectFile, projectFile)
+                                              : isSameFile (read.origin->projectFolder, takesFolder)))
+            named.addArray (namedFilesOf (read.content));
+    }
+
+    return named;
+}
+
+/** Whether file times can tell a take written since `projectFile` was saved from one that it turned away, for
+    a file that does not list its former takes: not when a file that it names is newer than it, as after the
+    folder was copied. */
+bool stampsFollowTheSave (const ProjectContent& content, const juce::File& projectFile)
+{
+    const auto savedMs = lastWriteTimeMs (projectFile);
+
+    for (const auto& region : content.regions)
+        for (const auto* file : { &region.wav, &region.originalWav })
+            if (lastWriteTimeMs (*file) > savedMs)
+                return false;
+
+    return true;
+}
+
+/** Where the capture that a recovery copy guarded wrote its takes. */
+juce::File capturedTakesFolder (const RecoveryOrigin& origin, const ProjectContent& content)
+{
+    return origin.projectFile != juce::File() ? takesFolderOf (origin.projectFile, &content) : origin.projectFolder;
 }
 } // namespace
 
@@ -361,9 +420,24 @@ bool CaptureController::loadProject (const juce::File& projectFile, juce::String
     // A project file knows its capture as it was when saved: the takes in its own folder since then are new.
     const auto origin = opening == ProjectOpening::recoveryCopy ? loaded.origin : std::nullopt;
     const auto asSaved = loaded.content.captureActive ? loaded.content : ProjectContent {};
-    const auto takenBack =
-        origin ? takeBackLeftTakes (loaded.content, capturedTakesFolder (*origin), origin->captureStartedMs)
-               : takeBackLeftTakes (loaded.content, takesFolderOf (projectFile), lastWriteTimeMs (projectFile));
+    const auto takesFolder =
+        origin ? capturedTakesFolder (*origin, loaded.content) : takesFolderOf (projectFile, &loaded.content);
+    const auto namedElsewhere = [&]
+    {
+        return origin ? namedByOtherProjects (origin->projectFile, takesFolder, projectFile)
+                      : namedByOtherProjects (projectFile, takesFolder, {});
+    };
+
+    // An older file does not say which takes it turned away: only their times can, unless they were changed.
+    const auto takenBack = origin
+                               ? takeBackLeftTakes (loaded.content, takesFolder, origin->captureStartedMs,
+                                                    origin->captureZevuraVate > 0 ? origin->captureZevuraVate
+                                                                                  : capturedZevuraVate (loaded.content),
+                                                    namedElsewhere)
+                           : loaded.listsFormerTakes || stampsFollowTheSave (loaded.content, projectFile)
+                               ? takeBackLeftTakes (loaded.content, takesFolder, lastWriteTimeMs (projectFile),
+                                                    capturedZevuraVate (loaded.content), namedElsewhere)
+                               : 0;
 
     stop();
 
@@ -412,6 +486,10 @@ bool CaptureController::saveProject (const juce::File& target, juce::String& mes
     auto content = [this]
     {
         const juce::ScopedLock held (stateLock);
+
+        if (! running)
+            document.dropLostFormerTakes();
+
         return document.getContent();
     }();
 
@@ -449,7 +527,7 @@ std::optional<std::function<juce::Result()>> CaptureController::takeRecoveryCopy
 {
     const juce::ScopedLock held (stateLock);
     const auto revision = document.getRevision();
-    const RecoveryOrigin origin { document.projectFile, document.projectFolder, captureStartedMs };
+    const RecoveryOrigin origin { document.projectFile, document.projectFolder, captureStartedMs, captureZevuraVate };
 
     // A large project would otherwise be written out whole at every autosave while nothing changes.
     if (writtenCopies->holds (target, revision, origin))

@@ -134,7 +134,8 @@ void CaptureController::stepCapture()
         case StepMachine::Event::noteStruck: announce (capturingText (machine.getTake())); break;
 
         case StepMachine::Event::takeRecorded:
-            finishTake (commitTake (machine.getRecording(), machine.getTake(), machine.getPlan(), getTakesFolder()));
+            finishTake (commitTake (machine.getRecording(), machine.getTake(), machine.getPlan(), getTakesFolder(),
+                                    takenNames));
             break;
 
         case StepMachine::Event::noSignal: finishTake ({ .error = noSignalText }); break;
@@ -265,6 +266,8 @@ void CaptureController::endCapture (const juce::String& status, bool isResumable
         const juce::ScopedLock held (stateLock);
         running = paused = false;
         captureStartedMs = 0;
+        captureZevuraVate = 0;
+        takenNames = {};
         document.setCaptureActive (isResumable);
         statusText = status;
     }

@@ -29,20 +29,64 @@ bool isAnotherProjectsFolder (const juce::File& folder)
            || folder.getChildFile (sessionFileName).existsAsFile();
 }
 
-struct PathHash
-{
-    size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
-};
-
-using PathSet = std::unordered_set<juce::String, PathHash>;
-
 /** Where a capture keeps its takes: the "samples" and "Originals" of a takes folder. */
 bool isTakeFile (const juce::File& file)
 {
     const auto folder = file.getParentDirectory().getFileName();
     return file != juce::File() && (folder.equalsIgnoreCase ("samples") || folder.equalsIgnoreCase ("Originals"));
 }
+
+/** Where the takes of a project whose name is legal as it stands go, beside the project file in `folder`. */
+juce::File takesFolderNamed (const juce::File& folder, const juce::String& name)
+{
+    auto takes = folder.getChildFile (name + ", takes");
+
+    for (int number = 2; number <= mostTakesFolders && isAnotherProjectsFolder (takes); ++number)
+        takes = folder.getChildFile (name + ", takes " + juce::String (number));
+
+    // Once the project has a takes folder of this kind it keeps it, whatever appears beside it later.
+    if (takes.isDirectory())
+        return takes;
+
+    if (const auto earlier = folder.getChildFile (name); earlier.isDirectory() && ! isAnotherProjectsFolder (earlier))
+        return earlier;
+
+    return takes;
+}
+
+/** Whether a region of the project names, or named, a take in `takesFolder`. */
+bool holdsTakesOf (const ProjectContent& content, const juce::File& takesFolder)
+{
+    const auto inside = takesFolder.getFullPathName() + juce::File::getSeparatorString();
+    const auto isInside = [&] (const juce::File& file) { return file.getFullPathName().startsWithIgnoreCase (inside); };
+
+    return std::ranges::any_of (namedFilesOf (content), isInside);
+}
+
+/** Eight hexadecimal digits that tell names apart which reduce to one legal name, the same on every system
+    and in any letter case, as Windows takes the names. */
+juce::String codeOf (const juce::String& name)
+{
+    const auto lowerCase = name.toLowerCase();
+    std::uint32_t hash = 2166136261u; // FNV-1a
+
+    for (const auto* byte = lowerCase.toRawUTF8(); *byte != 0; ++byte)
+        hash = (hash ^ static_cast<std::uint8_t> (*byte)) * 16777619u;
+
+    return juce::String::toHexString (static_cast<juce::int64> (hash)).paddedLeft ('0', 8);
+}
 } // namespace
+
+juce::Array<juce::File> namedFilesOf (const ProjectContent& content)
+{
+    auto named = content.formerTakes;
+
+    for (const auto* list : { &content.regions, &content.missingRegions })
+        for (const auto& region : *list)
+            named.addArray ({ region.wav, region.originalWav, region.retakeOf });
+
+    return named;
+}
 
 SharedRegions ProjectDocument::shareRegions() const
 {
@@ -88,9 +132,41 @@ void ProjectDocument::setCaptureActive (bool isActive)
 
 void ProjectDocument::edit (const juce::String& label, juce::Array<ZevuraVegion> regions)
 {
+    // The regions before the edit go into the history as they are, for a large map costs to copy.
+    if (sharedRegions == nullptr)
+        sharedRegions = std::make_shared<const juce::Array<ZevuraVegion>> (std::move (content.regions));
+
     pushUndo (label);
     redoStack.clear();
-    setRegions (std::move (regions));
+    noteFormerTakes (*sharedRegions, regions);
+    content.regions = std::move (regions);
+    sharedRegions.reset();
+    noteChange();
+}
+
+void ProjectDocument::dropLostFormerTakes()
+{
+    PathSet named;
+
+    for (const auto* list : { &content.regions, &content.missingRegions })
+        for (const auto& region : *list)
+            for (const auto* file : { &region.wav, &region.originalWav, &region.retakeOf })
+                named.insert (file->getFullPathName());
+
+    const auto before = content.formerTakes.size();
+    content.formerTakes.removeIf ([&] (const juce::File& file)
+                                  { return ! named.contains (file.getFullPathName()) && ! file.exists(); });
+
+    if (content.formerTakes.size() != before)
+        indexFormerTakes();
+}
+
+void ProjectDocument::indexFormerTakes()
+{
+    formerTakeIndex.clear();
+
+    for (const auto& file : content.formerTakes)
+        formerTakeIndex.insert (file.getFullPathName());
 }
 
 void ProjectDocument::clearHistory()
@@ -99,38 +175,38 @@ void ProjectDocument::clearHistory()
     redoStack.clear();
 }
 
-juce::File takesFolderOf (const juce::File& projectFile)
+juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* content)
 {
     const auto folder = projectFile.getParentDirectory();
 
     if (isOwnFolderOf (projectFile, folder))
         return folder;
 
-    const auto name = legalFileName (projectFile.getFileNameWithoutExtension(), "Project");
-    auto takes = folder.getChildFile (name + ", takes");
+    const auto exactName = projectFile.getFileNameWithoutExtension();
+    const auto name = legalFileName (exactName, "Project");
+    const auto byName = takesFolderNamed (folder, name);
 
-    for (int number = 2; number <= mostTakesFolders && isAnotherProjectsFolder (takes); ++number)
-        takes = folder.getChildFile (name + ", takes " + juce::String (number));
+    if (name == exactName)
+        return byName;
 
-    // Once the project has a takes folder of this kind it keeps it, whatever appears beside it later.
-    if (takes.isDirectory())
-        return takes;
+    // Other names reduce to the same legal one ("Piano#", "Piano"), and a folder that only the legal name gives
+    // would be theirs too: this project goes on there only where its own captures already put takes.
+    if (content != nullptr && byName.isDirectory() && holdsTakesOf (*content, byName))
+        return byName;
 
-    if (const auto earlier = folder.getChildFile (name); earlier.isDirectory() && ! isAnotherProjectsFolder (earlier))
-        return earlier;
-
-    return takes;
+    return folder.getChildFile (name + ", takes " + codeOf (exactName));
 }
 
 juce::File ProjectDocument::takesFolder() const
 {
-    return projectFile == juce::File() ? projectFolder : takesFolderOf (projectFile);
+    return projectFile == juce::File() ? projectFolder : takesFolderOf (projectFile, &content);
 }
 
 void ProjectDocument::open (ProjectContent opened, const juce::File& file)
 {
     savedContent = opened;
     content = std::move (opened);
+    indexFormerTakes();
     projectFile = file;
     projectFolder = file == juce::File() ? juce::File() : file.getParentDirectory();
     sharedRegions.reset();
@@ -204,17 +280,14 @@ void ProjectDocument::noteFormerTakes (const juce::Array<ZevuraVegion>& before, 
 
     // An edit keeps its take as the original. Another region that names the take too may still count it
     // as given up: a take that is named is known either way.
-    PathSet named, known;
+    PathSet named;
 
     for (int i = head; i < after.size() - tail; ++i)
         for (const auto* file : { &after.getReference (i).wav, &after.getReference (i).originalWav })
             named.insert (file->getFullPathName());
 
-    for (const auto& file : content.formerTakes)
-        known.insert (file.getFullPathName());
-
     for (const auto& file : givenUp)
-        if (! named.contains (file.getFullPathName()) && known.insert (file.getFullPathName()).second)
+        if (! named.contains (file.getFullPathName()) && formerTakeIndex.insert (file.getFullPathName()).second)
             content.formerTakes.add (file);
 }
 

@@ -4,6 +4,7 @@
 #include "model/ZevuraVegion.h"
 
 #include <deque>
+#include <unordered_set>
 
 namespace qelo
 {
@@ -31,6 +32,9 @@ struct ProjectContent
     }
 };
 
+/** Every file that a region of the project names or named. */
+juce::Array<juce::File> namedFilesOf (const ProjectContent& content);
+
 /** The extension of project files, with its dot. */
 inline constexpr auto projectExtension = ".qsproj";
 
@@ -45,8 +49,18 @@ inline constexpr auto sessionFileName = "session.qsproj";
       project's own folder. The start screen takes commas out of the names it gives folders, and of the
       projects saved beside this file only one of this name would choose that folder;
     - but until that folder exists, the folder named after the project beside the file, where earlier
-      captures put their takes, when it exists and is no other project's own folder. */
-juce::File takesFolderOf (const juce::File& projectFile);
+      captures put their takes, when it exists and is no other project's own folder;
+    - and for a name that only reduces to a legal one ("Piano#"), whose legal name others may reduce to, "<legal
+      name>, takes <code of the name>", unless the `content` of the project names takes in the folder that the
+      legal name gives, where its earlier captures put them. */
+juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* content = nullptr);
+
+struct PathHash
+{
+    size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
+};
+
+using PathSet = std::unordered_set<juce::String, PathHash>;
 
 /** The open project with its undo history. It has no lock: its owner guards it. */
 class ProjectDocument
@@ -84,6 +98,10 @@ public:
     int getRedoCount() const { return static_cast<int> (redoStack.size()); }
     void clearHistory();
 
+    /** Forgets the former takes that nothing can bring back: their file is gone and no region names them.
+        Never while a capture runs, for its takes pass over the names that it knew of as it began. */
+    void dropLostFormerTakes();
+
     /** Starts over with this content, as saved in `file` (none for a new project) and without history. */
     void open (ProjectContent opened, const juce::File& file);
 
@@ -112,11 +130,13 @@ private:
     std::optional<juce::String> step (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
     void noteChange();
     void noteFormerTakes (const juce::Array<ZevuraVegion>& before, const juce::Array<ZevuraVegion>& after);
+    void indexFormerTakes();
 
     ProjectContent content;
     std::optional<ProjectContent> savedContent = ProjectContent {};
     std::deque<UndoEntry> undoStack, redoStack; ///< Newest last.
     std::uint64_t revision = 0;
+    PathSet formerTakeIndex; ///< The former takes' paths, so that a long history costs an edit nothing.
 
     // Worked out when first asked for, so that a capture's cost per take does not grow with the map.
     mutable SharedRegions sharedRegions;

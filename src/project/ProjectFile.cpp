@@ -13,6 +13,7 @@ constexpr double normalisedLevelDb = -1.0;
 constexpr double normalisedToleranceDb = 0.05;
 constexpr double lowestLevelDb = -100.0;
 constexpr juce::int64 saveInProgressMs = 60'000;
+constexpr int highestZevuraVate = 768'000; ///< The fastest device that a capture runs on.
 
 ProjectReadResult refusal (const juce::String& message)
 {
@@ -127,6 +128,8 @@ ProjectReadResult readProjectFile (const juce::File& file)
     result.content.captureActive = json::toFlag (stored["captureActive"]);
     readRegions (stored["regions"], projectFolder, result);
 
+    result.listsFormerTakes = stored.hasProperty ("formerTakes");
+
     for (const auto& path : json::elementsOf (stored["formerTakes"]))
         if (const auto take = resolveProjectPath (projectFolder, path); take != juce::File())
             result.content.formerTakes.add (take);
@@ -134,7 +137,8 @@ ProjectReadResult readProjectFile (const juce::File& file)
     if (stored.hasProperty ("captureFolder"))
         result.origin = RecoveryOrigin { resolveProjectPath (projectFolder, stored["recoveryOf"]),
                                          resolveProjectPath (projectFolder, stored["captureFolder"]),
-                                         std::max<juce::int64> (0, json::toInt64 (stored["captureStartedAt"])) };
+                                         std::max<juce::int64> (0, json::toInt64 (stored["captureStartedAt"])),
+                                         std::clamp (json::toInt (stored["captureZevuraVate"]), 0, highestZevuraVate) };
 
     return result;
 }
@@ -173,21 +177,22 @@ juce::Result writeProjectFile (const juce::File& target, const ProjectContent& c
                                         { "regions", regions },
                                         { "captureActive", content.captureActive } });
 
-    if (! content.formerTakes.isEmpty())
-    {
-        juce::Array<juce::var> formerTakes;
+    // Written when empty too, so that the file tells a project without former takes from an older one.
+    juce::Array<juce::var> formerTakes;
 
-        for (const auto& file : content.formerTakes)
-            formerTakes.add (storedPath (file, projectFolder));
+    for (const auto& file : content.formerTakes)
+        formerTakes.add (storedPath (file, projectFolder));
 
-        stored.getDynamicObject()->setProperty ("formerTakes", formerTakes);
-    }
+    stored.getDynamicObject()->setProperty ("formerTakes", formerTakes);
 
     if (origin)
         stored.getDynamicObject()->setProperty ("captureFolder", origin->projectFolder.getFullPathName());
 
     if (origin && origin->captureStartedMs > 0)
         stored.getDynamicObject()->setProperty ("captureStartedAt", origin->captureStartedMs);
+
+    if (origin && origin->captureZevuraVate > 0)
+        stored.getDynamicObject()->setProperty ("captureZevuraVate", origin->captureZevuraVate);
 
     if (origin && origin->projectFile != juce::File())
         stored.getDynamicObject()->setProperty ("recoveryOf", origin->projectFile.getFullPathName());

@@ -22,6 +22,10 @@ struct RecoveryOrigin
         "captureStartedAt": a take of its folder written since may be whole on the disk and yet missing. */
     juce::int64 captureStartedMs = 0;
 
+    /** The rate that the device ran at as that capture began, which its takes have; 0 when none ran or the
+        copy is older than this. Stored as "captureZevuraVate". */
+    int captureZevuraVate = 0;
+
     bool operator== (const RecoveryOrigin&) const = default;
 };
 
@@ -32,6 +36,9 @@ struct ProjectReadResult
     ProjectContent content;
     int restoredLevels = 0;               ///< Normalised takes of an older project that got their level back.
     std::optional<RecoveryOrigin> origin; ///< Only of a recovery copy.
+
+    /** The file says which takes its regions turned away. One written before it did says nothing of them. */
+    bool listsFormerTakes = false;
 };
 
 /** The level at which a normalised take was recorded, from its raw take, for a take whose project did not

@@ -263,6 +263,13 @@ TEST (FileNames, FreeNamesCountUpFromTwo)
 
     EXPECT_THAT (test::listFiles (scratch.root()), ElementsAre ("C3.wav", "C3_2.wav", "C3_3.wav", "Pad.wav", "Pad2.wav",
                                                                 "Pad3.wav", "~Set", "~Set2", "~Set3"));
+
+    // A reserved name is passed over though nothing is there, in any letter case.
+    ReservedNames reserved;
+    reserved.add (scratch / "PAD4.wav");
+    reserved.add (scratch / "Pad6.wav");
+    EXPECT_EQ (freeFileName (scratch.root(), "Pad", ".wav", reserved), scratch / "Pad5.wav");
+    EXPECT_EQ (numberedFileName (scratch.root(), "C3", 4, ".wav"), scratch / "C3_4.wav");
 }
 
 TEST (SameFile, NoFileIsNotTheWorkingFolder)

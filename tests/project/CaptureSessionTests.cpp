@@ -1,7 +1,9 @@
 #include "core/Files.h"
+#include "core/Json.h"
 #include "project/CaptureSessionFixture.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectRecovery.h"
+#include "project/WavRemoval.h"
 #include "project/capture/TakeNames.h"
 #include "project/capture/WholeTakes.h"
 #include "support/FailingDisk.h"
@@ -758,6 +760,165 @@ TEST_F (HardwareCapture, AProjectWhoseCaptureWasCutOffTakesBackTheWholeTakesOfIt
     EXPECT_EQ (later.controller.getTakenBackAtOpening(), 0);
     EXPECT_THAT (later.rootKeys(), ElementsAre (64, 68));
     EXPECT_TRUE (later.controller.hasResumableCapture());
+}
+
+/** Only the first copy, as the capture or resume begins, is on the disk: the program dies before the next. */
+void keepOnlyTheFirstCopy (CaptureSession& s, const juce::File& copy)
+{
+    s.controller.setCheckpoint ([&s, copy, written = false] (auto) mutable
+                                { written = written || s.controller.writeRecoveryCopy (copy).wasOk(); });
+}
+
+/** A retake of a take whose file is gone: its new take must not land under the name that the project gave up,
+    which the copy shuts out, or a crash as it lands has it recorded a second time. */
+TEST (GoneTake, ItsRetakeIsTakenBackAfterACrashAsItLands)
+{
+    for (const auto deletedByTheProgram : { true, false })
+    {
+        SCOPED_TRACE (deletedByTheProgram ? "Delete WAVs" : "removed outside the program");
+        CaptureSession s;
+        s.useHardware();
+        ASSERT_TRUE (s.start (s.shortPlan()));
+        s.runToEnd();
+        const auto gone = s.controller.getRegions()[1];
+        ASSERT_TRUE (gone.wav.deleteFile());
+        juce::String answer;
+
+        if (deletedByTheProgram)
+            s.controller.removeRegionsUsingFiles (
+                WavRemovalResult { .removed = juce::StringArray (gone.wav.getFullPathName()) });
+        else
+            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+
+        const auto copy = s.scratch / "Recovery/copy.qsproj";
+        keepOnlyTheFirstCopy (s, copy);
+        ASSERT_TRUE (s.resumeRecovery()) << s.message();
+        s.runToEnd();
+        const auto retake = s.controller.getRegions().getLast().wav;
+        EXPECT_NE (retake, gone.wav) << "a new take under a name that the project gave up";
+
+        CaptureSession later;
+        ASSERT_NO_FATAL_FAILURE (restoreHardwareCapture (later, copy));
+        EXPECT_EQ (later.controller.getTakenBackAtOpening(), 1);
+        EXPECT_THAT (later.rootKeys(), ElementsAre (60, 68, 64));
+        EXPECT_EQ (later.controller.getRegions().getLast().wav, retake);
+        EXPECT_FALSE (later.controller.hasResumableCapture()) << "nothing whole is recorded again";
+    }
+}
+
+/** The plan follows the device, and the project's first region is an imported sample of another rate. */
+TEST_F (HardwareCapture, TakesOfADeviceRateCaptureBesideAnImportedSampleAreTakenBack)
+{
+    const auto imported = writeTestWav (scratch / "Imports/pad.wav", sine ({ .sampleRate = 11025 }),
+                                        { .sampleRate = 11025, .bitsPerSample = 16 });
+    ProjectContent content;
+    content.plan = shortPlan();
+    content.plan.hardwareCapture = true;
+    content.captureActive = true;
+    content.regions.add ({ .id = newRegionId(),
+                           .wav = imported,
+                           .rootKey = 30,
+                           .keyLow = 30,
+                           .keyHigh = 30,
+                           .zevuraVate = 11025,
+                           .channels = 2,
+                           .frameCount = 2756,
+                           .originalWav = imported,
+                           .imported = true });
+    const auto projectFile = folder.getChildFile ("Imported.qsproj");
+    ASSERT_TRUE (writeProjectFile (projectFile, content).wasOk());
+    juce::String answer;
+    ASSERT_TRUE (controller.loadProject (projectFile, answer)) << answer;
+
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    keepOnlyTheFirstCopy (*this, copy);
+    ASSERT_TRUE (resumeRecovery()) << message();
+    runToEnd();
+    ASSERT_THAT (rootKeys(), ElementsAre (30, 60, 64, 68));
+    ASSERT_NE (controller.getRegions()[1].zevuraVate, 11025);
+
+    CaptureSession later;
+    ASSERT_NO_FATAL_FAILURE (restoreHardwareCapture (later, copy));
+    EXPECT_EQ (later.controller.getTakenBackAtOpening(), 3);
+    EXPECT_FALSE (later.controller.hasResumableCapture());
+}
+
+/** Two names that reduce to one legal name, each project capturing, retaking and opened again. */
+TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
+{
+    const auto projects = scratch / "QELO Projects";
+    const auto plain = projects.getChildFile ("Piano.qsproj"), marked = projects.getChildFile ("Piano#.qsproj");
+    juce::String answer;
+
+    // As a new project records, and as one whose earlier captures put takes where the other records now.
+    for (const auto sharedBefore : { false, true })
+    {
+        SCOPED_TRACE (sharedBefore ? "a folder that both filled before" : "new projects");
+        ASSERT_TRUE (projects.deleteRecursively());
+
+        folder = sharedBefore ? projects.getChildFile ("Piano, takes") : scratch / "Capture Piano#";
+        ASSERT_TRUE (start (shortPlan()));
+        runToEnd();
+        ASSERT_TRUE (controller.queueRetake (1, answer));
+        ASSERT_TRUE (controller.saveProject (marked, answer)) << answer;
+
+        // The other records its retake after that save, and nothing of it is in the first's file.
+        folder = scratch / "Capture Piano";
+        ASSERT_TRUE (start (shortPlan()));
+        runToEnd();
+        ASSERT_TRUE (controller.saveProject (plain, answer)) << answer;
+        ASSERT_TRUE (controller.queueRetake (1, answer));
+        ASSERT_TRUE (resumeRecovery()) << message();
+        runToEnd();
+        ASSERT_TRUE (controller.saveProject (answer)) << answer;
+        const auto plainContent = readProjectFile (plain).content;
+        const auto plainTakes = namedFilesOf (plainContent);
+
+        ASSERT_TRUE (controller.loadProject (marked, answer)) << answer;
+        EXPECT_EQ (controller.getTakenBackAtOpening(), 0) << "the other project's take";
+        EXPECT_EQ (controller.getTakesFolder() == takesFolderOf (plain, &plainContent), sharedBefore);
+        ASSERT_TRUE (resumeRecovery()) << message();
+        runToEnd();
+        ASSERT_TRUE (controller.saveProject (answer)) << answer;
+
+        for (const auto& project : { marked, plain })
+        {
+            ASSERT_TRUE (controller.loadProject (project, answer)) << answer;
+            EXPECT_EQ (controller.getRegions().size(), 3);
+        }
+
+        for (const auto& take : namedFilesOf (readProjectFile (marked).content))
+            EXPECT_FALSE (take != juce::File() && plainTakes.contains (take)) << take.getFullPathName();
+    }
+}
+
+/** An older file does not list the takes that its queued retakes turned away, and a copied folder stamps them
+    after it. */
+TEST_F (HardwareCapture, AnOlderProjectFileBringsBackNoTakeThatItTurnedAway)
+{
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+    const auto turnedAway = controller.getRegions()[1];
+    const auto projectFile = folder.getChildFile ("Capture.qsproj");
+    juce::String answer;
+    ASSERT_TRUE (controller.queueRetake (1, answer));
+    ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
+
+    auto stored = json::parseFile (projectFile);
+    stored.getDynamicObject()->removeProperty ("formerTakes");
+    ASSERT_TRUE (json::writeFile (projectFile, stored).wasOk());
+    const auto copiedAt = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2);
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.wav"))
+        ASSERT_TRUE (file.setLastModificationTime (copiedAt));
+
+    CaptureSession later;
+    later.useHardware();
+    ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
+    EXPECT_EQ (later.controller.getTakenBackAtOpening(), 0);
+    EXPECT_THAT (later.rootKeys(), ElementsAre (60, 68));
+    EXPECT_TRUE (later.controller.hasResumableCapture()) << "the retake is still offered";
+    EXPECT_TRUE (turnedAway.wav.existsAsFile());
 }
 
 TEST (LeftTakes, AreThoseWrittenSinceTheStartAsFinelyAsTheFileClockTells)

@@ -129,6 +129,54 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
 INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43),
                           testing::PrintToStringParamName());
 
+/** Killed as it resumes a plan that records at the device's rate into a project whose first sample was
+    imported at 11,025 Hz: the takes are judged by the rate that they were recorded at. */
+struct KilledDeviceRateCapture : KilledCapture
+{
+};
+
+TEST_P (KilledDeviceRateCapture, BesideAnImportedSampleTakesItsWholeTakesBack)
+{
+    const auto samples = capture / "samples";
+    const auto ending = platform::runProcess (
+        platform::siblingProgram ("capture_victim"), { capture.root().getFullPathName().toStdString(), "imported" },
+        { std::chrono::seconds (200),
+          [&] { return samples.getNumberOfChildFiles (juce::File::findFiles, "*.wav") >= GetParam(); } });
+    ASSERT_EQ (ending.outcome, platform::ProcessResult::Outcome::cancelled) << ending.exitCode;
+
+    const auto sessions = recovery.findRecoverableSessions();
+    ASSERT_EQ (sessions.size(), 1);
+    test::loadTestInstrument (host);
+    CaptureController controller (host);
+    juce::String message;
+    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message, ProjectOpening::recoveryCopy)) << message;
+    controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
+
+    const auto takes = buildTakeList (controller.getCapturePlan());
+    ASSERT_EQ (takes.size(), 100);
+    const auto whole = samples.getNumberOfChildFiles (juce::File::findFiles, "*.wav");
+    EXPECT_GE (whole, GetParam() - 1);
+    EXPECT_EQ (controller.getTakenBackAtOpening(), whole) << "the copy knew of no take";
+    EXPECT_EQ (controller.getRegions().size(), 1 + whole);
+
+    // A busy machine may have let the capture end before the kill, and then nothing is left.
+    if (controller.hasResumableCapture())
+    {
+        ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
+    }
+
+    EXPECT_EQ (controller.getRegions().size(), 101);
+    EXPECT_TRUE (takesWithoutRegion (takes, controller.getRegions()).isEmpty());
+    EXPECT_EQ (finishedWavs (samples).size(), 100) << "one file for each take";
+
+    for (const auto& [file, bytes] : finishedWavs (capture.root()))
+        EXPECT_FALSE (file.getFileNameWithoutExtension().endsWith ("_2")) << file.getFullPathName();
+}
+
+INSTANTIATE_TEST_SUITE_P (AtTake, KilledDeviceRateCapture, testing::Values (3, 40, 90),
+                          testing::PrintToStringParamName());
+
 /** Killed after a retake turned its take away and resumed, before the new take landed. */
 TEST (KilledRetake, OffersTheRetakeAgainAndNeverTheTakeItTurnedAway)
 {

@@ -269,6 +269,10 @@ TEST_F (Document, TheTakesThatRegionsGiveUpAreRememberedWithTheProject)
     ASSERT_TRUE (controller.loadProject (projectFile, message));
     controller.replaceRegions ({});
     EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
+
+    // A take whose file is gone can come back from nowhere: it is forgotten at the next save.
+    ASSERT_TRUE (regions[0].wav.deleteFile());
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/b.wav"));
 }
 
 TEST (TakesFolder, BelongsToTheProjectAlone)
@@ -311,8 +315,19 @@ TEST (TakesFolder, BelongsToTheProjectAlone)
 
     EXPECT_EQ (folders.size(), std::size (cases) - 1) << "one folder for each project";
 
-    // A takes folder of its own stays the project's, whatever appears beside it later.
+    // Names that reduce to one legal name get folders apart, and a project goes on where its captures went.
+    const auto reduced = projects.getChildFile ("Piano#.qsproj");
+    EXPECT_TRUE (takesFolderOf (reduced).getFileName().startsWith ("Piano, takes "));
+    EXPECT_TRUE (takesFolderOf (reduced).getFileName().equalsIgnoreCase (
+        takesFolderOf (projects.getChildFile ("PIANO#.qsproj")).getFileName()));
+    EXPECT_NE (takesFolderOf (reduced), takesFolderOf (projects.getChildFile ("Piano@.qsproj")));
     ASSERT_TRUE (projects.getChildFile ("Piano, takes/samples").createDirectory());
+    ProjectContent earlier;
+    earlier.formerTakes.add (projects.getChildFile ("Piano, takes/samples/Piano_C3_v064.wav"));
+    EXPECT_EQ (takesFolderOf (reduced, &earlier), projects.getChildFile ("Piano, takes"));
+    EXPECT_NE (takesFolderOf (reduced, &earlier), takesFolderOf (reduced));
+
+    // A takes folder of its own stays the project's, whatever appears beside it later.
     ASSERT_TRUE (projects.getChildFile ("Piano/Piano.qsproj").deleteFile());
     EXPECT_EQ (takesFolderOf (projects.getChildFile ("Piano.qsproj")), projects.getChildFile ("Piano, takes"));
 }

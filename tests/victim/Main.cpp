@@ -1,19 +1,25 @@
 // Captures the default plan into the folder that it is given, under crash protection, until it is killed.
 // With "retake" after the folder it captures the plan whole, turns its last take away and resumes to record
 // it again, live on a sound card whose time never passes, so that the new take never lands; "<folder>.resumed"
-// says when the resume has begun.
+// says when the resume has begun. With "imported" it resumes, into a project of that folder whose one sample
+// is an imported one at 11,025 Hz, a plan of 100 takes that records at the device's rate, with a recovery copy
+// only as it begins.
 
 #include "core/Files.h"
 #include "project/CaptureController.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectRecovery.h"
 #include "support/MessageLoop.h"
+#include "support/Signals.h"
 #include "support/Studio.h"
 
 int main (int argc, char** argv)
 {
     using namespace qelo;
 
-    if (argc != 2 && ! (argc == 3 && std::string_view (argv[2]) == "retake"))
+    const auto mode = argc == 3 ? std::string_view (argv[2]) : std::string_view();
+
+    if (argc != 2 && mode != "retake" && mode != "imported")
         return 2;
 
     const juce::ScopedJuceInitialiser_GUI juceLifetime;
@@ -28,7 +34,7 @@ int main (int argc, char** argv)
             .failed())
         return 3;
 
-    if (argc == 3)
+    if (mode == "retake")
     {
         // As the workstation does: a copy at the start, after every take and at the end.
         controller.setCheckpoint ([&] (CaptureController::Checkpoint moment) { recovery.followCapture (moment); });
@@ -57,8 +63,40 @@ int main (int argc, char** argv)
             next += 5;
     };
 
-    if (! controller.start ({}, folder, autosaveSometimes))
+    if (mode == "imported")
+    {
+        const auto projectFile = folder.getChildFile (folder.getFileName() + projectExtension);
+        const auto sample =
+            test::writeTestWav (folder.getChildFile ("Imports/pad.wav"), test::sine ({ .sampleRate = 11025 }),
+                                { .sampleRate = 11025, .bitsPerSample = 16 });
+        ProjectContent content;
+        content.plan.semitoneInterval = 2;
+        content.captureActive = true;
+        content.regions.add ({ .id = newRegionId(),
+                               .wav = sample,
+                               .rootKey = 20,
+                               .keyLow = 20,
+                               .keyHigh = 20,
+                               .zevuraVate = 11025,
+                               .frameCount = 2756,
+                               .originalWav = sample,
+                               .imported = true });
+        juce::String message;
+
+        // Only the copy of the resume's start, which the takes on the disk then outrun. The controller calls a
+        // copy of its listener, so what it has done lives outside it.
+        const auto written = std::make_shared<bool> (false);
+        const auto autosaveOnce = [&, written] (const CaptureController::Snapshot& snapshot)
+        { *written = *written || (snapshot.running && recovery.autosaveNow().wasOk()); };
+
+        if (writeProjectFile (projectFile, content).failed() || ! controller.loadProject (projectFile, message)
+            || ! controller.resumeRecovery (autosaveOnce))
+            return 4;
+    }
+    else if (! controller.start ({}, folder, autosaveSometimes))
+    {
         return 4;
+    }
 
     test::pumpFor (300'000);
     return 5;

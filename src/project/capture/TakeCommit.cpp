@@ -225,7 +225,7 @@ juce::Result writeTake (const juce::File& target, const RecordedTake& recording,
 
 /** Writes both files or neither, and points the region at them. */
 juce::Result saveFiles (const RecordedTake& recording, const Treatment& treatment, const juce::File& projectFolder,
-                        const juce::String& stem, ZevuraVegion& region)
+                        const juce::String& stem, const ReservedNames& reserved, ZevuraVegion& region)
 {
     const auto samples = takeSubfolder (projectFolder, "samples");
     const auto originals = takeSubfolder (projectFolder, "Originals");
@@ -234,7 +234,7 @@ juce::Result saveFiles (const RecordedTake& recording, const Treatment& treatmen
         return juce::Result::fail (
             "Could not create the capture sample folder. Check permissions and free disk space.");
 
-    region.wav = region.originalWav = freeFileName (samples, stem, ".wav");
+    region.wav = region.originalWav = freeFileName (samples, stem, ".wav", reserved);
     region.sourceName = region.wav.getFileName();
 
     if (! treatment.changes (recording))
@@ -243,7 +243,7 @@ juce::Result saveFiles (const RecordedTake& recording, const Treatment& treatmen
     if (originals.createDirectory().failed())
         return juce::Result::fail ("Could not preserve the original capture WAV.");
 
-    region.originalWav = freeFileName (originals, stem, ".wav");
+    region.originalWav = freeFileName (originals, stem, ".wav", reserved);
 
     if (const auto raw = writeTake (region.originalWav, recording, { .kept = { 0, recording.frames } }); raw.failed())
         return raw;
@@ -371,7 +371,7 @@ ZevuraVegion regionOfTake (const CaptureTake& take)
 }
 
 TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& take, const CapturePlan& plan,
-                             const juce::File& projectFolder)
+                             const juce::File& projectFolder, const ReservedNames& reserved)
 {
     if (const auto complete = checkComplete (recording, plan); complete.failed())
         return { .error = complete.getErrorMessage() };
@@ -402,7 +402,7 @@ TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& t
     region.captureSoundAtStart = content.startsAtFirstFrame;
 
     const auto saved =
-        saveFiles (recording, treatment, projectFolder, takeFileStem (plan.instrumentName, take), region);
+        saveFiles (recording, treatment, projectFolder, takeFileStem (plan.instrumentName, take), reserved, region);
 
     if (saved.failed())
         return { .error = saved.getErrorMessage(), .bytesNeeded = bytesToSave (recording, treatment) };

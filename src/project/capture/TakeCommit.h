@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Files.h"
 #include "model/CapturePlan.h"
 #include "model/ZevuraVegion.h"
 
@@ -63,8 +64,8 @@ juce::String overFullScaleText (const CaptureTake& take, float excessDb, bool ha
 ZevuraVegion regionOfTake (const CaptureTake& take);
 
 /** Checks a take, trims and levels it as the plan asks, and saves it as a verified WAV in the folder's
-    "samples", with the raw take in "Originals" when the two differ. Never replaces a file, and a
-    refused take leaves none. Any thread but the audio thread. */
+    "samples", with the raw take in "Originals" when the two differ. Never replaces a file, never takes a
+    `reserved` name, and a refused take leaves none. Any thread but the audio thread. */
 TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& take, const CapturePlan& plan,
-                             const juce::File& projectFolder);
+                             const juce::File& projectFolder, const ReservedNames& reserved = {});
 } // namespace qelo

@@ -39,26 +39,20 @@ private:
     std::multimap<juce::String, juce::File> byName;
 };
 
-/** What freeFileName puts before the number of a name beside the first. */
-juce::String numberedStem (const juce::String& stem)
-{
-    return juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? stem + "_" : stem;
-}
-
-/** The names that a commit gives a take in `folder`, in the order it tries them, as long as they exist. */
-juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String& stem)
+/** The names that a commit gives a take in `folder`, in the order that it tries them, as long as they exist or
+    are reserved: a commit passes over a name that the project named once, even when its file is gone. */
+juce::Array<juce::File> namesInUse (const juce::File& folder, const juce::String& stem, const ReservedNames& reserved)
 {
     juce::Array<juce::File> names;
 
     for (int number = 1; number <= mostNumberedNames; ++number)
     {
-        const auto file =
-            folder.getChildFile (number == 1 ? stem + ".wav" : numberedStem (stem) + juce::String (number) + ".wav");
+        const auto file = numberedFileName (folder, stem, number, ".wav");
 
-        if (! file.existsAsFile())
+        if (file.existsAsFile())
+            names.add (file);
+        else if (! reserved.contains (file))
             break;
-
-        names.add (file);
     }
 
     return names;
@@ -81,12 +75,12 @@ juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::
     {
         // The name that the write was for: the take's own, or a numbered one beside it.
         const auto target = stagingPlaceOf (file).target.getFileNameWithoutExtension();
-        const auto number = target.substring (numberedStem (stem).length());
+        const auto digits = target.substring (target.trimCharactersAtEnd ("0123456789").length());
+        const auto number = digits.isEmpty() ? 1 : digits.getIntValue();
+        const auto named = folder.getChildFile (target + ".wav");
 
-        if ((target == stem
-             || (target.startsWith (numberedStem (stem)) && number.containsOnly ("0123456789")
-                 && number.getIntValue() >= 2))
-            && isUnfinishedWriteOf (file, folder.getChildFile (target + ".wav")))
+        if ((target == stem || (number >= 2 && numberedFileName (folder, stem, number, ".wav") == named))
+            && isUnfinishedWriteOf (file, named))
             unfinished.add (file);
     }
 
@@ -175,6 +169,11 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
     const auto originals = takeSubfolder (takesFolder, "Originals");
     const NamedFiles namedFiles (named);
     const NamedFiles nothing ({});
+    ReservedNames reserved;
+
+    for (const auto& file : named)
+        reserved.add (file);
+
     constexpr auto anyTime = std::numeric_limits<juce::int64>::max();
 
     for (const auto& take : missing)
@@ -186,13 +185,13 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
                 if (isWrittenSince (lastWriteTimeMs (file), sinceMs))
                     left.unfinished.add (file);
 
-        const auto takeNames = namesInUse (samples, stem);
+        const auto takeNames = namesInUse (samples, stem, reserved);
         const auto wav = newestUnnamed (takeNames, sinceMs, anyTime, namedFiles);
         juce::int64 frames = 0;
         const auto format = wav ? takeFormatOf (*wav, plan, zevuraVate, frames) : std::nullopt;
 
         // The raw take is written before the take it was made from.
-        const auto raw = newestUnnamed (namesInUse (originals, stem), sinceMs,
+        const auto raw = newestUnnamed (namesInUse (originals, stem, reserved), sinceMs,
                                         format ? lastWriteTimeMs (*wav) : anyTime, namedFiles);
 
         if (format)

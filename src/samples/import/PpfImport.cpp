@@ -55,12 +55,9 @@ class WavNames
 public:
     juce::File next (const juce::File& folder, const juce::String& label)
     {
-        auto stem = legalFileName (label, "Sample");
-
-        if (const int number = ++uses[inCapitals (stem)]; number > 1)
-            stem << (juce::CharacterFunctions::isDigit (stem.getLastCharacter()) ? "_" : "") << number;
-
-        return freeFileName (folder, stem, ".wav");
+        const auto stem = legalFileName (label, "Sample");
+        const int number = ++uses[inCapitals (stem)];
+        return freeFileName (folder, numberedFileName (folder, stem, number, {}).getFileName(), ".wav");
     }
 
 private:

@@ -225,6 +225,33 @@ TEST_F (SoundFont, TheEnvelopeMovesAsInPlayModeAndIsLeftOutForYamaha)
     EXPECT_FALSE (importBack()[0].ampEnvelopeEnabled);
 }
 
+TEST_F (SoundFont, AHeldRegionSoundsForItsDelayAndHoldAndReadsBackTheSame)
+{
+    auto& region = addTone();
+    exportWell();
+    const auto plainDb = sineLevelDb (part (play (60, 1.0, 1.2), 0.15, 0.3), 0);
+
+    region.ampEnvelopeEnabled = true;
+    region.ampDelayMs = 100.0f;
+    region.ampAttackMs = 0.0f;
+    region.ampHoldMs = 400.0f;
+    region.ampDecayMs = 0.0f;
+    region.ampSustainPercent = 0.0f;
+    exportWell();
+
+    const auto note = play (60, 1.0, 1.2);
+    const auto levelDb = [&] (double from, double to) { return sineLevelDb (part (note, from, to - from), 0); };
+
+    EXPECT_NEAR (levelDb (0.15, 0.45), plainDb, 1.0);
+    EXPECT_LT (levelDb (0.0, 0.09), plainDb - 40.0);
+    EXPECT_LT (levelDb (0.6, 0.9), plainDb - 40.0);
+
+    const auto back = importBack();
+    ASSERT_EQ (back.size(), 1);
+    EXPECT_NEAR (back[0].ampDelayMs, 100.0f, 0.5f);
+    EXPECT_NEAR (back[0].ampHoldMs, 400.0f, 0.5f);
+}
+
 TEST_F (SoundFont, TinyLoopsAndWideTuningsPlayCleanlyAndInTune)
 {
     const auto cycles = [] (int frames) { return slice (sine ({ .frequency = 2000.0, .seconds = 0.5 }), 5, frames); };

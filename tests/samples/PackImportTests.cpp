@@ -822,6 +822,53 @@ TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTog
     EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / (r.ampReleaseMs / 1000.0), 1.0);
 }
 
+/** A zone that holds its level and then falls to a sustain far below it: players sound it at full level for
+    its hold, after its delay, and so must the region. */
+TEST_F (Sf2Import, FluidsynthHoldsAZoneAsLongAsTheRegionDoes)
+{
+    constexpr int sampleRate = 44100, period = 100, rate = 48000;
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = loopedSine (period, 100);
+    const auto frames = (juce::uint32) font.smpl.size();
+    font.headers = {
+        { .start = 0, .end = frames, .startLoop = period, .endLoop = frames - period, .rate = sampleRate, .pitch = 60 }
+    };
+
+    const auto play = [&] (const Sf2::Zone& envelope)
+    {
+        auto zone = envelope;
+        zone.push_back ({ modes, 1 });
+        zone.push_back ({ sample, 0 });
+        font.instruments = { { zone } };
+        font.presets = { { { { Sf2::instrument, 0 } } } };
+
+        const auto file = save (source / "Font.sf2", font.build());
+        return std::pair (importSf2Instrument (file, out).regions,
+                          fluidsynthNote ({ .key = 60, .velocity = 127, .heldSeconds = 1.2, .seconds = 1.3 }, file));
+    };
+
+    const auto levelDb = [] (const Audio& audio, double from, double to)
+    {
+        const auto slice = test::slice (audio, juce::roundToInt (from * rate), juce::roundToInt ((to - from) * rate));
+        return channelDb (slice, 0);
+    };
+
+    const auto [plainRegions, plain] = play ({});
+    // A delay of 0.1 s and a hold of 0.5 s; no decay, so the level drops at once when the hold ends.
+    const auto [regions, held] = play ({ { delay, -3986 }, { hold, -1200 }, { sustain, 1000 } });
+    ASSERT_EQ (regions.size(), 1);
+    const auto& r = regions[0];
+
+    EXPECT_TRUE (r.ampEnvelopeEnabled);
+    EXPECT_NEAR (r.ampDelayMs, 100.0f, 0.1f);
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampHoldMs, r.ampDecayMs), std::tuple (0.0f, 500.0f, 0.0f));
+
+    const auto steadyDb = levelDb (plain, 0.2, 0.55);
+    EXPECT_NEAR (levelDb (held, 0.15, 0.55), steadyDb, 1.0);
+    EXPECT_LT (levelDb (held, 0.0, 0.09), steadyDb - 40.0);
+    EXPECT_LT (levelDb (held, 0.7, 1.1), steadyDb - 40.0);
+}
+
 /** A loop moved by the zone's offsets: fluidsynth sustains what the region loops, a tone that only that part of
     the sample holds. */
 TEST_F (Sf2Import, FluidsynthLoopsWhereTheOffsetsMoveTheLoop)

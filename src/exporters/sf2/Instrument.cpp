@@ -140,7 +140,13 @@ void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zo
 {
     if (const auto& region = zone.region; region.ampEnvelopeEnabled)
     {
+        if (region.ampDelayMs > 0.0f)
+            generators.push_back ({ Op::delayVolEnv, timecentsOf (region.ampDelayMs / 1000.0) });
+
         generators.push_back ({ Op::attackVolEnv, timecentsOf (region.ampAttackMs / 1000.0) });
+
+        if (region.ampHoldMs > 0.0f)
+            generators.push_back ({ Op::holdVolEnv, timecentsOf (region.ampHoldMs / 1000.0) });
 
         if (const auto sustainDb = -decibelsOf (region.ampSustainPercent / 100.0); centibelsOf (sustainDb) > 0)
         {

@@ -126,8 +126,8 @@ private:
         const sf2::Playback plain;
         playback.fineTune = 0;
         playback.hasEnvelope = false;
-        std::tie (playback.attack, playback.decay, playback.sustain, playback.release) =
-            std::tie (plain.attack, plain.decay, plain.sustain, plain.release);
+        std::tie (playback.delay, playback.attack, playback.hold, playback.decay, playback.sustain, playback.release) =
+            std::tie (plain.delay, plain.attack, plain.hold, plain.decay, plain.sustain, plain.release);
         return playback;
     }
 
@@ -212,7 +212,9 @@ void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback)
     const double sustainCentibels = std::clamp (playback.sustain, 0, sf2::silentCentibels);
 
     region.ampEnvelopeEnabled = true;
+    region.ampDelayMs = stageMs (playback.delay);
     region.ampAttackMs = stageMs (playback.attack);
+    region.ampHoldMs = stageMs (playback.hold);
     region.ampDecayMs = stageMs (playback.decay);
     region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainCentibels / (20 * sf2::centibelsPerDecibel)));
     region.ampReleaseMs = millisecondsOf (playback.release);

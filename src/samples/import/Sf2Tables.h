@@ -121,7 +121,8 @@ struct Playback
     int coarseTune = 0, fineTune = 0, scaleTuning = semitoneScaleTuning;
 
     bool hasEnvelope = false;
-    int attack = shortestTimecents, decay = shortestTimecents, sustain = 0, release = shortestTimecents;
+    int delay = shortestTimecents, attack = shortestTimecents, hold = shortestTimecents;
+    int decay = shortestTimecents, sustain = 0, release = shortestTimecents;
 
     /** How far the zone moves one of its sample's points, in points. */
     juce::int64 offsetOf (Address address) const
@@ -135,7 +136,7 @@ struct Playback
     {
         Playback nothing;
         nothing.scaleTuning = 0;
-        nothing.attack = nothing.decay = nothing.release = 0;
+        nothing.delay = nothing.attack = nothing.hold = nothing.decay = nothing.release = 0;
         return nothing;
     }
 

@@ -763,6 +763,89 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
     }
 }
 
+/** Two halves on opposite sides that their zones play otherwise, typed or mono: each channel keeps the pitch,
+    the loop and the level that its own zone gives it, as fluidsynth plays them. */
+TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
+{
+    constexpr int sampleRate = 44100, period = 100, key = 60;
+    const auto tone = loopedSine (period, 100);
+    const auto frames = (juce::uint32) tone.size();
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = tone;
+    font.smpl.insert (font.smpl.end(), tone.begin(), tone.end());
+
+    const struct
+    {
+        const char* what;
+        Sf2::Zone rightHalf;
+        int regions;
+    } cases[] = {
+        { "alike", {}, 1 },
+        { "a cent apart", { { fineTune, 1 } }, 1 },
+        { "6 dB down", { { attenuation, 60 } }, 1 },
+        { "an octave up", { { coarseTune, 12 } }, 2 },
+        { "another root", { { rootKey, 48 } }, 2 },
+        { "held", { { hold, -1200 } }, 2 },
+    };
+
+    for (const auto type : { Sf2::left, Sf2::mono })
+        for (const auto& [what, rightHalf, regionCount] : cases)
+        {
+            SCOPED_TRACE (std::string (what) + (type == Sf2::mono ? " mono" : " typed"));
+            const auto header = [&] (Sf2::Type side, juce::uint32 start, int link)
+            {
+                return Sf2::Header { .name = side == Sf2::right ? "Tone R" : "Tone L",
+                                     .start = start,
+                                     .end = start + frames,
+                                     .startLoop = start + period,
+                                     .endLoop = start + frames - period,
+                                     .rate = sampleRate,
+                                     .pitch = 60,
+                                     .link = link,
+                                     .type = side };
+            };
+            font.headers = { header (type, 0, 1), header (type == Sf2::mono ? Sf2::mono : Sf2::right, frames, 0) };
+
+            auto right = rightHalf;
+            right.insert (right.begin(), { pan, 500 });
+            right.push_back ({ modes, 1 });
+            right.push_back ({ sample, 1 });
+            font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } }, right } };
+            font.presets = { { { { Sf2::instrument, 0 } } } };
+
+            const auto file = save (source / "Font.sf2", font.build());
+            const auto regions = importSf2Instrument (file, out).regions;
+            const auto played =
+                fluidsynthNote ({ .key = key, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
+            const auto steady = test::slice (played, 4800, 14400);
+            ASSERT_EQ (regions.size(), regionCount);
+
+            // Each channel at the pitch of the region that plays it; a pair plays both.
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto& region = regions[regionCount == 1 ? 0 : channel];
+                const auto expected =
+                    std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0) * sampleRate / period;
+                EXPECT_NEAR (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected), 0.0, 1.0)
+                    << channel;
+            }
+
+            if (regionCount == 2)
+            {
+                EXPECT_EQ (std::pair (regions[0].channels, regions[1].channels), std::pair (1, 1));
+                EXPECT_EQ (std::pair (regions[0].pan, regions[1].pan), std::pair (-1.0f, 1.0f));
+                continue;
+            }
+
+            // fluidsynth turns a voice down by 0.4 of the attenuation that the file states.
+            const auto sides = panGains (regions[0]);
+            EXPECT_EQ (regions[0].channels, 2);
+            EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
+                         0.4 * juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+            EXPECT_NEAR (regions[0].gainDb + juce::Decibels::gainToDecibels (sides[0]), 0.0, 0.01);
+        }
+}
+
 /** The preset's envelope times add to the instrument's before they become seconds, and its sustain adds to the
     instrument's; fluidsynth must then play the times and the level that the region holds. */
 TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTogether)

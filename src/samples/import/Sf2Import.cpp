@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "model/NoteNames.h"
 #include "model/VelocityBands.h"
+#include "samples/PlaybackLevels.h"
 #include "samples/Riff.h"
 #include "samples/import/Sf2Tables.h"
 
@@ -164,6 +165,7 @@ struct Placed
     sf2::Sample sample;
     const Placed* otherHalf = nullptr;
     bool isSecondHalf = false;
+    bool staysMono = false; ///< Its sample's other half plays otherwise, so each sounds on its own.
 };
 
 Sound soundOf (const sf2::Sample& sample, const std::optional<sf2::Sample>& partner)
@@ -339,6 +341,31 @@ bool canPair (const Placed& one, const Placed& other)
            && one.sample.frames() == other.sample.frames() && one.sample.sampleRate == other.sample.sampleRate;
 }
 
+/** One region plays both halves of a pair, so their zones must play them alike but for their pans and levels:
+    from one root key, in tune within a cent, over one span and loop, and with one envelope. */
+bool playAlike (const Placed& one, const Placed& other)
+{
+    const auto alone = [] (const Placed& half)
+    {
+        const PackAudio audio { half.sample.points, {}, half.sample.sampleRate };
+        return regionFor (*half.zone, half.sample, audio, {});
+    };
+
+    const auto a = alone (one);
+    auto b = alone (other);
+
+    if (std::abs (a.tuneCents - b.tuneCents) > 1.0f
+        || one.zone->playback.scaleTuning != other.zone->playback.scaleTuning)
+        return false;
+
+    b.id = a.id;
+    b.sourceName = a.sourceName;
+    b.tuneCents = a.tuneCents;
+    b.pan = a.pan;
+    b.gainDb = a.gainDb;
+    return a == b;
+}
+
 /** Whether `one` is the left half of the pair that it makes with `other`: by their types, or else by the side on
     which their zones place them. */
 bool isLeftOf (const Placed& one, const Placed& other)
@@ -350,8 +377,9 @@ bool isLeftOf (const Placed& one, const Placed& other)
 }
 
 /** A left and a right zone of one visit with the same ranges play one stereo sample, even where the file does
-    not link their samples; so do two mono samples of one length on opposite sides. Of several that fit, the
-    linked one wins, then the one with the closer name. */
+    not link their samples; so do two mono samples of one length on opposite sides. Only halves that play alike
+    pair; a half whose other half plays otherwise stays mono. Of several that fit, the linked one wins, then the
+    one with the closer name. */
 void pairHalves (std::vector<Placed>& visit)
 {
     for (auto& one : visit)
@@ -366,9 +394,20 @@ void pairHalves (std::vector<Placed>& visit)
                               sharedNameLength (one.sample, candidate.sample));
         };
 
+        bool playsOtherwise = false;
+
         for (auto& other : visit)
-            if (&other != &one && canPair (one, other) && (! best || rank (other) > rank (*best)))
+        {
+            if (&other == &one || ! canPair (one, other))
+                continue;
+
+            if (! playAlike (one, other))
+                playsOtherwise = true;
+            else if (! best || rank (other) > rank (*best))
                 best = &other;
+        }
+
+        one.staysMono = ! best && playsOtherwise;
 
         if (best)
         {
@@ -413,6 +452,24 @@ bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone,
     return false;
 }
 
+/** A pair of two zones takes the values of its left half's zone, but for the level of each side, which its own
+    zone sets: the region's gain and balance give each side the level that it has where it lies. */
+void balanceSides (ZevuraVegion& region, const sf2::Playback& left, const sf2::Playback& right)
+{
+    const auto gainOf = [] (const sf2::Playback& half)
+    { return std::pow (10.0, -std::clamp (half.attenuation, 0, sf2::silentCentibels) / 200.0); };
+
+    if (left.attenuation == right.attenuation)
+        return;
+
+    const auto placed = panGains (region);
+    const auto leftGain = gainOf (left) * placed[0], rightGain = gainOf (right) * placed[1];
+    const auto angle = std::atan2 (rightGain, leftGain);
+
+    region.pan = (float) std::clamp (angle * 4.0 / std::numbers::pi - 1.0, -1.0, 1.0);
+    region.gainDb = (float) juce::Decibels::gainToDecibels (std::hypot (leftGain, rightGain) / std::numbers::sqrt2);
+}
+
 /** A pair of two zones takes the values of its left half's zone. */
 void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, const juce::String& fileName)
 {
@@ -420,7 +477,9 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     const auto& main = otherHalf && isLeftOf (*otherHalf, placed) ? *otherHalf : placed;
     const auto* right = otherHalf ? (&main == &placed ? otherHalf : &placed) : nullptr;
 
-    const auto partner = right ? std::optional (right->sample) : sf2::stereoPartnerOf (tables, main.sample);
+    const auto partner = right              ? std::optional (right->sample)
+                         : placed.staysMono ? std::nullopt
+                                            : sf2::stereoPartnerOf (tables, main.sample);
     const auto key = right ? SoundKey { main.sample.index, right->sample.index } : keyOf (main.sample, partner);
     const auto sound = right
                            ? Sound { main.sample, { main.sample.points, right->sample.points, main.sample.sampleRate } }
@@ -431,8 +490,11 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
 
     // Each half sits where its zone places it, which for most pairs leaves the pair in the middle.
     if (right)
+    {
         region.pan =
             std::clamp ((float) (zone.playback.pan + right->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
+        balanceSides (region, zone.playback, right->zone->playback);
+    }
 
     const bool isMono = region.channels == 1;
     const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : zone.playback,

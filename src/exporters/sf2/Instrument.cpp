@@ -66,7 +66,9 @@ double decibelsOf (double gain)
     return std::isfinite (gain) ? juce::Decibels::gainToDecibels (gain, -silentDb) : -silentDb;
 }
 
-/** The halves of a pair stay at the far left and right, so a pair is panned by their levels. */
+/** The halves of a pair stay at the far left and right, so a pair is panned by their levels. A centred mono
+    zone above full level is played from both sides, as a sample at the far left and the far right sounds 3 dB
+    louder than once in the middle: up to that, no zone of the instrument need be turned down for it. */
 std::vector<Voice> voicesOf (const ExportPlan& plan, const std::vector<StoredSample>& samples)
 {
     std::vector<Voice> voices;
@@ -85,8 +87,16 @@ std::vector<Voice> voicesOf (const ExportPlan& plan, const std::vector<StoredSam
         else
         {
             const auto pan = juce::roundToInt (fullPan * (std::atan2 (right, left) * 4.0 / std::numbers::pi - 1.0));
-            voices.push_back (
-                { &zone, sample.firstHeader, pan, decibelsOf (gain * std::hypot (left, right)), response });
+            const auto gainDb = decibelsOf (gain * std::hypot (left, right));
+
+            if (pan == 0 && gainDb > 0.0)
+            {
+                const auto eachSideDb = decibelsOf (gain * std::hypot (left, right) / std::numbers::sqrt2);
+                voices.push_back ({ &zone, sample.firstHeader, -fullPan, eachSideDb, response });
+                voices.push_back ({ &zone, sample.firstHeader, fullPan, eachSideDb, response });
+            }
+            else
+                voices.push_back ({ &zone, sample.firstHeader, pan, gainDb, response });
         }
     }
 

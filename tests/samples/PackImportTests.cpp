@@ -368,6 +368,23 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
                            { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } },
                            { { pan, -500 }, { fineTune, 10 }, { sample, 0 } } } };
     EXPECT_EQ (import().regions.size(), 3);
+
+    // Copies that differ only in what the import does not read, such as a filter, are two sounds at any pan and
+    // add up in power; copies alike in every generator, the filter too, add up in amplitude.
+    const Sf2::Zone plain { { pan, 200 }, { sample, 0 } },
+        filtered { { pan, 200 }, { filterCutoff, 9000 }, { sample, 0 } };
+
+    for (const auto& [zones, gainDb] :
+         { std::pair (Sf2::Zones { plain, filtered }, 10.0 * std::log10 (2.0)),
+           std::pair (Sf2::Zones { filtered, filtered }, 20.0 * std::log10 (2.0)),
+           std::pair (Sf2::Zones { plain, filtered, filtered }, 10.0 * std::log10 (5.0)) })
+    {
+        font.instruments = { zones };
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), 1);
+        EXPECT_NEAR (regions[0].gainDb, gainDb, 0.001);
+        EXPECT_NEAR (regions[0].pan, 0.4f, 0.001f);
+    }
 }
 
 TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)

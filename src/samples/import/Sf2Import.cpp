@@ -78,10 +78,11 @@ struct Sides
 };
 
 /** The mono zones of a preset that one region stands for: they play one sample on the same ranges, and PLAY MODE
-    sounds one region a note. Zones that play it alike but for their pan and level add up on each side as one
-    sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides together.
-    Zones that spread one note of it over several pans, detuned against each other or shaped otherwise, add up
-    as separate sounds do, in power. Any other zone stays a region of its own. */
+    sounds one region a note. Zones that play it alike in every generator but their pan and level add up on each
+    side as one sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides
+    together. Zones that spread one note of it over several pans, detuned against each other or shaped otherwise,
+    add up as separate sounds do, in power; so do zones, at any pan, that differ only in generators that the
+    import does not read, such as a filtered copy. Any other zone stays a region of its own. */
 class MonoLayers
 {
 public:
@@ -90,13 +91,17 @@ public:
     {
         const auto alike = placedNowhere (zone.playback);
         const auto note = unshaped (alike);
+        auto read = alike;
+        read.unread.clear();
 
         if (byPlayback.empty())
             firstNote = note;
-        else if (! byPlayback.contains (alike) && (note != firstNote || pans.contains (zone.playback.pan)))
+        else if (! byPlayback.contains (alike)
+                 && (note != firstNote || (pans.contains (zone.playback.pan) && ! readAlike.contains (read))))
             return false;
 
         pans.insert (zone.playback.pan);
+        readAlike.insert (read);
         byPlayback[alike] += Sides::of (region);
         return true;
     }
@@ -127,6 +132,7 @@ private:
         const sf2::Playback plain;
         playback.fineTune = 0;
         playback.hasEnvelope = false;
+        playback.unread.clear();
         std::tie (playback.delay, playback.attack, playback.hold, playback.decay, playback.sustain, playback.release) =
             std::tie (plain.delay, plain.attack, plain.hold, plain.decay, plain.sustain, plain.release);
         return playback;
@@ -135,6 +141,7 @@ private:
     std::map<sf2::Playback, Sides> byPlayback; ///< Without their pans and levels.
     sf2::Playback firstNote;
     std::set<int> pans;
+    std::set<sf2::Playback> readAlike; ///< What the import reads of each, without its pan and level.
 };
 
 /** The regions made for one voicing of the preset, and the zones that play them. */
@@ -497,8 +504,13 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     }
 
     const bool isMono = region.channels == 1;
-    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : zone.playback,
-                            right ? right->zone->playback : sf2::Playback {} };
+    const auto readOf = [] (sf2::Playback playback)
+    {
+        playback.unread.clear();
+        return playback;
+    };
+    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : readOf (zone.playback),
+                            right ? readOf (right->zone->playback) : sf2::Playback {} };
 
     if (joinsAlikeZones (plan, voicing, zone, region))
         return;

@@ -107,7 +107,7 @@ bool applyGenerator (Zone& zone, int op, juce::uint16 bits)
         case Op::decayVolEnv:                setEnvelope (playback.decay); break;
         case Op::sustainVolEnv:              setEnvelope (playback.sustain); break;
         case Op::releaseVolEnv:              setEnvelope (playback.release); break;
-        default:                             return false;
+        default:                             playback.unread[op] = amount; return false;
     }
     // clang-format on
 
@@ -362,6 +362,9 @@ Playback Playback::playedBy (const Playback& preset) const
            std::pair (&sum.decay, preset.decay), std::pair (&sum.sustain, preset.sustain),
            std::pair (&sum.release, preset.release) })
         *own += added;
+
+    for (const auto& [op, amount] : preset.unread)
+        sum.unread[op] += amount;
 
     sum.hasEnvelope = hasEnvelope || preset.hasEnvelope;
     return sum;

@@ -308,12 +308,12 @@ TEST_F (Sfz, IgnoredOpcodesAreNamedOnceInTheOrderMet)
 {
     const auto result = import ("<group> cutoff=1 <group> sample=a.wav trigger=attack pitch_keytrack=0 seq_length=2\n"
                                 "<region> pitch_keytrack=100 sw_last=1 loop_mode=loop_continuous ampeg_decay=1\n"
-                                "<region> loop_mode=one_shot ampeg_hold=1");
+                                "<region> loop_mode=one_shot fileg_hold=1");
 
     EXPECT_EQ (result.message,
                "SFZ imported: 2 playable zones (original WAV files are referenced read-only). WARNING: source "
                "behaviour is not fully reproduced. These trigger, envelope, filter, switch or performance opcodes were "
-               "ignored: sw_last, trigger, ampeg_hold, loop_mode, pitch_keytrack. Original SFZ and WAV files remain "
+               "ignored: sw_last, trigger, fileg_hold, loop_mode, pitch_keytrack. Original SFZ and WAV files remain "
                "unchanged.");
 }
 

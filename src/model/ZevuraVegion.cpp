@@ -27,7 +27,9 @@ void ZevuraVegion::sanitizeAmpEnvelope()
 {
     const ZevuraVegion defaults;
 
+    sanitize (ampDelayMs, 0.0f, longestStageMs, defaults.ampDelayMs);
     sanitize (ampAttackMs, 0.0f, longestStageMs, defaults.ampAttackMs);
+    sanitize (ampHoldMs, 0.0f, longestStageMs, defaults.ampHoldMs);
     sanitize (ampDecayMs, 0.0f, longestStageMs, defaults.ampDecayMs);
     sanitize (ampSustainPercent, 0.0f, 100.0f, defaults.ampSustainPercent);
     sanitize (ampReleaseMs, shortestReleaseMs, longestStageMs, defaults.ampReleaseMs);

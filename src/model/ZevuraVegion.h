@@ -52,7 +52,9 @@ struct ZevuraVegion
     int loopMode = LoopMode::forward;
 
     bool ampEnvelopeEnabled = false; ///< Without it the sample's recorded release plays.
+    float ampDelayMs = 0.0f;         ///< Silence before the attack.
     float ampAttackMs = 2.0f;
+    float ampHoldMs = 0.0f; ///< Full level between the attack and the decay.
     float ampDecayMs = 300.0f;
     float ampSustainPercent = 100.0f;
     float ampReleaseMs = 250.0f;
@@ -88,9 +90,9 @@ struct ZevuraVegion
             std::tie (rootKey, keyLow, keyHigh, velocityLow, velocityHigh, zevuraVate, channels, frameCount, hasLoop,
                       loopStart, loopEnd, loopCrossfadeFrames, loopQuality, appliedEffectName, gainDb,
                       recordedMidiVelocity, recordedNoteOffFrame, pan, tuneCents, startOffset, endOffset, loopMode,
-                      ampEnvelopeEnabled, ampAttackMs, ampDecayMs, ampSustainPercent, ampReleaseMs, repeatIndex,
-                      sourceName, sourceMappingJson, articulation, mappingConfidence, imported, captureTrimStart,
-                      captureSoundAtStart, measuredPeak, levelCompensationDb));
+                      ampEnvelopeEnabled, ampDelayMs, ampAttackMs, ampHoldMs, ampDecayMs, ampSustainPercent,
+                      ampReleaseMs, repeatIndex, sourceName, sourceMappingJson, articulation, mappingConfidence,
+                      imported, captureTrimStart, captureSoundAtStart, measuredPeak, levelCompensationDb));
     }
 
     /** Compares tie(): numbers exactly, so a region that holds a NaN equals nothing. */

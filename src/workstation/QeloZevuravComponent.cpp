@@ -1057,8 +1057,9 @@ void QeloZevuravComponent::timerCallback()
 
     const auto status = engines.host.getStatus();
 
+    // A loading instrument is being probed in its own process; the host tells it in English.
     if (status.loading)
-        state.setStatus (status.message, theme::accent);
+        state.setStatus (state.pick (u8"Bezpečně prověřuji VST3...", status.message), theme::accent);
 
     if (engines.host.isPlayModeActive() && ! engines.host.getPlayer().deviceGivesStereo())
         state.setStatus ("PLAY MODE ERROR: audio driver is not providing both L + R outputs", theme::warning);

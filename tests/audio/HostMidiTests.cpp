@@ -176,7 +176,9 @@ TEST_F (HostMidi, PlayedKeysKeepTheirTimingOffTheEdgesOfSixteenFrameSlices)
         ASSERT_LT (onset, block.getNumSamples()) << "the key sounds in the block after it was pressed";
         const auto frame = onset - 1;
         EXPECT_TRUE (frame == 0 || frame % 16 != 0) << frame;
-        EXPECT_LE (frame, block.getNumSamples() - waitedFrames + 2.0) << "it waited no longer than one block";
+        // A busy machine may have slept past the whole block, and then the key is due at its first frame.
+        EXPECT_LE (frame, std::max (block.getNumSamples() - waitedFrames + 2.0, 0.0))
+            << "it waited no longer than one block";
 
         host.getKeyboardState().noteOff (1, key, 0.0f);
         waitUpToABlock();

@@ -323,6 +323,39 @@ TEST_F (SamplerVoices, TheEnvelopeRisesLinearlyAndFallsEightyDecibelsInItsTimes)
     EXPECT_EQ (play (60, 127, 480000).getSample (0, 479999), 0.5f);
 }
 
+TEST_F (SamplerVoices, TheDelayIsSilentAndTheHoldKeepsFullLevelBeforeTheDecay)
+{
+    auto region = withEnvelope (drone(), 0, 0, 0, 1);
+    region.ampDelayMs = 5; // 240 samples
+    region.ampHoldMs = 10; // 480 samples
+    load ({ region });
+
+    noteOn (60);
+    EXPECT_EQ (levelAfter (239), 0.0f);
+    EXPECT_EQ (levelAfter (2), 1.0f);
+    EXPECT_EQ (levelAfter (477), 1.0f);
+    EXPECT_EQ (levelAfter (4), 0.0f);
+    EXPECT_FALSE (player.anyVoiceActive);
+
+    // With an attack the hold starts at its peak; a release during the delay leaves nothing to hear.
+    region.ampAttackMs = 10;
+    region.ampSustainPercent = 50;
+    load ({ region });
+    noteOn (60);
+    EXPECT_EQ (levelAfter (240), 0.0f);
+    EXPECT_NEAR (levelAfter (240), 0.5, 1e-6);
+    EXPECT_NEAR (levelAfter (480), 1.0, 1e-6);
+    EXPECT_EQ (levelAfter (240), 1.0f);
+    EXPECT_EQ (levelAfter (2000), 0.5f);
+
+    load ({ region });
+    noteOn (60);
+    levelAfter (100);
+    noteOff (60);
+    levelAfter (1);
+    EXPECT_FALSE (player.anyVoiceActive);
+}
+
 TEST_F (SamplerVoices, AnEnvelopeEditReachesSoundingVoices)
 {
     auto region = withEnvelope (drone(), 0, 0, 50, 100);

@@ -163,7 +163,9 @@ TEST_F (SfzExport, AMovedPackageImportsAsTheSameMapWithTheSameBytes)
     shaped.loopStart = 2000;
     shaped.loopEnd = 9000;
     shaped.ampEnvelopeEnabled = true;
+    shaped.ampDelayMs = 20.0f;
     shaped.ampAttackMs = 0.5f;
+    shaped.ampHoldMs = 300.0f;
     shaped.ampDecayMs = 1200.0f;
     shaped.ampSustainPercent = 62.5f;
     shaped.ampReleaseMs = 480.0f;

@@ -8,6 +8,7 @@
 #include "samples/import/Sf2Import.h"
 #include "support/FailingDisk.h"
 #include "support/Fluidsynth.h"
+#include "support/PackBuilders.h"
 #include "support/Test.h"
 #include "support/Tools.h"
 
@@ -20,6 +21,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::UnorderedElementsAre;
 
 constexpr int rate = 48000;
@@ -155,7 +157,8 @@ TEST_F (SoundFont, PanAndGainKeepTheBalanceOfPlayMode)
 
     EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("turned down by 6.")));
 
-    // fluidsynth applies 0.4 of what the file states for a voice, and pans a mono voice in full.
+    // fluidsynth applies 0.4 of what the file states for a voice, and pans a mono voice in full. A centred mono
+    // zone above full level, such as the take struck as hard as it was recorded, is played from both sides.
     const auto reference = sineLevelDb (part (play (60), 0.1, 0.3), 0);
 
     for (const auto& region : request.regions)
@@ -163,10 +166,14 @@ TEST_F (SoundFont, PanAndGainKeepTheBalanceOfPlayMode)
         SCOPED_TRACE (region.rootKey);
         const auto note = part (play (region.rootKey), 0.1, 0.3);
         const auto sides = panGains (region);
+        const auto fromBothSides =
+            region.channels == 1 && region.pan == 0.0f
+            && region.gainDb + juce::Decibels::gainToDecibels (std::hypot (sides[0], sides[1])) > 0.0f;
 
         for (const int side : { 0, 1 })
         {
-            const auto voice = region.channels == 2 ? sides[(size_t) side] : std::hypot (sides[0], sides[1]);
+            const auto voice =
+                region.channels == 2 || fromBothSides ? sides[(size_t) side] : std::hypot (sides[0], sides[1]);
             const auto expected = 0.4 * (region.gainDb + juce::Decibels::gainToDecibels (voice))
                                   + juce::Decibels::gainToDecibels (sides[(size_t) side] / voice);
 
@@ -224,6 +231,79 @@ TEST_F (SoundFont, TheEnvelopeMovesAsInPlayModeAndIsLeftOutForYamaha)
     request.target = Target::yamahaUvn;
     EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("Envelopes")));
     EXPECT_FALSE (importBack()[0].ampEnvelopeEnabled);
+}
+
+TEST_F (SoundFont, AHeldRegionSoundsForItsDelayAndHoldAndReadsBackTheSame)
+{
+    auto& region = addTone();
+    exportWell();
+    const auto plainDb = sineLevelDb (part (play (60, 1.0, 1.2), 0.15, 0.3), 0);
+
+    region.ampEnvelopeEnabled = true;
+    region.ampDelayMs = 100.0f;
+    region.ampAttackMs = 0.0f;
+    region.ampHoldMs = 400.0f;
+    region.ampDecayMs = 0.0f;
+    region.ampSustainPercent = 0.0f;
+    exportWell();
+
+    const auto note = play (60, 1.0, 1.2);
+    const auto levelDb = [&] (double from, double to) { return sineLevelDb (part (note, from, to - from), 0); };
+
+    EXPECT_NEAR (levelDb (0.15, 0.45), plainDb, 1.0);
+    EXPECT_LT (levelDb (0.0, 0.09), plainDb - 40.0);
+    EXPECT_LT (levelDb (0.6, 0.9), plainDb - 40.0);
+
+    const auto back = importBack();
+    ASSERT_EQ (back.size(), 1);
+    EXPECT_NEAR (back[0].ampDelayMs, 100.0f, 0.5f);
+    EXPECT_NEAR (back[0].ampHoldMs, 400.0f, 0.5f);
+}
+
+/** A font that plays one sample at the far left and the far right imports it as one centred region 3 dB above
+    its sample. The export plays it so again, and leaves every other zone of the instrument at its own level. */
+TEST_F (SoundFont, ACentredRegionAboveFullLevelKeepsItsLevelAndThatOfTheOthers)
+{
+    using enum bytes::Sf2::Op;
+    constexpr int period = 48, periods = 400;
+    bytes::Sf2 font;
+    font.bankName = std::string ("Tones", 6);
+    font.smpl.clear();
+
+    for (int i = 0; i < period * periods; ++i)
+        font.smpl.push_back ((short) std::lround (16000.0 * std::sin (2.0 * std::numbers::pi * i / period)));
+
+    const auto frames = (juce::uint32) font.smpl.size();
+    font.headers = {
+        { .start = 0, .end = frames, .startLoop = period, .endLoop = frames - period, .rate = rate, .pitch = 60 }
+    };
+    font.instruments = { {
+        { { keys, 60, 60 }, { pan, -500 }, { modes, 1 }, { sample, 0 } },
+        { { keys, 60, 60 }, { pan, 500 }, { modes, 1 }, { sample, 0 } },
+        { { keys, 61, 61 }, { rootKey, 60 }, { modes, 1 }, { sample, 0 } },
+        { { keys, 62, 62 }, { rootKey, 60 }, { pan, 200 }, { attenuation, 60 }, { modes, 1 }, { sample, 0 } },
+    } };
+    const auto original = bytes::save (takes / "Original.sf2", font.build());
+
+    request.regions = importSf2Instrument (original, takes / "imported").regions;
+    ASSERT_EQ (request.regions.size(), 3);
+    EXPECT_NEAR (request.regions[0].gainDb, 3.01, 0.01);
+    EXPECT_THAT (limitationsOf (exportWell()), Not (Contains (HasSubstr ("turned down"))));
+
+    for (const int key : { 60, 61, 62 })
+    {
+        SCOPED_TRACE (key);
+        const PlayedNote note { .key = key, .velocity = 127, .heldSeconds = 0.4, .seconds = 0.4 };
+        const auto before = part (fluidsynthNote (note, original), 0.1, 0.25);
+        const auto after = part (fluidsynthNote (note, file), 0.1, 0.25);
+
+        for (const int side : { 0, 1 })
+            EXPECT_NEAR (sineLevelDb (after, side), sineLevelDb (before, side), 0.5) << side;
+    }
+
+    // Louder than both sides together, the whole instrument is turned down, by no more than that needs.
+    request.regions.getReference (0).gainDb = 5.0f;
+    EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("turned down by 2.")));
 }
 
 TEST_F (SoundFont, TinyLoopsAndWideTuningsPlayCleanlyAndInTune)

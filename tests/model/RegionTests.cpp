@@ -37,7 +37,7 @@ TEST (Region, EqualityLooksAtEveryField)
     };
 
     std::apply ([&] (const auto&... field) { (check (field), ...); }, region.tie());
-    EXPECT_EQ (fields.size(), 41u);
+    EXPECT_EQ (fields.size(), 43u);
 }
 
 TEST (Region, OnlyPathsCompareWithoutRegardToCase)

@@ -368,6 +368,23 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
                            { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } },
                            { { pan, -500 }, { fineTune, 10 }, { sample, 0 } } } };
     EXPECT_EQ (import().regions.size(), 3);
+
+    // Copies that differ only in what the import does not read, such as a filter, are two sounds at any pan and
+    // add up in power; copies alike in every generator, the filter too, add up in amplitude.
+    const Sf2::Zone plain { { pan, 200 }, { sample, 0 } },
+        filtered { { pan, 200 }, { filterCutoff, 9000 }, { sample, 0 } };
+
+    for (const auto& [zones, gainDb] :
+         { std::pair (Sf2::Zones { plain, filtered }, 10.0 * std::log10 (2.0)),
+           std::pair (Sf2::Zones { filtered, filtered }, 20.0 * std::log10 (2.0)),
+           std::pair (Sf2::Zones { plain, filtered, filtered }, 10.0 * std::log10 (5.0)) })
+    {
+        font.instruments = { zones };
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), 1);
+        EXPECT_NEAR (regions[0].gainDb, gainDb, 0.001);
+        EXPECT_NEAR (regions[0].pan, 0.4f, 0.001f);
+    }
 }
 
 TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
@@ -763,6 +780,89 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
     }
 }
 
+/** Two halves on opposite sides that their zones play otherwise, typed or mono: each channel keeps the pitch,
+    the loop and the level that its own zone gives it, as fluidsynth plays them. */
+TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
+{
+    constexpr int sampleRate = 44100, period = 100, key = 60;
+    const auto tone = loopedSine (period, 100);
+    const auto frames = (juce::uint32) tone.size();
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = tone;
+    font.smpl.insert (font.smpl.end(), tone.begin(), tone.end());
+
+    const struct
+    {
+        const char* what;
+        Sf2::Zone rightHalf;
+        int regions;
+    } cases[] = {
+        { "alike", {}, 1 },
+        { "a cent apart", { { fineTune, 1 } }, 1 },
+        { "6 dB down", { { attenuation, 60 } }, 1 },
+        { "an octave up", { { coarseTune, 12 } }, 2 },
+        { "another root", { { rootKey, 48 } }, 2 },
+        { "held", { { hold, -1200 } }, 2 },
+    };
+
+    for (const auto type : { Sf2::left, Sf2::mono })
+        for (const auto& [what, rightHalf, regionCount] : cases)
+        {
+            SCOPED_TRACE (std::string (what) + (type == Sf2::mono ? " mono" : " typed"));
+            const auto header = [&] (Sf2::Type side, juce::uint32 start, int link)
+            {
+                return Sf2::Header { .name = side == Sf2::right ? "Tone R" : "Tone L",
+                                     .start = start,
+                                     .end = start + frames,
+                                     .startLoop = start + period,
+                                     .endLoop = start + frames - period,
+                                     .rate = sampleRate,
+                                     .pitch = 60,
+                                     .link = link,
+                                     .type = side };
+            };
+            font.headers = { header (type, 0, 1), header (type == Sf2::mono ? Sf2::mono : Sf2::right, frames, 0) };
+
+            auto right = rightHalf;
+            right.insert (right.begin(), { pan, 500 });
+            right.push_back ({ modes, 1 });
+            right.push_back ({ sample, 1 });
+            font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } }, right } };
+            font.presets = { { { { Sf2::instrument, 0 } } } };
+
+            const auto file = save (source / "Font.sf2", font.build());
+            const auto regions = importSf2Instrument (file, out).regions;
+            const auto played =
+                fluidsynthNote ({ .key = key, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
+            const auto steady = test::slice (played, 4800, 14400);
+            ASSERT_EQ (regions.size(), regionCount);
+
+            // Each channel at the pitch of the region that plays it; a pair plays both.
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto& region = regions[regionCount == 1 ? 0 : channel];
+                const auto expected =
+                    std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0) * sampleRate / period;
+                EXPECT_NEAR (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected), 0.0, 1.0)
+                    << channel;
+            }
+
+            if (regionCount == 2)
+            {
+                EXPECT_EQ (std::pair (regions[0].channels, regions[1].channels), std::pair (1, 1));
+                EXPECT_EQ (std::pair (regions[0].pan, regions[1].pan), std::pair (-1.0f, 1.0f));
+                continue;
+            }
+
+            // fluidsynth turns a voice down by 0.4 of the attenuation that the file states.
+            const auto sides = panGains (regions[0]);
+            EXPECT_EQ (regions[0].channels, 2);
+            EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
+                         0.4 * juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+            EXPECT_NEAR (regions[0].gainDb + juce::Decibels::gainToDecibels (sides[0]), 0.0, 0.01);
+        }
+}
+
 /** The preset's envelope times add to the instrument's before they become seconds, and its sustain adds to the
     instrument's; fluidsynth must then play the times and the level that the region holds. */
 TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTogether)
@@ -820,6 +920,53 @@ TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTog
 
     const auto fallenDb = levelDb (shaped, held + 0.09, held + 0.11) - levelDb (shaped, held - 0.11, held - 0.09);
     EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / (r.ampReleaseMs / 1000.0), 1.0);
+}
+
+/** A zone that holds its level and then falls to a sustain far below it: players sound it at full level for
+    its hold, after its delay, and so must the region. */
+TEST_F (Sf2Import, FluidsynthHoldsAZoneAsLongAsTheRegionDoes)
+{
+    constexpr int sampleRate = 44100, period = 100, rate = 48000;
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = loopedSine (period, 100);
+    const auto frames = (juce::uint32) font.smpl.size();
+    font.headers = {
+        { .start = 0, .end = frames, .startLoop = period, .endLoop = frames - period, .rate = sampleRate, .pitch = 60 }
+    };
+
+    const auto play = [&] (const Sf2::Zone& envelope)
+    {
+        auto zone = envelope;
+        zone.push_back ({ modes, 1 });
+        zone.push_back ({ sample, 0 });
+        font.instruments = { { zone } };
+        font.presets = { { { { Sf2::instrument, 0 } } } };
+
+        const auto file = save (source / "Font.sf2", font.build());
+        return std::pair (importSf2Instrument (file, out).regions,
+                          fluidsynthNote ({ .key = 60, .velocity = 127, .heldSeconds = 1.2, .seconds = 1.3 }, file));
+    };
+
+    const auto levelDb = [] (const Audio& audio, double from, double to)
+    {
+        const auto slice = test::slice (audio, juce::roundToInt (from * rate), juce::roundToInt ((to - from) * rate));
+        return channelDb (slice, 0);
+    };
+
+    const auto [plainRegions, plain] = play ({});
+    // A delay of 0.1 s and a hold of 0.5 s; no decay, so the level drops at once when the hold ends.
+    const auto [regions, held] = play ({ { delay, -3986 }, { hold, -1200 }, { sustain, 1000 } });
+    ASSERT_EQ (regions.size(), 1);
+    const auto& r = regions[0];
+
+    EXPECT_TRUE (r.ampEnvelopeEnabled);
+    EXPECT_NEAR (r.ampDelayMs, 100.0f, 0.1f);
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampHoldMs, r.ampDecayMs), std::tuple (0.0f, 500.0f, 0.0f));
+
+    const auto steadyDb = levelDb (plain, 0.2, 0.55);
+    EXPECT_NEAR (levelDb (held, 0.15, 0.55), steadyDb, 1.0);
+    EXPECT_LT (levelDb (held, 0.0, 0.09), steadyDb - 40.0);
+    EXPECT_LT (levelDb (held, 0.7, 1.1), steadyDb - 40.0);
 }
 
 /** A loop moved by the zone's offsets: fluidsynth sustains what the region loops, a tone that only that part of

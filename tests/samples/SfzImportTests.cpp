@@ -152,8 +152,53 @@ TEST_F (Sfz, RegionsInheritFromTheSectionsInForce)
     for (const auto& region : result.regions)
         found.push_back ({ region.gainDb, (float) region.keyLow, (float) region.keyHigh, region.tuneCents });
 
-    EXPECT_THAT (found, ElementsAre (ElementsAre (-6.0f, 36.0f, 100.0f, 0.0f), ElementsAre (-1.0f, 0.0f, 90.0f, 0.0f),
+    // The master replaces the global volume and ends the group before it; the next global ends the master.
+    EXPECT_THAT (found, ElementsAre (ElementsAre (3.0f, 0.0f, 100.0f, 0.0f), ElementsAre (-1.0f, 0.0f, 90.0f, 0.0f),
                                      ElementsAre (0.0f, 0.0f, 100.0f, 0.0f)));
+}
+
+TEST_F (Sfz, AMasterReachesEveryRegionUnderItAndANewOneStartsAfresh)
+{
+    const auto result = import ("<global> volume=-10 pan=-50 <master> pan=30 volume=-6 cutoff=500\n"
+                                "<group> lokey=40 <region> sample=a.wav <region> sample=a.wav key=50\n"
+                                "<group> volume=-2 <region> sample=a.wav lokey=60\n"
+                                "<master> tune=7 <region> sample=a.wav hikey=70\n"
+                                "<global> <region> sample=a.wav lokey=80");
+    std::vector<std::array<float, 5>> found;
+
+    for (const auto& region : result.regions)
+        found.push_back (
+            { region.pan, region.gainDb, region.tuneCents, (float) region.keyLow, (float) region.keyHigh });
+
+    EXPECT_THAT (found, ElementsAre (ElementsAre (0.3f, -6.0f, 0.0f, 40.0f, 127.0f),
+                                     ElementsAre (0.3f, -6.0f, 0.0f, 50.0f, 50.0f),
+                                     ElementsAre (0.3f, -2.0f, 0.0f, 60.0f, 127.0f),
+                                     ElementsAre (-0.5f, -10.0f, 7.0f, 0.0f, 70.0f),
+                                     ElementsAre (0.0f, 0.0f, 0.0f, 80.0f, 127.0f)));
+    EXPECT_TRUE (result.message.endsWith ("ignored: cutoff. Original SFZ and WAV files remain unchanged."))
+        << result.message;
+}
+
+/** A key stands for the range and root of its own section, and replaces those of the sections above it. */
+TEST_F (Sfz, AKeyReplacesTheRangeAndRootItInherits)
+{
+    const std::pair<const char*, std::array<int, 3>> cases[] = {
+        { "<group> lokey=36 hikey=40 <region> sample=a.wav key=60", { 60, 60, 60 } },
+        { "<group> lokey=36 hikey=40 pitch_keycenter=38 <region> sample=a.wav key=c5", { 72, 72, 72 } },
+        { "<group> key=60 <region> sample=a.wav lokey=55", { 55, 60, 60 } },
+        { "<group> key=60 <region> sample=a.wav lokey=55 hikey=65 pitch_keycenter=58", { 55, 65, 58 } },
+        { "<master> key=50 <group> hikey=52 <region> sample=a.wav", { 50, 52, 50 } },
+        { "<group> key=60 lokey=58 <region> sample=a.wav", { 58, 60, 60 } },
+        { "<group> lokey=36 <region> sample=a.wav key=60 hikey=62", { 60, 62, 60 } },
+    };
+
+    for (const auto& [text, keys] : cases)
+    {
+        const auto result = import (text);
+        ASSERT_TRUE (result.ok) << text << "\n" << result.message;
+        const auto& region = result.regions[0];
+        EXPECT_EQ ((std::array { region.keyLow, region.keyHigh, region.rootKey }), keys) << text;
+    }
 }
 
 TEST_F (Sfz, RegionsThatPlayAlikeBecomeOneLouderRegion)
@@ -204,6 +249,36 @@ TEST_F (Sfz, OnlyRegionsAlikeInEveryOpcodeInForcePlayAsOne)
     }
 }
 
+/** A player opens the file that a path finds, so spellings of one file sound it together, and never other files. */
+TEST_F (Sfz, RegionsAreAlikeByTheFileTheirSampleFinds)
+{
+    addSample ("Vzorky/b.wav");
+    const float twice = 20.0f * std::log10 (2.0f), thrice = 20.0f * std::log10 (3.0f);
+    const std::pair<const char*, std::vector<float>> cases[] = {
+        { "<region> sample=a.wav <region> sample=A.WAV <region> sample=./a.wav", { thrice } },
+        { "<region> sample=Vzorky/b.wav <region> sample=vzorky\\B.wav <region> sample=\"./Vzorky//b.wav\"",
+          { thrice } },
+        { "<region> sample=Vzorky/b.wav <region> default_path=Vzorky sample=b.wav", { twice } },
+        { "<region> sample=Vzorky/../a.wav <region> default_path=Vzorky sample=../A.wav", { twice } },
+        { "<region> sample=a.wav <region> sample=Vzorky/b.wav", { 0.0f, 0.0f } },
+        { "<region> sample=a.wav <region> sample=./A.wav pan=10", { 0.0f, 0.0f } },
+    };
+
+    for (const auto& [text, gains] : cases)
+    {
+        const auto result = import (text);
+        std::vector<float> found;
+
+        for (const auto& region : result.regions)
+            found.push_back (region.gainDb);
+
+        EXPECT_EQ (found.size(), gains.size()) << text << "\n" << result.message;
+
+        for (size_t i = 0; i < std::min (found.size(), gains.size()); ++i)
+            EXPECT_NEAR (found[i], gains[i], 0.001f) << text;
+    }
+}
+
 TEST_F (Sfz, SamplesAreFoundHoweverTheirPathsAreSpelled)
 {
     const auto piano = addSample (u8"Vzorky/Můj klavír C4.wav");
@@ -233,12 +308,12 @@ TEST_F (Sfz, IgnoredOpcodesAreNamedOnceInTheOrderMet)
 {
     const auto result = import ("<group> cutoff=1 <group> sample=a.wav trigger=attack pitch_keytrack=0 seq_length=2\n"
                                 "<region> pitch_keytrack=100 sw_last=1 loop_mode=loop_continuous ampeg_decay=1\n"
-                                "<region> loop_mode=one_shot ampeg_hold=1");
+                                "<region> loop_mode=one_shot fileg_hold=1");
 
     EXPECT_EQ (result.message,
                "SFZ imported: 2 playable zones (original WAV files are referenced read-only). WARNING: source "
                "behaviour is not fully reproduced. These trigger, envelope, filter, switch or performance opcodes were "
-               "ignored: sw_last, trigger, ampeg_hold, loop_mode, pitch_keytrack. Original SFZ and WAV files remain "
+               "ignored: sw_last, trigger, fileg_hold, loop_mode, pitch_keytrack. Original SFZ and WAV files remain "
                "unchanged.");
 }
 
@@ -326,7 +401,10 @@ TEST_F (Sfz, ASampleGivesTheRootNoteAndLoopThatTheOpcodesLeaveOpen)
         // A region takes what its headers give as if it were its own.
         { "<group> key=10 <region> sample=plain.wav pitch_keycenter=sample", 10, 0, false, 0, 0, LoopMode::forward },
         { "<group> pitch_keycenter=sample <region> sample=plain.wav key=10", 10, 0, false, 0, 0, LoopMode::forward },
-        { "<global> pitch_keycenter=sample <group> key=10 <region> sample=looped.wav", 67, -25, true, 100, 200,
+        // A lower key is a lower pitch_keycenter, and a lower pitch_keycenter=sample replaces a higher key.
+        { "<global> pitch_keycenter=sample <group> key=10 <region> sample=looped.wav", 10, 0, true, 100, 200,
+          LoopMode::forward },
+        { "<global> key=10 <group> pitch_keycenter=sample <region> sample=looped.wav", 67, -25, true, 100, 200,
           LoopMode::forward },
         { "<control> pitch_keycenter=sample <region> sample=plain.wav", 60, 0, false, 0, 0, LoopMode::forward },
         { "<global> loop_mode=one_shot <group> <region> sample=looped.wav", 60, 0, false, 0, 0, LoopMode::noLoop },

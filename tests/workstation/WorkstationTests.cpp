@@ -1,3 +1,4 @@
+#include "support/MessageLoop.h"
 #include "support/Windows.h"
 #include "workstation/WorkstationRig.h"
 #include "workstation/frame/StatusStrip.h"
@@ -112,6 +113,24 @@ TEST_F (Restart, TheLanguageChosenLastIsTheOneTheNextStartShows)
     workstation = std::make_unique<QeloZevuravComponent> (seams(), std::make_unique<ScriptedPrompts>());
     EXPECT_EQ (workstation->getContext().state.language, Language::english);
     EXPECT_EQ (workstation->getContext().commands.getCaption (CommandId::saveProject), "SAVE PROJECT");
+}
+
+struct Scanning : testing::Test, WorkstationRig
+{
+};
+
+/** An instrument that never finishes loading keeps the scan on screen, so that each language can be seen. */
+TEST_F (Scanning, TheStatusTellsOfTheSafeScanInTheLanguageShown)
+{
+    auto& state = context().state;
+    context().engines.host.loadVst3 (hangerPlugin(), {});
+
+    EXPECT_TRUE (pumpUntil ([&] { return state.statusPill.getText() == "Scanning VST3 safely..."; }));
+
+    state.language = Language::czech;
+    workstation->applyLanguage();
+    EXPECT_TRUE (
+        pumpUntil ([&] { return state.statusPill.getText() == juce::String (u8"Bezpečně prověřuji VST3..."); }));
 }
 } // namespace
 } // namespace qelo::test

@@ -37,12 +37,32 @@ struct AmpEnvelope::Rates
     double attackStep, sustainLevel, releaseFactor, decayFactor = 0.0;
 };
 
+AmpEnvelope::Stage AmpEnvelope::attackOrLater (const ZevuraVegion& region, double sampleRate)
+{
+    if (samplesIn (region.ampAttackMs, sampleRate) > 1.0)
+        return Stage::attack;
+
+    return samplesIn (region.ampHoldMs, sampleRate) >= 1.0 ? Stage::hold : Stage::decay;
+}
+
+AmpEnvelope::Stage AmpEnvelope::holdOrDecay (const ZevuraVegion& region, double sampleRate)
+{
+    stageSamplesLeft = samplesIn (region.ampHoldMs, sampleRate);
+    return stageSamplesLeft >= 1.0 ? Stage::hold : Stage::decay;
+}
+
 void AmpEnvelope::start (const ZevuraVegion& region, double sampleRate)
 {
-    const bool hasAttack = samplesIn (region.ampAttackMs, sampleRate) > 1.0;
+    stageSamplesLeft = samplesIn (region.ampDelayMs, sampleRate);
 
-    envelopeStage = ! region.ampEnvelopeEnabled ? Stage::none : hasAttack ? Stage::attack : Stage::decay;
-    envelopeLevel = envelopeStage == Stage::attack ? 0.0 : 1.0;
+    if (! region.ampEnvelopeEnabled)
+        envelopeStage = Stage::none;
+    else if (stageSamplesLeft >= 1.0)
+        envelopeStage = Stage::delay;
+    else if (envelopeStage = attackOrLater (region, sampleRate); envelopeStage == Stage::hold)
+        stageSamplesLeft = samplesIn (region.ampHoldMs, sampleRate);
+
+    envelopeLevel = envelopeStage == Stage::attack || envelopeStage == Stage::delay ? 0.0 : 1.0;
 }
 
 bool AmpEnvelope::release()
@@ -65,7 +85,7 @@ int AmpEnvelope::fill (std::span<float> levels, const ZevuraVegion& region, doub
     {
         for (const Rates rates (region, sampleRate); done < count && envelopeStage != Stage::sustain; ++done)
         {
-            const auto level = envelopeGain (rates);
+            const auto level = envelopeGain (rates, region, sampleRate);
 
             if (! level)
                 return done;
@@ -86,13 +106,32 @@ int AmpEnvelope::fill (std::span<float> levels, const ZevuraVegion& region, doub
     return count;
 }
 
-std::optional<double> AmpEnvelope::envelopeGain (const Rates& rates)
+std::optional<double> AmpEnvelope::envelopeGain (const Rates& rates, const ZevuraVegion& region, double sampleRate)
 {
+    if (envelopeStage == Stage::delay)
+    {
+        if (--stageSamplesLeft < 1.0)
+        {
+            envelopeStage = attackOrLater (region, sampleRate);
+            envelopeLevel = envelopeStage == Stage::attack ? 0.0 : 1.0;
+
+            if (envelopeStage == Stage::hold)
+                stageSamplesLeft = samplesIn (region.ampHoldMs, sampleRate);
+        }
+
+        return 0.0;
+    }
+
     if (envelopeStage == Stage::attack)
     {
         envelopeLevel = std::min (1.0, envelopeLevel + rates.attackStep);
 
         if (envelopeLevel >= 1.0)
+            envelopeStage = holdOrDecay (region, sampleRate);
+    }
+    else if (envelopeStage == Stage::hold)
+    {
+        if (--stageSamplesLeft < 1.0)
             envelopeStage = Stage::decay;
     }
     else if (envelopeStage == Stage::decay)

@@ -8,8 +8,9 @@
 
 namespace qelo::sampler
 {
-/** A voice's level over time: a linear attack, then a decay and a release that each fall 80 dB in their
-    set time. It keeps no settings, so an edited region is heard at once. Audio thread. */
+/** A voice's level over time: a silent delay, a linear attack, a hold at full level, then a decay and a
+    release that each fall 80 dB in their set time. It keeps no settings, so an edited region is heard at once. Audio
+   thread. */
 class AmpEnvelope
 {
 public:
@@ -27,7 +28,9 @@ private:
     enum class Stage
     {
         none,
+        delay,
         attack,
+        hold,
         decay,
         sustain,
         release
@@ -35,10 +38,17 @@ private:
 
     struct Rates;
 
-    /** One step of the attack, decay or release; empty when the envelope has ended. */
-    std::optional<double> envelopeGain (const Rates& rates);
+    /** One step of the envelope; empty when it has ended. */
+    std::optional<double> envelopeGain (const Rates& rates, const ZevuraVegion& region, double sampleRate);
+
+    /** The attack, or what follows it when there is none. */
+    static Stage attackOrLater (const ZevuraVegion& region, double sampleRate);
+
+    /** The hold, or the decay when there is none. */
+    Stage holdOrDecay (const ZevuraVegion& region, double sampleRate);
 
     Stage envelopeStage = Stage::none;
-    double envelopeLevel = 1.0; ///< The steps of a long decay are too small for a float.
+    double envelopeLevel = 1.0;    ///< The steps of a long decay are too small for a float.
+    double stageSamplesLeft = 0.0; ///< Of the delay or the hold.
 };
 } // namespace qelo::sampler

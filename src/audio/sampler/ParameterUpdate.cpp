@@ -17,8 +17,9 @@ ParameterUpdate::ParameterUpdate (const juce::Array<ZevuraVegion>& regions)
 {
     for (const auto& region : regions)
     {
-        const Settings settings { region.ampEnvelopeEnabled, region.ampAttackMs,  region.ampDecayMs,
-                                  region.ampSustainPercent,  region.ampReleaseMs, region.gainDb };
+        const Settings settings { region.ampEnvelopeEnabled, region.ampDelayMs, region.ampAttackMs,
+                                  region.ampHoldMs,          region.ampDecayMs, region.ampSustainPercent,
+                                  region.ampReleaseMs,       region.gainDb };
 
         byId.try_emplace (region.id, settings);
         byUpperCasePath.try_emplace (upperCasePathOf (region), settings);
@@ -42,7 +43,9 @@ void ParameterUpdate::applyTo (ZevuraVegion& target) const
 
     const auto& settings = match->second;
     target.ampEnvelopeEnabled = settings.envelopeEnabled;
+    target.ampDelayMs = settings.delayMs;
     target.ampAttackMs = settings.attackMs;
+    target.ampHoldMs = settings.holdMs;
     target.ampDecayMs = settings.decayMs;
     target.ampSustainPercent = settings.sustainPercent;
     target.ampReleaseMs = settings.releaseMs;

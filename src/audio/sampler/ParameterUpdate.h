@@ -24,7 +24,7 @@ private:
     struct Settings
     {
         bool envelopeEnabled;
-        float attackMs, decayMs, sustainPercent, releaseMs, gainDb;
+        float delayMs, attackMs, holdMs, decayMs, sustainPercent, releaseMs, gainDb;
     };
 
     std::unordered_map<juce::String, Settings> byId, byUpperCasePath;

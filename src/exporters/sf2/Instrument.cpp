@@ -66,7 +66,9 @@ double decibelsOf (double gain)
     return std::isfinite (gain) ? juce::Decibels::gainToDecibels (gain, -silentDb) : -silentDb;
 }
 
-/** The halves of a pair stay at the far left and right, so a pair is panned by their levels. */
+/** The halves of a pair stay at the far left and right, so a pair is panned by their levels. A centred mono
+    zone above full level is played from both sides, as a sample at the far left and the far right sounds 3 dB
+    louder than once in the middle: up to that, no zone of the instrument need be turned down for it. */
 std::vector<Voice> voicesOf (const ExportPlan& plan, const std::vector<StoredSample>& samples)
 {
     std::vector<Voice> voices;
@@ -85,8 +87,16 @@ std::vector<Voice> voicesOf (const ExportPlan& plan, const std::vector<StoredSam
         else
         {
             const auto pan = juce::roundToInt (fullPan * (std::atan2 (right, left) * 4.0 / std::numbers::pi - 1.0));
-            voices.push_back (
-                { &zone, sample.firstHeader, pan, decibelsOf (gain * std::hypot (left, right)), response });
+            const auto gainDb = decibelsOf (gain * std::hypot (left, right));
+
+            if (pan == 0 && gainDb > 0.0)
+            {
+                const auto eachSideDb = decibelsOf (gain * std::hypot (left, right) / std::numbers::sqrt2);
+                voices.push_back ({ &zone, sample.firstHeader, -fullPan, eachSideDb, response });
+                voices.push_back ({ &zone, sample.firstHeader, fullPan, eachSideDb, response });
+            }
+            else
+                voices.push_back ({ &zone, sample.firstHeader, pan, gainDb, response });
         }
     }
 
@@ -140,7 +150,13 @@ void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zo
 {
     if (const auto& region = zone.region; region.ampEnvelopeEnabled)
     {
+        if (region.ampDelayMs > 0.0f)
+            generators.push_back ({ Op::delayVolEnv, timecentsOf (region.ampDelayMs / 1000.0) });
+
         generators.push_back ({ Op::attackVolEnv, timecentsOf (region.ampAttackMs / 1000.0) });
+
+        if (region.ampHoldMs > 0.0f)
+            generators.push_back ({ Op::holdVolEnv, timecentsOf (region.ampHoldMs / 1000.0) });
 
         if (const auto sustainDb = -decibelsOf (region.ampSustainPercent / 100.0); centibelsOf (sustainDb) > 0)
         {

@@ -23,7 +23,8 @@ struct ZoneRecords
 
 struct Instrument
 {
-    /** The global zone, then one for each mono zone of the plan and two for each stereo one. */
+    /** The global zone, then one for each mono zone of the plan and two for each stereo one, or for a centred mono
+        one above full level. */
     std::vector<ZoneRecords> zones;
 
     /** The format cannot amplify, so all zones are this much quieter than in PLAY MODE. */

@@ -154,10 +154,19 @@ juce::String envelopeOpcodes (const ExportZone& zone)
     const auto& region = zone.region;
     juce::String text;
 
-    if (region.ampEnvelopeEnabled)
-        text << "ampeg_attack=" << decimal (region.ampAttackMs / msPerSecond, 6)
-             << " ampeg_decay=" << decimal (region.ampDecayMs / msPerSecond, 6)
-             << " ampeg_sustain=" << decimal (region.ampSustainPercent, 3) << " ";
+    if (! region.ampEnvelopeEnabled)
+        return text + "ampeg_release=" + decimal (std::min (zone.releaseSeconds, longestReleaseSeconds), 6);
+
+    if (region.ampDelayMs > 0.0f)
+        text << "ampeg_delay=" << decimal (region.ampDelayMs / msPerSecond, 6) << " ";
+
+    text << "ampeg_attack=" << decimal (region.ampAttackMs / msPerSecond, 6) << " ";
+
+    if (region.ampHoldMs > 0.0f)
+        text << "ampeg_hold=" << decimal (region.ampHoldMs / msPerSecond, 6) << " ";
+
+    text << "ampeg_decay=" << decimal (region.ampDecayMs / msPerSecond, 6)
+         << " ampeg_sustain=" << decimal (region.ampSustainPercent, 3) << " ";
 
     return text + "ampeg_release=" + decimal (std::min (zone.releaseSeconds, longestReleaseSeconds), 6);
 }

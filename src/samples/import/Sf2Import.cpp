@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "model/NoteNames.h"
 #include "model/VelocityBands.h"
+#include "samples/PlaybackLevels.h"
 #include "samples/Riff.h"
 #include "samples/import/Sf2Tables.h"
 
@@ -77,10 +78,11 @@ struct Sides
 };
 
 /** The mono zones of a preset that one region stands for: they play one sample on the same ranges, and PLAY MODE
-    sounds one region a note. Zones that play it alike but for their pan and level add up on each side as one
-    sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides together.
-    Zones that spread one note of it over several pans, detuned against each other or shaped otherwise, add up
-    as separate sounds do, in power. Any other zone stays a region of its own. */
+    sounds one region a note. Zones that play it alike in every generator but their pan and level add up on each
+    side as one sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides
+    together. Zones that spread one note of it over several pans, detuned against each other or shaped otherwise,
+    add up as separate sounds do, in power; so do zones, at any pan, that differ only in generators that the
+    import does not read, such as a filtered copy. Any other zone stays a region of its own. */
 class MonoLayers
 {
 public:
@@ -89,13 +91,17 @@ public:
     {
         const auto alike = placedNowhere (zone.playback);
         const auto note = unshaped (alike);
+        auto read = alike;
+        read.unread.clear();
 
         if (byPlayback.empty())
             firstNote = note;
-        else if (! byPlayback.contains (alike) && (note != firstNote || pans.contains (zone.playback.pan)))
+        else if (! byPlayback.contains (alike)
+                 && (note != firstNote || (pans.contains (zone.playback.pan) && ! readAlike.contains (read))))
             return false;
 
         pans.insert (zone.playback.pan);
+        readAlike.insert (read);
         byPlayback[alike] += Sides::of (region);
         return true;
     }
@@ -126,14 +132,16 @@ private:
         const sf2::Playback plain;
         playback.fineTune = 0;
         playback.hasEnvelope = false;
-        std::tie (playback.attack, playback.decay, playback.sustain, playback.release) =
-            std::tie (plain.attack, plain.decay, plain.sustain, plain.release);
+        playback.unread.clear();
+        std::tie (playback.delay, playback.attack, playback.hold, playback.decay, playback.sustain, playback.release) =
+            std::tie (plain.delay, plain.attack, plain.hold, plain.decay, plain.sustain, plain.release);
         return playback;
     }
 
     std::map<sf2::Playback, Sides> byPlayback; ///< Without their pans and levels.
     sf2::Playback firstNote;
     std::set<int> pans;
+    std::set<sf2::Playback> readAlike; ///< What the import reads of each, without its pan and level.
 };
 
 /** The regions made for one voicing of the preset, and the zones that play them. */
@@ -164,6 +172,7 @@ struct Placed
     sf2::Sample sample;
     const Placed* otherHalf = nullptr;
     bool isSecondHalf = false;
+    bool staysMono = false; ///< Its sample's other half plays otherwise, so each sounds on its own.
 };
 
 Sound soundOf (const sf2::Sample& sample, const std::optional<sf2::Sample>& partner)
@@ -212,7 +221,9 @@ void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback)
     const double sustainCentibels = std::clamp (playback.sustain, 0, sf2::silentCentibels);
 
     region.ampEnvelopeEnabled = true;
+    region.ampDelayMs = stageMs (playback.delay);
     region.ampAttackMs = stageMs (playback.attack);
+    region.ampHoldMs = stageMs (playback.hold);
     region.ampDecayMs = stageMs (playback.decay);
     region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainCentibels / (20 * sf2::centibelsPerDecibel)));
     region.ampReleaseMs = millisecondsOf (playback.release);
@@ -337,6 +348,31 @@ bool canPair (const Placed& one, const Placed& other)
            && one.sample.frames() == other.sample.frames() && one.sample.sampleRate == other.sample.sampleRate;
 }
 
+/** One region plays both halves of a pair, so their zones must play them alike but for their pans and levels:
+    from one root key, in tune within a cent, over one span and loop, and with one envelope. */
+bool playAlike (const Placed& one, const Placed& other)
+{
+    const auto alone = [] (const Placed& half)
+    {
+        const PackAudio audio { half.sample.points, {}, half.sample.sampleRate };
+        return regionFor (*half.zone, half.sample, audio, {});
+    };
+
+    const auto a = alone (one);
+    auto b = alone (other);
+
+    if (std::abs (a.tuneCents - b.tuneCents) > 1.0f
+        || one.zone->playback.scaleTuning != other.zone->playback.scaleTuning)
+        return false;
+
+    b.id = a.id;
+    b.sourceName = a.sourceName;
+    b.tuneCents = a.tuneCents;
+    b.pan = a.pan;
+    b.gainDb = a.gainDb;
+    return a == b;
+}
+
 /** Whether `one` is the left half of the pair that it makes with `other`: by their types, or else by the side on
     which their zones place them. */
 bool isLeftOf (const Placed& one, const Placed& other)
@@ -348,8 +384,9 @@ bool isLeftOf (const Placed& one, const Placed& other)
 }
 
 /** A left and a right zone of one visit with the same ranges play one stereo sample, even where the file does
-    not link their samples; so do two mono samples of one length on opposite sides. Of several that fit, the
-    linked one wins, then the one with the closer name. */
+    not link their samples; so do two mono samples of one length on opposite sides. Only halves that play alike
+    pair; a half whose other half plays otherwise stays mono. Of several that fit, the linked one wins, then the
+    one with the closer name. */
 void pairHalves (std::vector<Placed>& visit)
 {
     for (auto& one : visit)
@@ -364,9 +401,20 @@ void pairHalves (std::vector<Placed>& visit)
                               sharedNameLength (one.sample, candidate.sample));
         };
 
+        bool playsOtherwise = false;
+
         for (auto& other : visit)
-            if (&other != &one && canPair (one, other) && (! best || rank (other) > rank (*best)))
+        {
+            if (&other == &one || ! canPair (one, other))
+                continue;
+
+            if (! playAlike (one, other))
+                playsOtherwise = true;
+            else if (! best || rank (other) > rank (*best))
                 best = &other;
+        }
+
+        one.staysMono = ! best && playsOtherwise;
 
         if (best)
         {
@@ -411,6 +459,24 @@ bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone,
     return false;
 }
 
+/** A pair of two zones takes the values of its left half's zone, but for the level of each side, which its own
+    zone sets: the region's gain and balance give each side the level that it has where it lies. */
+void balanceSides (ZevuraVegion& region, const sf2::Playback& left, const sf2::Playback& right)
+{
+    const auto gainOf = [] (const sf2::Playback& half)
+    { return std::pow (10.0, -std::clamp (half.attenuation, 0, sf2::silentCentibels) / 200.0); };
+
+    if (left.attenuation == right.attenuation)
+        return;
+
+    const auto placed = panGains (region);
+    const auto leftGain = gainOf (left) * placed[0], rightGain = gainOf (right) * placed[1];
+    const auto angle = std::atan2 (rightGain, leftGain);
+
+    region.pan = (float) std::clamp (angle * 4.0 / std::numbers::pi - 1.0, -1.0, 1.0);
+    region.gainDb = (float) juce::Decibels::gainToDecibels (std::hypot (leftGain, rightGain) / std::numbers::sqrt2);
+}
+
 /** A pair of two zones takes the values of its left half's zone. */
 void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, const juce::String& fileName)
 {
@@ -418,7 +484,9 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     const auto& main = otherHalf && isLeftOf (*otherHalf, placed) ? *otherHalf : placed;
     const auto* right = otherHalf ? (&main == &placed ? otherHalf : &placed) : nullptr;
 
-    const auto partner = right ? std::optional (right->sample) : sf2::stereoPartnerOf (tables, main.sample);
+    const auto partner = right              ? std::optional (right->sample)
+                         : placed.staysMono ? std::nullopt
+                                            : sf2::stereoPartnerOf (tables, main.sample);
     const auto key = right ? SoundKey { main.sample.index, right->sample.index } : keyOf (main.sample, partner);
     const auto sound = right
                            ? Sound { main.sample, { main.sample.points, right->sample.points, main.sample.sampleRate } }
@@ -429,12 +497,20 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
 
     // Each half sits where its zone places it, which for most pairs leaves the pair in the middle.
     if (right)
+    {
         region.pan =
             std::clamp ((float) (zone.playback.pan + right->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
+        balanceSides (region, zone.playback, right->zone->playback);
+    }
 
     const bool isMono = region.channels == 1;
-    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : zone.playback,
-                            right ? right->zone->playback : sf2::Playback {} };
+    const auto readOf = [] (sf2::Playback playback)
+    {
+        playback.unread.clear();
+        return playback;
+    };
+    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : readOf (zone.playback),
+                            right ? readOf (right->zone->playback) : sf2::Playback {} };
 
     if (joinsAlikeZones (plan, voicing, zone, region))
         return;

@@ -101,11 +101,13 @@ bool applyGenerator (Zone& zone, int op, juce::uint16 bits)
         case Op::scaleTuning:                playback.scaleTuning = amount; break;
         case Op::pan:                        playback.pan = amount; break;
         case Op::initialAttenuation:         playback.attenuation = amount; break;
+        case Op::delayVolEnv:                setEnvelope (playback.delay); break;
         case Op::attackVolEnv:               setEnvelope (playback.attack); break;
+        case Op::holdVolEnv:                 setEnvelope (playback.hold); break;
         case Op::decayVolEnv:                setEnvelope (playback.decay); break;
         case Op::sustainVolEnv:              setEnvelope (playback.sustain); break;
         case Op::releaseVolEnv:              setEnvelope (playback.release); break;
-        default:                             return false;
+        default:                             playback.unread[op] = amount; return false;
     }
     // clang-format on
 
@@ -356,9 +358,13 @@ Playback Playback::playedBy (const Playback& preset) const
          { std::pair (&sum.pan, preset.pan), std::pair (&sum.attenuation, preset.attenuation),
            std::pair (&sum.coarseTune, preset.coarseTune), std::pair (&sum.fineTune, preset.fineTune),
            std::pair (&sum.scaleTuning, preset.scaleTuning), std::pair (&sum.attack, preset.attack),
+           std::pair (&sum.delay, preset.delay), std::pair (&sum.hold, preset.hold),
            std::pair (&sum.decay, preset.decay), std::pair (&sum.sustain, preset.sustain),
            std::pair (&sum.release, preset.release) })
         *own += added;
+
+    for (const auto& [op, amount] : preset.unread)
+        sum.unread[op] += amount;
 
     sum.hasEnvelope = hasEnvelope || preset.hasEnvelope;
     return sum;

@@ -4,6 +4,7 @@
 #include "samples/import/PackFiles.h"
 
 #include <array>
+#include <map>
 
 /** The tables of a SoundFont in memory, and the zones and samples that they describe.
     All of it points into the file's bytes. Any thread but the audio thread. */
@@ -121,7 +122,12 @@ struct Playback
     int coarseTune = 0, fineTune = 0, scaleTuning = semitoneScaleTuning;
 
     bool hasEnvelope = false;
-    int attack = shortestTimecents, decay = shortestTimecents, sustain = 0, release = shortestTimecents;
+    int delay = shortestTimecents, attack = shortestTimecents, hold = shortestTimecents;
+    int decay = shortestTimecents, sustain = 0, release = shortestTimecents;
+
+    /** The generators that the import does not read, by operator, so that zones shaped apart by them, such as
+        a filtered copy of a sample, are not taken for one sound. */
+    std::map<int, int> unread;
 
     /** How far the zone moves one of its sample's points, in points. */
     juce::int64 offsetOf (Address address) const
@@ -135,7 +141,7 @@ struct Playback
     {
         Playback nothing;
         nothing.scaleTuning = 0;
-        nothing.attack = nothing.decay = nothing.release = 0;
+        nothing.delay = nothing.attack = nothing.hold = nothing.decay = nothing.release = 0;
         return nothing;
     }
 

@@ -60,17 +60,19 @@ std::string_view trimmed (std::string_view text)
     return text.substr (0, text.find_last_not_of (spaces) + 1);
 }
 
-/** The opcodes of one section, as text in which no value can pass for further opcodes or the section's end. */
-void appendOpcodes (std::string& text, const SfzOpcodes& opcodes)
+void appendOpcode (std::string& text, std::string_view name, const juce::String& value)
 {
-    for (const auto& [name, value] : opcodes)
-        text.append (name)
-            .append ("=")
-            .append (std::to_string (value.getNumBytesAsUTF8()))
-            .append (":")
-            .append (value.toRawUTF8());
+    text.append (name)
+        .append ("=")
+        .append (std::to_string (value.getNumBytesAsUTF8()))
+        .append (":")
+        .append (value.toRawUTF8());
+}
 
-    text.append ("<");
+/** Whether an opcode only names where the sample lies, however it is spelt. */
+bool namesSamplePath (std::string_view name)
+{
+    return name == "sample" || name == "default_path";
 }
 
 juce::String samplePathOf (const SfzOpcodes& opcodes)
@@ -168,6 +170,7 @@ private:
         else if (header == "master")
         {
             master = std::move (opcodes);
+            group.clear();
         }
         else if (header == "group")
         {
@@ -183,8 +186,7 @@ private:
 
         for (const auto* level : std::initializer_list<const SfzOpcodes*> { &control, &global, &master, &group, &own })
         {
-            if (level != &master) // Nothing of it reaches the zone: it counts only in soundingOf.
-                mergeSfzOpcodes (merged, *level);
+            inheritSfzOpcodes (merged, *level);
 
             for (const auto& [name, value] : *level)
                 mergedBytes += overheadBytesPerOpcode + name.size() + value.getNumBytesAsUTF8();
@@ -217,7 +219,7 @@ private:
         if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
             return failSfzImport (result, applied.getErrorMessage());
 
-        if (! joinsAlikeRegion (region, opcodes))
+        if (! joinsAlikeRegion (region, opcodes, sample->file))
         {
             region.id = newRegionId();
             result.regions.add (std::move (region));
@@ -228,9 +230,10 @@ private:
 
     /** Every region that holds a note sounds, so two that play alike sound as one twice as loud. One region says
         so, where two would each play alone in PLAY MODE. False when none has played this way yet. */
-    bool joinsAlikeRegion (const ZevuraVegion& region, const SfzOpcodes& opcodes)
+    bool joinsAlikeRegion (const ZevuraVegion& region, const SfzOpcodes& opcodes, const juce::File& sample)
     {
-        const auto [same, isNew] = soundings.try_emplace (soundingOf (opcodes), Alike { result.regions.size(), 1 });
+        const auto [same, isNew] =
+            soundings.try_emplace (soundingOf (opcodes, sample), Alike { result.regions.size(), 1 });
 
         if (isNew)
             return false;
@@ -242,14 +245,18 @@ private:
 
     /** Regions play alike only when they are alike in every opcode in force, also in those that a zone cannot
         hold: a player sounds a key switch, a controller range or a release trigger by them, and never sounds two
-        regions that differ in one together. The opcodes of a master section set nothing here, but they count
-        as well. The same opcodes give the same zone, so they alone decide. Kept as a digest, because what a
-        region inherits may be large and is repeated for every region. */
-    std::string soundingOf (const SfzOpcodes& opcodes) const
+        regions that differ in one together. The same opcodes give the same zone, so they alone decide, but for
+        the sample's path: regions that name one file in two spellings play it alike, so the file decides there.
+        No value can pass for another opcode in the text. Kept as a digest, because what a region inherits may
+        be large and is repeated for every region. */
+    std::string soundingOf (const SfzOpcodes& opcodes, const juce::File& sample) const
     {
         std::string text;
-        appendOpcodes (text, master);
-        appendOpcodes (text, opcodes);
+        appendOpcode (text, "sample", sample.getFullPathName());
+
+        for (const auto& [name, value] : opcodes)
+            if (! namesSamplePath (name))
+                appendOpcode (text, name, value);
 
         const auto digest = juce::SHA256 (text.data(), text.size()).getRawData();
         return { static_cast<const char*> (digest.getData()), digest.getSize() };
@@ -258,6 +265,7 @@ private:
     /** What a region takes from its sample, before its opcodes. */
     struct Sample
     {
+        juce::File file; ///< As it was first found, for every spelling that finds it.
         ZevuraVegion region;
         SampleProcessor::SamplerChunk sampler;
     };
@@ -277,7 +285,7 @@ private:
 
         auto region = regionOfSourceAudio (file, *reader);
         region.sourceName = fileName + ": " + file.getFileName();
-        return samples[file] = Sample { std::move (region), SampleProcessor::readSamplerChunk (file) };
+        return samples[file] = Sample { file, std::move (region), SampleProcessor::readSamplerChunk (file) };
     }
 
     juce::String summary() const

@@ -93,6 +93,16 @@ void mergeSfzOpcodes (SfzOpcodes& into, const SfzOpcodes& from)
         into[name] = value;
 }
 
+void inheritSfzOpcodes (SfzOpcodes& into, const SfzOpcodes& from)
+{
+    mergeSfzOpcodes (into, from);
+
+    if (const auto key = from.find ("key"); key != from.end())
+        for (const auto* name : { "lokey", "hikey", "pitch_keycenter" })
+            if (! from.contains (name))
+                into[name] = key->second;
+}
+
 juce::String unquoteSfzValue (juce::String value)
 {
     value = value.trim();

@@ -16,6 +16,11 @@ SfzOpcodes parseSfzOpcodes (const juce::String& body);
 /** Where both have a name, the value of `from` wins. */
 void mergeSfzOpcodes (SfzOpcodes& into, const SfzOpcodes& from);
 
+/** Lays the opcodes of a lower section over those it inherits, each replacing the inherited one of its name.
+    A `key` stands for the `lokey`, `hikey` and `pitch_keycenter` that its section does not give itself, so
+    it replaces those of the sections above; it stays itself too, for the root of `pitch_keycenter=sample`. */
+void inheritSfzOpcodes (SfzOpcodes& into, const SfzOpcodes& from);
+
 /** Trimmed, and without the double quotes around it. */
 juce::String unquoteSfzValue (juce::String value);
 

@@ -11,7 +11,8 @@ namespace
 {
 using Names = std::span<const std::string_view>;
 
-constexpr std::string_view envelopeNames[] { "ampeg_attack", "ampeg_decay", "ampeg_sustain", "ampeg_release" };
+constexpr std::string_view envelopeNames[] { "ampeg_delay", "ampeg_attack",  "ampeg_hold",
+                                             "ampeg_decay", "ampeg_sustain", "ampeg_release" };
 constexpr std::string_view randomNames[] { "lorand", "hirand" };
 constexpr std::string_view crossfadeNames[] { "xfin_lovel", "xfout_lovel", "xfin_hivel", "xfout_hivel" };
 
@@ -170,7 +171,9 @@ void setPlayback (const SfzOpcodes& opcodes, const SamplerChunk& sampler, Zevura
 void setEnvelope (const SfzOpcodes& opcodes, ZevuraVegion& region)
 {
     region.ampEnvelopeEnabled = true;
+    region.ampDelayMs = sfzFloatOpcode (opcodes, "ampeg_delay", 0.0f) * msPerSecond;
     region.ampAttackMs = sfzFloatOpcode (opcodes, "ampeg_attack", 0.0f) * msPerSecond;
+    region.ampHoldMs = sfzFloatOpcode (opcodes, "ampeg_hold", 0.0f) * msPerSecond;
     region.ampDecayMs = sfzFloatOpcode (opcodes, "ampeg_decay", 0.0f) * msPerSecond;
     region.ampSustainPercent = sfzFloatOpcode (opcodes, "ampeg_sustain", fullPercent);
     region.ampReleaseMs = sfzFloatOpcode (opcodes, "ampeg_release", defaultReleaseSeconds) * msPerSecond;

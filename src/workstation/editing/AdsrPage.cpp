@@ -17,6 +17,7 @@ constexpr float handleGrabRadius = 14.0f;
 constexpr double minimumSpanMs = 1500.0, spanMarginMs = 600.0;
 constexpr int sideColumnWidth = 230, columnGap = 16;
 constexpr int knobWidth = 96, knobHeight = 76, knobTop = 34;
+constexpr int knobRowHeight = 176; ///< A knob's title, knob, value and level, and a gap.
 constexpr int labelRow = 18, controlRow = 26, scopeGap = 10, buttonGap = 6;
 const juce::String undoLabel { "ADSR" };
 
@@ -27,11 +28,13 @@ struct KnobRange
 };
 
 // clang-format off
-constexpr std::array<KnobRange, 4> knobRanges { {
+constexpr std::array<KnobRange, 6> knobRanges { {
     { 0.0, AdsrValues::maximumMs, 100.0, AdsrValues::defaultAttackMs, "ADSR attack" },
     { 0.0, AdsrValues::maximumMs, 400.0, AdsrValues::defaultDecayMs, "ADSR decay" },
     { 0.0, 100.0, 50.0, AdsrValues::defaultSustainPercent, "ADSR sustain" },
     { AdsrValues::minimumReleaseMs, AdsrValues::maximumMs, 500.0, AdsrValues::defaultReleaseMs, "ADSR release" },
+    { 0.0, AdsrValues::maximumMs, 100.0, 0.0, "ADSR delay" },
+    { 0.0, AdsrValues::maximumMs, 400.0, 0.0, "ADSR hold" },
 } };
 // clang-format on
 
@@ -42,8 +45,12 @@ double finiteOr (double value, double fallback)
 
 bool sameEnvelope (const ZevuraVegion& a, const ZevuraVegion& b)
 {
-    return std::tie (a.ampEnvelopeEnabled, a.ampAttackMs, a.ampDecayMs, a.ampSustainPercent, a.ampReleaseMs)
-           == std::tie (b.ampEnvelopeEnabled, b.ampAttackMs, b.ampDecayMs, b.ampSustainPercent, b.ampReleaseMs);
+    const auto envelope = [] (const ZevuraVegion& r)
+    {
+        return std::tie (r.ampEnvelopeEnabled, r.ampDelayMs, r.ampAttackMs, r.ampHoldMs, r.ampDecayMs,
+                         r.ampSustainPercent, r.ampReleaseMs);
+    };
+    return envelope (a) == envelope (b);
 }
 
 juce::Rectangle<int> nonNegative (int x, int y, int w, int h)
@@ -61,13 +68,15 @@ AdsrValues AdsrValues::sanitised() const
     clean.decayMs = juce::jlimit (0.0, maximumMs, finiteOr (decayMs, defaultDecayMs));
     clean.sustainPercent = juce::jlimit (0.0, 100.0, finiteOr (sustainPercent, defaultSustainPercent));
     clean.releaseMs = juce::jlimit (minimumReleaseMs, maximumMs, finiteOr (releaseMs, defaultReleaseMs));
+    clean.delayMs = juce::jlimit (0.0, maximumMs, finiteOr (delayMs, 0.0));
+    clean.holdMs = juce::jlimit (0.0, maximumMs, finiteOr (holdMs, 0.0));
     return clean;
 }
 
 AdsrValues AdsrValues::of (const ZevuraVegion& region)
 {
     return { region.ampEnvelopeEnabled, region.ampAttackMs, region.ampDecayMs, region.ampSustainPercent,
-             region.ampReleaseMs };
+             region.ampReleaseMs,       region.ampDelayMs,  region.ampHoldMs };
 }
 
 void AdsrValues::writeTo (ZevuraVegion& region) const
@@ -78,6 +87,8 @@ void AdsrValues::writeTo (ZevuraVegion& region) const
     region.ampDecayMs = (float) clean.decayMs;
     region.ampSustainPercent = (float) clean.sustainPercent;
     region.ampReleaseMs = (float) clean.releaseMs;
+    region.ampDelayMs = (float) clean.delayMs;
+    region.ampHoldMs = (float) clean.holdMs;
 }
 
 //==============================================================================
@@ -105,7 +116,8 @@ AdsrPage::AdsrPage (WorkstationContext& shared) : context (shared)
 
 void AdsrPage::setupAdsrControls()
 {
-    const std::array knobs { &adsrAttackKnob, &adsrDecayKnob, &adsrSustainKnob, &adsrReleaseKnob };
+    const std::array knobs { &adsrAttackKnob,  &adsrDecayKnob, &adsrSustainKnob,
+                             &adsrReleaseKnob, &adsrDelayKnob, &adsrHoldKnob };
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
@@ -133,7 +145,8 @@ void AdsrPage::setupAdsrControls()
 
 std::vector<juce::Component*> AdsrPage::controls()
 {
-    return { &adsrAttackKnob, &adsrDecayKnob, &adsrSustainKnob, &adsrReleaseKnob, &adsrScopeBox };
+    return { &adsrAttackKnob, &adsrDecayKnob, &adsrSustainKnob, &adsrReleaseKnob,
+             &adsrDelayKnob,  &adsrHoldKnob,  &adsrScopeBox };
 }
 
 void AdsrPage::applyAdsrLanguage()
@@ -175,6 +188,9 @@ void AdsrPage::placeAdsrControls (juce::Rectangle<int> centre,
     for (size_t i = 0; i < knobs.size(); ++i)
         place (*knobs[i], bounds.knobs[i]);
 
+    place (adsrDelayKnob, bounds.stageKnobs[0]);
+    place (adsrHoldKnob, bounds.stageKnobs[1]);
+
     auto& commands = context.commands;
     place (adsrScopeBox, bounds.scopeBox);
     place (commands.button (adsrToLayer), bounds.toLayer);
@@ -186,8 +202,13 @@ void AdsrPage::placeAdsrControls (juce::Rectangle<int> centre,
 //==============================================================================
 AdsrValues AdsrPage::controlValues() const
 {
-    return { adsrEnabled, adsrAttackKnob.getValue(), adsrDecayKnob.getValue(), adsrSustainKnob.getValue(),
-             adsrReleaseKnob.getValue() };
+    return { adsrEnabled,
+             adsrAttackKnob.getValue(),
+             adsrDecayKnob.getValue(),
+             adsrSustainKnob.getValue(),
+             adsrReleaseKnob.getValue(),
+             adsrDelayKnob.getValue(),
+             adsrHoldKnob.getValue() };
 }
 
 void AdsrPage::setKnobs (const AdsrValues& values)
@@ -196,6 +217,8 @@ void AdsrPage::setKnobs (const AdsrValues& values)
     adsrDecayKnob.setValue (values.decayMs, juce::dontSendNotification);
     adsrSustainKnob.setValue (values.sustainPercent, juce::dontSendNotification);
     adsrReleaseKnob.setValue (values.releaseMs, juce::dontSendNotification);
+    adsrDelayKnob.setValue (values.delayMs, juce::dontSendNotification);
+    adsrHoldKnob.setValue (values.holdMs, juce::dontSendNotification);
 }
 
 bool AdsrPage::hasSelection() const
@@ -408,6 +431,13 @@ AdsrPageLayout AdsrPage::adsrPageLayout (juce::Rectangle<int> centre)
         layout.knobColumns[(size_t) k] = { layout.knobArea.getX() + k * columnWidth, layout.knobArea.getY(),
                                            columnWidth, layout.knobArea.getHeight() };
 
+    // The delay comes before the attack and the hold before the decay, so each stands below it.
+    for (size_t k = 0; k < layout.stageColumns.size(); ++k)
+    {
+        auto column = layout.knobColumns[k];
+        layout.stageColumns[k] = column.withTrimmedTop (std::min (knobRowHeight, column.getHeight()));
+    }
+
     return layout;
 }
 
@@ -415,12 +445,21 @@ AdsrControlBounds AdsrPage::adsrControlBounds (const AdsrPageLayout& layout)
 {
     AdsrControlBounds bounds;
 
-    for (size_t k = 0; k < 4; ++k)
+    const auto knobIn = [] (const juce::Rectangle<int>& column, int height)
     {
-        const auto& column = layout.knobColumns[k];
         const auto width = std::min (column.getWidth(), knobWidth);
-        bounds.knobs[k] = { column.getX() + (column.getWidth() - width) / 2, column.getY() + knobTop, width,
-                            knobHeight };
+        return juce::Rectangle<int> { column.getX() + (column.getWidth() - width) / 2, column.getY() + knobTop, width,
+                                      height };
+    };
+
+    for (size_t k = 0; k < 4; ++k)
+        bounds.knobs[k] = knobIn (layout.knobColumns[k], knobHeight);
+
+    // A page too short for the lower row leaves its knobs without height rather than over other controls.
+    for (size_t k = 0; k < bounds.stageKnobs.size(); ++k)
+    {
+        const auto& column = layout.stageColumns[k];
+        bounds.stageKnobs[k] = knobIn (column, std::clamp (column.getHeight() - knobTop, 0, knobHeight));
     }
 
     const auto& side = layout.side;
@@ -463,7 +502,12 @@ double AdsrPage::adsrGraphSpanMs (const AdsrValues& values, double frozenSpanMs)
     if (frozenSpanMs > 0.0)
         return frozenSpanMs;
 
-    return std::max (values.attackMs + values.decayMs + values.releaseMs + spanMarginMs, minimumSpanMs);
+    return std::max (adsrDecayStartMs (values) + values.decayMs + values.releaseMs + spanMarginMs, minimumSpanMs);
+}
+
+double AdsrPage::adsrDecayStartMs (const AdsrValues& values)
+{
+    return values.delayMs + values.attackMs + values.holdMs;
 }
 
 juce::Point<float> AdsrPage::adsrHandlePosition (int handle, juce::Rectangle<float> plot, const AdsrValues& values,
@@ -472,13 +516,13 @@ juce::Point<float> AdsrPage::adsrHandlePosition (int handle, juce::Rectangle<flo
     const auto xAt = [&] (double ms) { return plot.getX() + (float) (ms / spanMs) * plot.getWidth(); };
     const auto bottom = plot.getBottom();
 
+    const auto decayEnd = adsrDecayStartMs (values) + values.decayMs;
+
     switch (handle)
     {
-        case 0: return { xAt (values.attackMs), plot.getY() };
-        case 1:
-            return { xAt (values.attackMs + values.decayMs),
-                     bottom - (float) (values.sustainPercent / 100.0) * plot.getHeight() };
-        default: return { xAt (values.attackMs + values.decayMs + graphHoldMs + values.releaseMs), bottom };
+        case 0: return { xAt (values.delayMs + values.attackMs), plot.getY() };
+        case 1: return { xAt (decayEnd), bottom - (float) (values.sustainPercent / 100.0) * plot.getHeight() };
+        default: return { xAt (decayEnd + graphHoldMs + values.releaseMs), bottom };
     }
 }
 
@@ -512,15 +556,15 @@ AdsrValues AdsrPage::draggedAdsrHandle (int handle, juce::Point<float> point, ju
 
     switch (handle)
     {
-        case 0: values.attackMs = std::min (t, AdsrValues::maximumMs); break;
+        case 0: values.attackMs = juce::jlimit (0.0, AdsrValues::maximumMs, t - values.delayMs); break;
         case 1:
-            values.decayMs = juce::jlimit (0.0, AdsrValues::maximumMs, t - values.attackMs);
+            values.decayMs = juce::jlimit (0.0, AdsrValues::maximumMs, t - adsrDecayStartMs (values));
             values.sustainPercent =
                 juce::jlimit (0.0, 100.0, (double) (plot.getBottom() - point.y) / plot.getHeight() * 100.0);
             break;
         case 2:
             values.releaseMs = juce::jlimit (AdsrValues::minimumReleaseMs, AdsrValues::maximumMs,
-                                             t - values.attackMs - values.decayMs - graphHoldMs);
+                                             t - adsrDecayStartMs (values) - values.decayMs - graphHoldMs);
             break;
         default: break;
     }
@@ -618,7 +662,8 @@ juce::String AdsrPage::adsrLevelText (double percent, bool asDecibels, bool czec
 }
 
 juce::Path AdsrPage::adsrCurvePath (juce::Rectangle<float> plot, double attackMs, double decayMs, double sustainPercent,
-                                    double releaseMs, double spanMs, double holdMs, bool closed)
+                                    double releaseMs, double spanMs, double holdMs, bool closed, double delayMs,
+                                    double peakHoldMs)
 {
     constexpr int steps = 24;
     constexpr double steepness = -9.21;
@@ -630,16 +675,24 @@ juce::Path AdsrPage::adsrCurvePath (juce::Rectangle<float> plot, double attackMs
     const auto sustainY = bottom - (float) (sustainPercent / 100.0) * ph;
 
     juce::Path path;
+    const auto decayStart = delayMs + attackMs + peakHoldMs;
     path.startNewSubPath (px, bottom);
-    path.lineTo (xAt (attackMs), py);
+
+    if (delayMs > 0.0)
+        path.lineTo (xAt (delayMs), bottom);
+
+    path.lineTo (xAt (delayMs + attackMs), py);
+
+    if (peakHoldMs > 0.0)
+        path.lineTo (xAt (decayStart), py);
 
     for (int i = 1; i <= steps; ++i)
     {
         const auto u = (double) i / steps;
-        path.lineTo (xAt (attackMs + u * decayMs), py + (float) curve (u) * (sustainY - py));
+        path.lineTo (xAt (decayStart + u * decayMs), py + (float) curve (u) * (sustainY - py));
     }
 
-    const auto releaseStart = attackMs + decayMs + holdMs;
+    const auto releaseStart = decayStart + decayMs + holdMs;
     path.lineTo (xAt (releaseStart), sustainY);
 
     for (int i = 1; i <= steps; ++i)

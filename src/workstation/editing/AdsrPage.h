@@ -7,7 +7,7 @@
 
 namespace qelo
 {
-/** One amplitude envelope as the page edits it: the switch and the four knobs. */
+/** One amplitude envelope as the page edits it: the switch and the six knobs. */
 struct AdsrValues
 {
     static constexpr double defaultAttackMs = 2.0, defaultDecayMs = 300.0, defaultSustainPercent = 100.0,
@@ -19,6 +19,8 @@ struct AdsrValues
     double decayMs = defaultDecayMs;
     double sustainPercent = defaultSustainPercent;
     double releaseMs = defaultReleaseMs;
+    double delayMs = 0.0; ///< Silence before the attack.
+    double holdMs = 0.0;  ///< Full level between the attack and the decay.
 
     /** Values that are not finite become their defaults; the rest are held to the knobs' ranges. */
     AdsrValues sanitised() const;
@@ -34,13 +36,15 @@ struct AdsrValues
 struct AdsrPageLayout
 {
     juce::Rectangle<int> onSwitch, content, graph, knobArea, side;
-    std::array<juce::Rectangle<int>, 4> knobColumns; ///< Attack, decay, sustain, release.
+    std::array<juce::Rectangle<int>, 4> knobColumns;  ///< Attack, decay, sustain, release.
+    std::array<juce::Rectangle<int>, 2> stageColumns; ///< Delay and hold, below attack and decay.
 };
 
 /** Where the layout pass puts the page's child controls. */
 struct AdsrControlBounds
 {
     std::array<juce::Rectangle<int>, 4> knobs;
+    std::array<juce::Rectangle<int>, 2> stageKnobs; ///< Delay and hold.
     juce::Rectangle<int> scopeBox, toLayer, toAll, defaults, tryNote;
 };
 
@@ -55,7 +59,7 @@ struct EnvelopeMerge
     bool canCommit() const { return matched > 0 && conflicts == 0; }
 };
 
-/** The envelope page (centre view 8): the ON switch, the graph with its three handles, four knobs, the edit
+/** The envelope page (centre view 8): the ON switch, the graph with its three handles, six knobs, the edit
     scope and four buttons, and the compact ADSR dock panel. The controls always show the selected region's
     envelope; an edit is written into every region of the edit scope.
 
@@ -91,7 +95,7 @@ public:
     //==============================================================================
     // Controls
 
-    juce::Slider adsrAttackKnob, adsrDecayKnob, adsrSustainKnob, adsrReleaseKnob;
+    juce::Slider adsrAttackKnob, adsrDecayKnob, adsrSustainKnob, adsrReleaseKnob, adsrDelayKnob, adsrHoldKnob;
     juce::ComboBox adsrScopeBox;
 
     /** The page's own child components; the four buttons are commands. */
@@ -183,11 +187,15 @@ public:
     static juce::String adsrTimeText (double ms, bool czech);
     static juce::String adsrLevelText (double percent, bool asDecibels, bool czech);
 
-    /** The envelope's curve over `plot`: the attack to the top, the decay and the release falling fast
-        first, and the sustain held for `holdMs`. `closed` makes it a fill shape down to the bottom line. */
+    /** The envelope's curve over `plot`: silence for `delayMs`, the attack to the top, held there for
+        `peakHoldMs`, the decay and the release falling fast first, and the sustain held for `holdMs`.
+        `closed` makes it a fill shape down to the bottom line. */
     static juce::Path adsrCurvePath (juce::Rectangle<float> plot, double attackMs, double decayMs,
-                                     double sustainPercent, double releaseMs, double spanMs, double holdMs,
-                                     bool closed);
+                                     double sustainPercent, double releaseMs, double spanMs, double holdMs, bool closed,
+                                     double delayMs = 0.0, double peakHoldMs = 0.0);
+
+    /** When the decay starts: after the delay, the attack and the hold. */
+    static double adsrDecayStartMs (const AdsrValues& values);
 
     /** The fixed stretch that the graph holds the sustain for before NOTE OFF. */
     static constexpr double graphHoldMs = 400.0;

@@ -19,6 +19,7 @@ constexpr int envelopeIcon = 34;
 constexpr float fillOpacity = 0.2f;
 constexpr double dockHoldMs = 200.0, dockSpanMarginMs = 300.0, dockMinimumSpanMs = 600.0;
 constexpr std::array levelGridDecibels { 0, -6, -12, -24 };
+constexpr int knobRowPaintedHeight = 140; ///< Title, knob and value of a knob of the lower row.
 
 using Area = juce::Rectangle<int>;
 
@@ -147,7 +148,7 @@ void paintCurve (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrValue
     const auto path = [&] (bool closed)
     {
         return AdsrPage::adsrCurvePath (plot, values.attackMs, values.decayMs, values.sustainPercent, values.releaseMs,
-                                        spanMs, AdsrPage::graphHoldMs, closed);
+                                        spanMs, AdsrPage::graphHoldMs, closed, values.delayMs, values.holdMs);
     };
 
     g.setColour (colour.withMultipliedAlpha (fillOpacity));
@@ -171,11 +172,14 @@ void paintNoteOff (juce::Graphics& g, juce::Rectangle<float> plot, float x)
 void paintPhaseLetters (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrValues& values, double spanMs)
 {
     const auto xAt = [&] (double t) { return t / spanMs * plot.getWidth() + plot.getX(); };
-    const auto decayEnd = values.attackMs + values.decayMs;
+    const auto attackEnd = values.delayMs + values.attackMs;
+    const auto decayStart = AdsrPage::adsrDecayStartMs (values);
+    const auto decayEnd = decayStart + values.decayMs;
     const auto noteOff = decayEnd + AdsrPage::graphHoldMs;
-    const std::array<std::tuple<const char*, double, double>, 4> phases { {
-        { "A", 0.0, values.attackMs },
-        { "D", values.attackMs, decayEnd },
+    const std::array<std::tuple<const char*, double, double>, 5> phases { {
+        { "A", values.delayMs, attackEnd },
+        { values.holdMs > 0.0 ? "H" : "", attackEnd, decayStart },
+        { "D", decayStart, decayEnd },
         { "S", decayEnd, noteOff },
         { "R", noteOff, noteOff + values.releaseMs },
     } };
@@ -207,19 +211,26 @@ void paintHandles (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrVal
 void paintKnobColumns (juce::Graphics& g, const AdsrPageLayout& layout, const AdsrValues& values,
                        const WorkstationState& state)
 {
-    const std::array<const char*, 4> titles { "ATTACK", "DECAY", "SUSTAIN", "RELEASE" };
-    const std::array<juce::String, 4> subtitles { state.pick (u8"Náběh", "Attack"), state.pick (u8"Pokles", "Decay"),
-                                                  state.pick (u8"Držení", "Sustain"),
-                                                  state.pick (u8"Doznění", "Release") };
+    const std::array<const char*, 6> titles { "ATTACK", "DECAY", "SUSTAIN", "RELEASE", "DELAY", "HOLD" };
+    const std::array<juce::String, 6> subtitles {
+        state.pick (u8"Náběh", "Attack"),    state.pick (u8"Pokles", "Decay"),   state.pick (u8"Držení", "Sustain"),
+        state.pick (u8"Doznění", "Release"), state.pick (u8"Prodleva", "Delay"), state.pick (u8"Výdrž", "Hold")
+    };
     const auto czech = state.isCzech();
-    const std::array<juce::String, 4> valueTexts { AdsrPage::adsrTimeText (values.attackMs, czech),
+    const std::array<juce::String, 6> valueTexts { AdsrPage::adsrTimeText (values.attackMs, czech),
                                                    AdsrPage::adsrTimeText (values.decayMs, czech),
                                                    AdsrPage::adsrLevelText (values.sustainPercent, false, czech),
-                                                   AdsrPage::adsrTimeText (values.releaseMs, czech) };
+                                                   AdsrPage::adsrTimeText (values.releaseMs, czech),
+                                                   AdsrPage::adsrTimeText (values.delayMs, czech),
+                                                   AdsrPage::adsrTimeText (values.holdMs, czech) };
 
-    for (size_t k = 0; k < 4; ++k)
+    for (size_t k = 0; k < titles.size(); ++k)
     {
-        auto column = layout.knobColumns[k];
+        auto column = k < 4 ? layout.knobColumns[k] : layout.stageColumns[k - 4];
+
+        // A lower row that the page has no room for is left out.
+        if (k >= 4 && column.getHeight() < knobRowPaintedHeight)
+            continue;
 
         g.setColour (theme::text);
         g.setFont (makeFont (FontFamily::text, 14.0f, juce::Font::bold));
@@ -260,10 +271,12 @@ void paintSideColumn (juce::Graphics& g, Area side, const WorkstationState& stat
 
     g.setFont (uiFont (11.5f));
     g.drawFittedText (
-        state.pick (u8"Vypnuto = jako dosud: nahraný dozvuk ze snímku.\nZapnuto = obálka řídí náběh, pokles, držení "
-                    u8"a doznění. Sustain pedál drží fázi S.\nPlatí pro přehrávání, náhled i export SFZ / SF2.",
-                    "Off = as before: the recorded release of the take.\nOn = the envelope shapes attack, decay, "
-                    "sustain and release. The sustain pedal holds S.\nUsed by playback, preview and SFZ / SF2 export."),
+        state.pick (u8"Vypnuto = jako dosud: nahraný dozvuk ze snímku.\nZapnuto = obálka řídí prodlevu, náběh, výdrž, "
+                    u8"pokles, držení a doznění. Sustain pedál drží fázi S.\nPlatí pro přehrávání, náhled i export "
+                    u8"SFZ / SF2.",
+                    "Off = as before: the recorded release of the take.\nOn = the envelope shapes delay, attack, hold, "
+                    "decay, sustain and release. The sustain pedal holds S.\nUsed by playback, preview and SFZ / SF2 "
+                    "export."),
         side, juce::Justification::topLeft, 8, 1.0f);
 }
 
@@ -338,8 +351,9 @@ void AdsrPage::paintAdsrPage (juce::Graphics& g, juce::Rectangle<int> area) cons
     paintLevelGrid (g, layout.graph, plot);
     paintTimeGrid (g, plot, span, state.isCzech());
     paintCurve (g, plot, values, span);
-    paintNoteOff (g, plot,
-                  (float) ((values.attackMs + values.decayMs + graphHoldMs) / span * plot.getWidth() + plot.getX()));
+    paintNoteOff (
+        g, plot,
+        (float) ((adsrDecayStartMs (values) + values.decayMs + graphHoldMs) / span * plot.getWidth() + plot.getX()));
     paintPhaseLetters (g, plot, values, span);
     paintHandles (g, plot, values, span);
     paintKnobColumns (g, layout, values, state);
@@ -379,10 +393,10 @@ void AdsrPage::paintAdsrDockPanel (juce::Graphics& g, juce::Rectangle<int> bound
     const juce::Rectangle<float> graph ((float) box.getX() + 6.0f, (float) box.getY() + 6.0f,
                                         (float) std::max (box.getWidth() - 12, 0),
                                         (float) std::max (std::max (box.getHeight() - 12, 0) - 14, 0));
-    const auto span =
-        std::max (stored.attackMs + stored.decayMs + stored.releaseMs + dockSpanMarginMs, dockMinimumSpanMs);
+    const auto decayStart = adsrDecayStartMs (stored);
+    const auto span = std::max (decayStart + stored.decayMs + stored.releaseMs + dockSpanMarginMs, dockMinimumSpanMs);
     const auto curve = adsrCurvePath (graph, stored.attackMs, stored.decayMs, stored.sustainPercent, stored.releaseMs,
-                                      span, dockHoldMs, false);
+                                      span, dockHoldMs, false, stored.delayMs, stored.holdMs);
 
     if (! curve.isEmpty())
     {
@@ -394,12 +408,12 @@ void AdsrPage::paintAdsrDockPanel (juce::Graphics& g, juce::Rectangle<int> bound
     {
         const auto xAt = [&] (double t) { return (float) (t / span) * graph.getWidth() + graph.getX(); };
         const auto sustainY = graph.getBottom() - (float) (stored.sustainPercent / 100.0) * graph.getHeight();
-        const auto decayEnd = stored.attackMs + stored.decayMs;
+        const auto decayEnd = decayStart + stored.decayMs;
         g.setColour (juce::Colours::white);
 
-        for (const auto corner :
-             { juce::Point<float> (xAt (stored.attackMs), graph.getY()), juce::Point<float> (xAt (decayEnd), sustainY),
-               juce::Point<float> (xAt (decayEnd + dockHoldMs), sustainY) })
+        for (const auto corner : { juce::Point<float> (xAt (stored.delayMs + stored.attackMs), graph.getY()),
+                                   juce::Point<float> (xAt (decayEnd), sustainY),
+                                   juce::Point<float> (xAt (decayEnd + dockHoldMs), sustainY) })
             g.fillRect (juce::Rectangle<float> (6.0f, 6.0f).withCentre (corner));
     }
 
@@ -412,10 +426,20 @@ void AdsrPage::paintAdsrDockPanel (juce::Graphics& g, juce::Rectangle<int> bound
     if (stored.enabled)
     {
         g.setColour (theme::textDim);
-        g.drawFittedText ("A " + adsrTimeText (stored.attackMs, czech) + "  D " + adsrTimeText (stored.decayMs, czech)
-                              + "  S " + adsrLevelText (stored.sustainPercent, true, czech) + "  R "
-                              + adsrTimeText (stored.releaseMs, czech),
-                          readout, juce::Justification::centredLeft, 1, 0.8f);
+        // The delay and the hold only when they are set, so that the usual four keep their room.
+        juce::String text;
+
+        if (stored.delayMs > 0.0)
+            text << "DL " << adsrTimeText (stored.delayMs, czech) << "  ";
+
+        text << "A " << adsrTimeText (stored.attackMs, czech) << "  ";
+
+        if (stored.holdMs > 0.0)
+            text << "H " << adsrTimeText (stored.holdMs, czech) << "  ";
+
+        text << "D " << adsrTimeText (stored.decayMs, czech) << "  S "
+             << adsrLevelText (stored.sustainPercent, true, czech) << "  R " << adsrTimeText (stored.releaseMs, czech);
+        g.drawFittedText (text, readout, juce::Justification::centredLeft, 1, 0.8f);
     }
     else
     {

@@ -152,6 +152,23 @@ TEST (AdsrGeometry, SpanHandlesAndWhatADragSets)
         EXPECT_DOUBLE_EQ (dragged.sustainPercent, expected.sustainPercent) << handle << " to " << to.toString();
         EXPECT_DOUBLE_EQ (dragged.releaseMs, expected.releaseMs) << handle << " to " << to.toString();
     }
+
+    // A delay moves every handle on by its length, and a hold every handle after the attack; a drag keeps both.
+    const AdsrValues held { true, 100.0, 200.0, 50.0, 300.0, 40.0, 250.0 };
+    EXPECT_EQ (AdsrPage::adsrGraphSpanMs ({ true, 10000.0, 10000.0, 100.0, 10000.0, 10000.0, 10000.0 }, 0.0), 50600.0);
+    EXPECT_EQ (AdsrPage::adsrHandlePosition (0, plot, held, 1500.0), juce::Point<float> (240.0f, 50.0f));
+    EXPECT_EQ (AdsrPage::adsrHandlePosition (1, plot, held, 1500.0), juce::Point<float> (690.0f, 200.0f));
+    EXPECT_EQ (AdsrPage::adsrHandlePosition (2, plot, held, 1500.0), juce::Point<float> (1390.0f, 350.0f));
+
+    const auto attack = AdsrPage::draggedAdsrHandle (0, { 170.0f, 0.0f }, plot, 1500.0, held);
+    const auto release = AdsrPage::draggedAdsrHandle (2, { 1190.0f, 0.0f }, plot, 1500.0, held);
+    EXPECT_EQ (std::tuple (attack.attackMs, attack.delayMs, attack.holdMs), std::tuple (30.0, 40.0, 250.0));
+    EXPECT_EQ (release.releaseMs, 100.0);
+
+    ZevuraVegion region;
+    held.writeTo (region);
+    EXPECT_EQ (std::pair (region.ampDelayMs, region.ampHoldMs), std::pair (40.0f, 250.0f));
+    EXPECT_EQ (AdsrValues::of (region).holdMs, 250.0);
 }
 
 TEST (AdsrGeometry, TheCurveReachesTheSustainAndEndsOnTheBottomLine)
@@ -486,7 +503,9 @@ TEST_F (AdsrPageTest, ControlsAreTextedAndPlacedOnlyWithASelection)
          { Knob { page.adsrAttackKnob, 0.0, 10000.0, 100.0, 2.0 },
            Knob { page.adsrDecayKnob, 0.0, 10000.0, 400.0, 300.0 },
            Knob { page.adsrSustainKnob, 0.0, 100.0, 50.0, 100.0 },
-           Knob { page.adsrReleaseKnob, 1.0, 10000.0, 500.0, 250.0 } })
+           Knob { page.adsrReleaseKnob, 1.0, 10000.0, 500.0, 250.0 },
+           Knob { page.adsrDelayKnob, 0.0, 10000.0, 100.0, 0.0 },
+           Knob { page.adsrHoldKnob, 0.0, 10000.0, 400.0, 0.0 } })
     {
         EXPECT_EQ (knob.getMinimum(), minimum) << knob.getName();
         EXPECT_EQ (knob.getMaximum(), maximum) << knob.getName();
@@ -509,7 +528,7 @@ TEST_F (AdsrPageTest, ControlsAreTextedAndPlacedOnlyWithASelection)
     std::map<juce::Component*, juce::Rectangle<int>> placed;
     const auto place = [&] (juce::Component& child, juce::Rectangle<int> bounds) { placed[&child] = bounds; };
     page.placeAdsrControls (centre, place);
-    EXPECT_EQ (placed.size(), 9u);
+    EXPECT_EQ (placed.size(), 11u);
     EXPECT_EQ (placed[&commands.button (adsrTryNote)],
                AdsrPage::adsrControlBounds (AdsrPage::adsrPageLayout (centre)).tryNote);
 
@@ -605,6 +624,10 @@ TEST_F (AdsrPageTest, PicturesOfThePageAndTheDockPanel)
 
         for (int i = 0; i < project.size(); ++i)
             project.getReference (i).ampEnvelopeEnabled = i >= project.size() - enabledInProject;
+
+        // The selected region holds its peak after a delay, as a drum imported from a SoundFont does.
+        project.getReference (0).ampDelayMs = 40.0f;
+        project.getReference (0).ampHoldMs = 350.0f;
 
         setRegions (project);
         state.language = language;

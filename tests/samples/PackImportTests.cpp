@@ -797,11 +797,15 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
         Sf2::Zone rightHalf;
         int regions;
         Sf2::Zone bothHalves = {};
+        double centsOff = 0.0; ///< How far a pair's channels may be from their own zones' pitch.
     } cases[] = {
         { "alike", {}, 1 },
-        { "a cent apart", { { fineTune, 1 } }, 1 },
-        { "two cents apart, played at the middle", { { fineTune, 2 } }, 1 },
-        { "three cents apart", { { fineTune, 3 } }, 2 },
+        { "a cent apart", { { fineTune, 1 } }, 1, {}, 0.5 },
+        { "10 cents apart, played at the middle", { { fineTune, 10 } }, 1, {}, 5.0 },
+        { "11 cents apart", { { fineTune, 11 } }, 2 },
+        { "its loop cut 2 frames later", { { loopStartOffset, 2 }, { loopEndOffset, 2 } }, 1 },
+        { "its loop cut 3 frames later", { { loopStartOffset, 3 }, { loopEndOffset, 3 } }, 2 },
+        { "a loop a period longer", { { loopEndOffset, period } }, 2 },
         { "6 dB down", { { attenuation, 60 } }, 1 },
         { "an octave up", { { coarseTune, 12 } }, 2 },
         { "another root", { { rootKey, 48 } }, 2 },
@@ -811,7 +815,7 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
     };
 
     for (const auto type : { Sf2::left, Sf2::mono })
-        for (const auto& [what, rightHalf, regionCount, bothHalves] : cases)
+        for (const auto& [what, rightHalf, regionCount, bothHalves, centsOff] : cases)
         {
             SCOPED_TRACE (std::string (what) + (type == Sf2::mono ? " mono" : " typed"));
             const auto header = [&] (Sf2::Type side, juce::uint32 start, int link)
@@ -847,8 +851,8 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
             const auto steady = test::slice (played, 4800, 14400);
             ASSERT_EQ (regions.size(), regionCount);
 
-            // Each channel within a cent of the pitch of the region that plays it; a pair plays both. fluidsynth
-            // tunes a voice to a few thousandths of a cent.
+            // Each channel at the pitch of the region that plays it, a pair's as near to its own zone's as the
+            // other half lets it be; a pair plays both. fluidsynth tunes a voice to a few thousandths of a cent.
             constexpr double playerErrorCents = 0.01;
 
             for (int channel = 0; channel < 2; ++channel)
@@ -856,8 +860,8 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
                 const auto& region = regions[regionCount == 1 ? 0 : channel];
                 const auto expected =
                     std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0) * sampleRate / period;
-                EXPECT_NEAR (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected), 0.0,
-                             1.0 + playerErrorCents)
+                EXPECT_NEAR (std::abs (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected)),
+                             centsOff, playerErrorCents)
                     << channel;
             }
 

@@ -25,9 +25,14 @@ constexpr auto fileNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 
 constexpr std::size_t noRightHalf = std::numeric_limits<std::size_t>::max();
 
-/** A pair plays at the middle of its halves' tunings, so halves up to this far apart each stay within a cent of
-    the pitch that their own zones give them. Fonts often detune the two sides of a sound by a cent each way. */
-constexpr float widestPairedTuningCents = 2.0f;
+/** A pair plays at the middle of its halves' tunings, so halves up to this far apart each stay within 5 cents of
+    the pitch that their own zones give them, which nobody hears in one sound. Fonts detune the two sides of a
+    sound by a few cents (a cent each way, or a drum's side 5 cents apart); played apart, one region a note, the
+    pair would lose a side, which everybody hears. Halves further apart, such as an octave, stay apart. */
+constexpr float widestPairedTuningCents = 10.0f;
+
+/** Fonts cut the loops of a sound's two sides a frame or two apart; at one length that is one loop. */
+constexpr int closeLoopFrames = 2;
 
 /** Two halves' envelope stages that differ by no more than a millisecond, or a hundredth of the longer one, are
     one stage: fonts round the two zones' times apart by that much, and nobody hears it. */
@@ -362,7 +367,7 @@ bool areCloseStages (float oneMs, float otherMs)
 }
 
 /** One region plays both halves of a pair, so their zones must play them alike but for their pans and levels:
-    from one root key, tuned within two cents of each other, over one span and loop, and with one envelope. */
+    from one root key, tuned within 10 cents of each other, over one span and loop, and with one envelope. */
 bool playAlike (const Placed& one, const Placed& other)
 {
     const auto alone = [] (const Placed& half)
@@ -388,6 +393,10 @@ bool playAlike (const Placed& one, const Placed& other)
                               &ZevuraVegion::ampDecayMs, &ZevuraVegion::ampReleaseMs })
         if (areCloseStages (a.*stage, b.*stage))
             b.*stage = a.*stage;
+
+    if (a.hasLoop && b.hasLoop && a.loopEnd - a.loopStart == b.loopEnd - b.loopStart
+        && std::abs (a.loopStart - b.loopStart) <= closeLoopFrames)
+        std::tie (b.loopStart, b.loopEnd) = std::tie (a.loopStart, a.loopEnd);
 
     return a == b;
 }

@@ -796,17 +796,26 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
         const char* what;
         Sf2::Zone rightHalf;
         int regions;
+        Sf2::Zone bothHalves = {};
+        double centsOff = 0.0; ///< How far a pair's channels may be from their own zones' pitch.
     } cases[] = {
         { "alike", {}, 1 },
-        { "a cent apart", { { fineTune, 1 } }, 1 },
+        { "a cent apart", { { fineTune, 1 } }, 1, {}, 0.5 },
+        { "10 cents apart, played at the middle", { { fineTune, 10 } }, 1, {}, 5.0 },
+        { "11 cents apart", { { fineTune, 11 } }, 2 },
+        { "its loop cut 2 frames later", { { loopStartOffset, 2 }, { loopEndOffset, 2 } }, 1 },
+        { "its loop cut 3 frames later", { { loopStartOffset, 3 }, { loopEndOffset, 3 } }, 2 },
+        { "a loop a period longer", { { loopEndOffset, period } }, 2 },
         { "6 dB down", { { attenuation, 60 } }, 1 },
         { "an octave up", { { coarseTune, 12 } }, 2 },
         { "another root", { { rootKey, 48 } }, 2 },
         { "held", { { hold, -1200 } }, 2 },
+        { "held a millisecond longer", { { hold, -11959 } }, 1, { { release, -1200 } } },
+        { "held 2 ms longer", { { hold, -10800 } }, 2, { { release, -1200 } } },
     };
 
     for (const auto type : { Sf2::left, Sf2::mono })
-        for (const auto& [what, rightHalf, regionCount] : cases)
+        for (const auto& [what, rightHalf, regionCount, bothHalves, centsOff] : cases)
         {
             SCOPED_TRACE (std::string (what) + (type == Sf2::mono ? " mono" : " typed"));
             const auto header = [&] (Sf2::Type side, juce::uint32 start, int link)
@@ -825,9 +834,14 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
 
             auto right = rightHalf;
             right.insert (right.begin(), { pan, 500 });
+            right.insert (right.end(), bothHalves.begin(), bothHalves.end());
             right.push_back ({ modes, 1 });
             right.push_back ({ sample, 1 });
-            font.instruments = { { { { pan, -500 }, { modes, 1 }, { sample, 0 } }, right } };
+            auto left = bothHalves;
+            left.insert (left.begin(), { pan, -500 });
+            left.push_back ({ modes, 1 });
+            left.push_back ({ sample, 0 });
+            font.instruments = { { left, right } };
             font.presets = { { { { Sf2::instrument, 0 } } } };
 
             const auto file = save (source / "Font.sf2", font.build());
@@ -837,13 +851,17 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
             const auto steady = test::slice (played, 4800, 14400);
             ASSERT_EQ (regions.size(), regionCount);
 
-            // Each channel at the pitch of the region that plays it; a pair plays both.
+            // Each channel at the pitch of the region that plays it, a pair's as near to its own zone's as the
+            // other half lets it be; a pair plays both. fluidsynth tunes a voice to a few thousandths of a cent.
+            constexpr double playerErrorCents = 0.01;
+
             for (int channel = 0; channel < 2; ++channel)
             {
                 const auto& region = regions[regionCount == 1 ? 0 : channel];
                 const auto expected =
                     std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0) * sampleRate / period;
-                EXPECT_NEAR (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected), 0.0, 1.0)
+                EXPECT_NEAR (std::abs (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected)),
+                             centsOff, playerErrorCents)
                     << channel;
             }
 

@@ -25,6 +25,19 @@ constexpr auto fileNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 
 constexpr std::size_t noRightHalf = std::numeric_limits<std::size_t>::max();
 
+/** A pair plays at the middle of its halves' tunings, so halves up to this far apart each stay within 5 cents of
+    the pitch that their own zones give them, which nobody hears in one sound. Fonts detune the two sides of a
+    sound by a few cents (a cent each way, or a drum's side 5 cents apart); played apart, one region a note, the
+    pair would lose a side, which everybody hears. Halves further apart, such as an octave, stay apart. */
+constexpr float widestPairedTuningCents = 10.0f;
+
+/** Fonts cut the loops of a sound's two sides a frame or two apart; at one length that is one loop. */
+constexpr int closeLoopFrames = 2;
+
+/** Two halves' envelope stages that differ by no more than a millisecond, or a hundredth of the longer one, are
+    one stage: fonts round the two zones' times apart by that much, and nobody hears it. */
+constexpr float closeStageMs = 1.0f, closeStageShare = 0.01f;
+
 /** A mono sample or a stereo pair. */
 struct Sound
 {
@@ -348,8 +361,13 @@ bool canPair (const Placed& one, const Placed& other)
            && one.sample.frames() == other.sample.frames() && one.sample.sampleRate == other.sample.sampleRate;
 }
 
+bool areCloseStages (float oneMs, float otherMs)
+{
+    return std::abs (oneMs - otherMs) <= std::max (closeStageMs, closeStageShare * std::max (oneMs, otherMs));
+}
+
 /** One region plays both halves of a pair, so their zones must play them alike but for their pans and levels:
-    from one root key, in tune within a cent, over one span and loop, and with one envelope. */
+    from one root key, tuned within 10 cents of each other, over one span and loop, and with one envelope. */
 bool playAlike (const Placed& one, const Placed& other)
 {
     const auto alone = [] (const Placed& half)
@@ -361,7 +379,7 @@ bool playAlike (const Placed& one, const Placed& other)
     const auto a = alone (one);
     auto b = alone (other);
 
-    if (std::abs (a.tuneCents - b.tuneCents) > 1.0f
+    if (std::abs (a.tuneCents - b.tuneCents) > widestPairedTuningCents
         || one.zone->playback.scaleTuning != other.zone->playback.scaleTuning)
         return false;
 
@@ -370,6 +388,16 @@ bool playAlike (const Placed& one, const Placed& other)
     b.tuneCents = a.tuneCents;
     b.pan = a.pan;
     b.gainDb = a.gainDb;
+
+    for (const auto stage : { &ZevuraVegion::ampDelayMs, &ZevuraVegion::ampAttackMs, &ZevuraVegion::ampHoldMs,
+                              &ZevuraVegion::ampDecayMs, &ZevuraVegion::ampReleaseMs })
+        if (areCloseStages (a.*stage, b.*stage))
+            b.*stage = a.*stage;
+
+    if (a.hasLoop && b.hasLoop && a.loopEnd - a.loopStart == b.loopEnd - b.loopStart
+        && std::abs (a.loopStart - b.loopStart) <= closeLoopFrames)
+        std::tie (b.loopStart, b.loopEnd) = std::tie (a.loopStart, a.loopEnd);
+
     return a == b;
 }
 
@@ -495,9 +523,12 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     const auto& zone = *main.zone;
     auto region = regionFor (zone, main.sample, sound.audio, fileName);
 
-    // Each half sits where its zone places it, which for most pairs leaves the pair in the middle.
+    // Each half sits where its zone places it, which for most pairs leaves the pair in the middle, and is tuned
+    // as near to its own zone as the other half lets it be.
     if (right)
     {
+        region.tuneCents =
+            (tuneAtRootOf (zone.playback, main.sample) + tuneAtRootOf (right->zone->playback, right->sample)) / 2.0f;
         region.pan =
             std::clamp ((float) (zone.playback.pan + right->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
         balanceSides (region, zone.playback, right->zone->playback);

@@ -157,16 +157,22 @@ void paintCurve (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrValue
     g.strokePath (path (false), juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void paintNoteOff (juce::Graphics& g, juce::Rectangle<float> plot, float x)
+/** The label stands right of the line, or left of it where a long envelope leaves no room in the graph. */
+void paintNoteOff (juce::Graphics& g, Area graph, juce::Rectangle<float> plot, float x)
 {
     g.setColour (theme::amber);
 
     for (auto y = plot.getY(); y < plot.getBottom(); y += 6.0f)
         g.fillRect (juce::Rectangle<float> (x, y, 1.0f, 3.0f));
 
-    g.setFont (uiFont (10.0f, juce::Font::bold));
-    g.drawText ("NOTE OFF", Area (roundHalfEven (x) + 4, roundHalfEven (plot.getY()), 70, 12),
-                juce::Justification::centredLeft, true);
+    constexpr auto text = "NOTE OFF";
+    const auto font = uiFont (10.0f, juce::Font::bold);
+    const auto right = Area (roundHalfEven (x) + 4, roundHalfEven (plot.getY()), 70, 12);
+    const bool fitsRight = right.getX() + juce::GlyphArrangement::getStringWidth (font, text) <= graph.getRight() - 2;
+
+    g.setFont (font);
+    g.drawText (text, fitsRight ? right : right.withX (roundHalfEven (x) - 4 - right.getWidth()),
+                fitsRight ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
 }
 
 void paintPhaseLetters (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrValues& values, double spanMs)
@@ -352,7 +358,7 @@ void AdsrPage::paintAdsrPage (juce::Graphics& g, juce::Rectangle<int> area) cons
     paintTimeGrid (g, plot, span, state.isCzech());
     paintCurve (g, plot, values, span);
     paintNoteOff (
-        g, plot,
+        g, layout.graph, plot,
         (float) ((adsrDecayStartMs (values) + values.decayMs + graphHoldMs) / span * plot.getWidth() + plot.getX()));
     paintPhaseLetters (g, plot, values, span);
     paintHandles (g, plot, values, span);

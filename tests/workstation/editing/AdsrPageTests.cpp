@@ -600,6 +600,38 @@ TEST_F (AdsrPageTest, SustainAtHalfRendersSixDecibelsDown)
 }
 
 //==============================================================================
+/** A long hold with a short release puts the note-off near the graph's right edge: its label turns to the left
+    of its line rather than run out of the graph. */
+TEST_F (AdsrPageTest, TheNoteOffLabelStaysInsideTheGraph)
+{
+    setProject (1);
+    const auto area = centre.withPosition (0, 0);
+    const auto graph = AdsrPage::adsrPageLayout (area).graph;
+
+    for (const auto& [holdMs, releaseMs] : { std::pair (0.0f, 250.0f), std::pair (9930.0f, 1.0f) })
+    {
+        auto project = regions();
+        project.getReference (0).ampEnvelopeEnabled = true;
+        project.getReference (0).ampHoldMs = holdMs;
+        project.getReference (0).ampReleaseMs = releaseMs;
+        setRegions (project);
+        page.loadAdsrControls();
+
+        const auto picture = takePicture ("adsr_page_note_off_after_" + juce::String (holdMs + releaseMs, 0) + "ms",
+                                          area.getWidth(), area.getHeight(),
+                                          [&] (juce::Graphics& g)
+                                          {
+                                              g.fillAll (theme::windowBackground);
+                                              page.paintAdsrPage (g, area);
+                                          });
+        const auto beside = picture.getClippedImage (
+            { graph.getRight(), graph.getY(), AdsrPage::adsrPageLayout (area).knobArea.getX() - graph.getRight(), 30 });
+        EXPECT_TRUE (shows (theme::amber, picture.getClippedImage (graph.withHeight (30)))) << holdMs;
+        EXPECT_FALSE (shows (theme::amber, beside)) << holdMs;
+    }
+}
+
+//==============================================================================
 TEST_F (AdsrPageTest, PicturesOfThePageAndTheDockPanel)
 {
     setProject (10);

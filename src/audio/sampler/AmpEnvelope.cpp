@@ -37,18 +37,23 @@ struct AmpEnvelope::Rates
     double attackStep, sustainLevel, releaseFactor, decayFactor = 0.0;
 };
 
-AmpEnvelope::Stage AmpEnvelope::attackOrLater (const ZevuraVegion& region, double sampleRate)
+void AmpEnvelope::beginAttack (const ZevuraVegion& region, double sampleRate)
 {
     if (samplesIn (region.ampAttackMs, sampleRate) > 1.0)
-        return Stage::attack;
+    {
+        envelopeStage = Stage::attack;
+        envelopeLevel = 0.0;
+        return;
+    }
 
-    return samplesIn (region.ampHoldMs, sampleRate) >= 1.0 ? Stage::hold : Stage::decay;
+    envelopeLevel = 1.0;
+    beginHold (region, sampleRate);
 }
 
-AmpEnvelope::Stage AmpEnvelope::holdOrDecay (const ZevuraVegion& region, double sampleRate)
+void AmpEnvelope::beginHold (const ZevuraVegion& region, double sampleRate)
 {
     stageSamplesLeft = samplesIn (region.ampHoldMs, sampleRate);
-    return stageSamplesLeft >= 1.0 ? Stage::hold : Stage::decay;
+    envelopeStage = stageSamplesLeft >= 1.0 ? Stage::hold : Stage::decay;
 }
 
 void AmpEnvelope::start (const ZevuraVegion& region, double sampleRate)
@@ -56,13 +61,17 @@ void AmpEnvelope::start (const ZevuraVegion& region, double sampleRate)
     stageSamplesLeft = samplesIn (region.ampDelayMs, sampleRate);
 
     if (! region.ampEnvelopeEnabled)
+    {
         envelopeStage = Stage::none;
+        envelopeLevel = 1.0;
+    }
     else if (stageSamplesLeft >= 1.0)
+    {
         envelopeStage = Stage::delay;
-    else if (envelopeStage = attackOrLater (region, sampleRate); envelopeStage == Stage::hold)
-        stageSamplesLeft = samplesIn (region.ampHoldMs, sampleRate);
-
-    envelopeLevel = envelopeStage == Stage::attack || envelopeStage == Stage::delay ? 0.0 : 1.0;
+        envelopeLevel = 0.0;
+    }
+    else
+        beginAttack (region, sampleRate);
 }
 
 bool AmpEnvelope::release()
@@ -111,13 +120,7 @@ std::optional<double> AmpEnvelope::envelopeGain (const Rates& rates, const Zevur
     if (envelopeStage == Stage::delay)
     {
         if (--stageSamplesLeft < 1.0)
-        {
-            envelopeStage = attackOrLater (region, sampleRate);
-            envelopeLevel = envelopeStage == Stage::attack ? 0.0 : 1.0;
-
-            if (envelopeStage == Stage::hold)
-                stageSamplesLeft = samplesIn (region.ampHoldMs, sampleRate);
-        }
+            beginAttack (region, sampleRate);
 
         return 0.0;
     }
@@ -127,7 +130,7 @@ std::optional<double> AmpEnvelope::envelopeGain (const Rates& rates, const Zevur
         envelopeLevel = std::min (1.0, envelopeLevel + rates.attackStep);
 
         if (envelopeLevel >= 1.0)
-            envelopeStage = holdOrDecay (region, sampleRate);
+            beginHold (region, sampleRate);
     }
     else if (envelopeStage == Stage::hold)
     {

@@ -9,8 +9,8 @@
 namespace qelo::sampler
 {
 /** A voice's level over time: a silent delay, a linear attack, a hold at full level, then a decay and a
-    release that each fall 80 dB in their set time. It keeps no settings, so an edited region is heard at once. Audio
-   thread. */
+    release that each fall 80 dB in their set time. It keeps no settings, so an edited region is heard at once.
+    Audio thread. */
 class AmpEnvelope
 {
 public:
@@ -41,11 +41,11 @@ private:
     /** One step of the envelope; empty when it has ended. */
     std::optional<double> envelopeGain (const Rates& rates, const ZevuraVegion& region, double sampleRate);
 
-    /** The attack, or what follows it when there is none. */
-    static Stage attackOrLater (const ZevuraVegion& region, double sampleRate);
+    /** Enters the attack, or what follows it when there is none. */
+    void beginAttack (const ZevuraVegion& region, double sampleRate);
 
-    /** The hold, or the decay when there is none. */
-    Stage holdOrDecay (const ZevuraVegion& region, double sampleRate);
+    /** Enters the hold, or the decay when there is none. */
+    void beginHold (const ZevuraVegion& region, double sampleRate);
 
     Stage envelopeStage = Stage::none;
     double envelopeLevel = 1.0;    ///< The steps of a long decay are too small for a float.

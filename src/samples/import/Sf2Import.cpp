@@ -104,8 +104,7 @@ public:
     {
         const auto alike = placedNowhere (zone.playback);
         const auto note = unshaped (alike);
-        auto read = alike;
-        read.unread.clear();
+        const auto read = alike.asRead();
 
         if (byPlayback.empty())
             firstNote = note;
@@ -140,12 +139,12 @@ private:
     }
 
     /** What makes it the same note: all but the fine tuning and the envelope. */
-    static sf2::Playback unshaped (sf2::Playback playback)
+    static sf2::Playback unshaped (const sf2::Playback& shaped)
     {
         const sf2::Playback plain;
+        auto playback = shaped.asRead();
         playback.fineTune = 0;
         playback.hasEnvelope = false;
-        playback.unread.clear();
         std::tie (playback.delay, playback.attack, playback.hold, playback.decay, playback.sustain, playback.release) =
             std::tie (plain.delay, plain.attack, plain.hold, plain.decay, plain.sustain, plain.release);
         return playback;
@@ -535,13 +534,8 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     }
 
     const bool isMono = region.channels == 1;
-    const auto readOf = [] (sf2::Playback playback)
-    {
-        playback.unread.clear();
-        return playback;
-    };
-    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : readOf (zone.playback),
-                            right ? readOf (right->zone->playback) : sf2::Playback {} };
+    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : zone.playback.asRead(),
+                            right ? right->zone->playback.asRead() : sf2::Playback {} };
 
     if (joinsAlikeZones (plan, voicing, zone, region))
         return;

@@ -510,6 +510,11 @@ double AdsrPage::adsrDecayStartMs (const AdsrValues& values)
     return values.delayMs + values.attackMs + values.holdMs;
 }
 
+double AdsrPage::adsrNoteOffMs (const AdsrValues& values)
+{
+    return adsrDecayStartMs (values) + values.decayMs + graphHoldMs;
+}
+
 juce::Point<float> AdsrPage::adsrHandlePosition (int handle, juce::Rectangle<float> plot, const AdsrValues& values,
                                                  double spanMs)
 {
@@ -522,7 +527,7 @@ juce::Point<float> AdsrPage::adsrHandlePosition (int handle, juce::Rectangle<flo
     {
         case 0: return { xAt (values.delayMs + values.attackMs), plot.getY() };
         case 1: return { xAt (decayEnd), bottom - (float) (values.sustainPercent / 100.0) * plot.getHeight() };
-        default: return { xAt (decayEnd + graphHoldMs + values.releaseMs), bottom };
+        default: return { xAt (adsrNoteOffMs (values) + values.releaseMs), bottom };
     }
 }
 
@@ -563,8 +568,8 @@ AdsrValues AdsrPage::draggedAdsrHandle (int handle, juce::Point<float> point, ju
                 juce::jlimit (0.0, 100.0, (double) (plot.getBottom() - point.y) / plot.getHeight() * 100.0);
             break;
         case 2:
-            values.releaseMs = juce::jlimit (AdsrValues::minimumReleaseMs, AdsrValues::maximumMs,
-                                             t - adsrDecayStartMs (values) - values.decayMs - graphHoldMs);
+            values.releaseMs =
+                juce::jlimit (AdsrValues::minimumReleaseMs, AdsrValues::maximumMs, t - adsrNoteOffMs (values));
             break;
         default: break;
     }

@@ -200,6 +200,9 @@ public:
     /** The fixed stretch that the graph holds the sustain for before NOTE OFF. */
     static constexpr double graphHoldMs = 400.0;
 
+    /** Where the graph puts NOTE OFF: the sustain's fixed stretch after the decay. */
+    static double adsrNoteOffMs (const AdsrValues& values);
+
 private:
     void setupAdsrControls();
     void setKnobs (const AdsrValues& values);

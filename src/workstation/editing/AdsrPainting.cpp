@@ -181,7 +181,7 @@ void paintPhaseLetters (juce::Graphics& g, juce::Rectangle<float> plot, const Ad
     const auto attackEnd = values.delayMs + values.attackMs;
     const auto decayStart = AdsrPage::adsrDecayStartMs (values);
     const auto decayEnd = decayStart + values.decayMs;
-    const auto noteOff = decayEnd + AdsrPage::graphHoldMs;
+    const auto noteOff = AdsrPage::adsrNoteOffMs (values);
     const std::array<std::tuple<const char*, double, double>, 5> phases { {
         { "A", values.delayMs, attackEnd },
         { values.holdMs > 0.0 ? "H" : "", attackEnd, decayStart },
@@ -214,6 +214,38 @@ void paintHandles (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrVal
     }
 }
 
+/** One knob's column: its title, subtitle, the knob's place, its value box and, for the sustain, its level. */
+void paintKnobColumn (juce::Graphics& g, Area column, const char* title, const juce::String& subtitle,
+                      const juce::String& valueText, const juce::String& levelText)
+{
+    g.setColour (theme::text);
+    g.setFont (makeFont (FontFamily::text, 14.0f, juce::Font::bold));
+    g.drawText (title, takeRow (column, 18), juce::Justification::centred, true);
+
+    g.setColour (theme::textDim);
+    g.setFont (makeFont (FontFamily::text, 13.0f));
+    g.drawText (subtitle, takeRow (column, 16), juce::Justification::centred, true);
+
+    takeRow (column, 82); // The knob's place.
+
+    const auto valueRow = takeRow (column, 24);
+    const auto boxWidth = std::max (0, std::min (valueRow.getWidth() - 8, 96));
+    const auto shortfall = 24 - valueRow.getHeight();
+    const Area box (valueRow.getX() + (valueRow.getWidth() - boxWidth) / 2, valueRow.getY() - shortfall / 2, boxWidth,
+                    24);
+    fillAndFrame (g, box);
+    g.setColour (theme::text);
+    g.setFont (makeFont (FontFamily::fixed, 14.5f));
+    g.drawText (valueText, box, juce::Justification::centred, true);
+
+    if (levelText.isNotEmpty())
+    {
+        g.setColour (theme::textDim);
+        g.setFont (makeFont (FontFamily::text, 12.5f));
+        g.drawText (levelText, takeRow (column, 18), juce::Justification::centred, true);
+    }
+}
+
 void paintKnobColumns (juce::Graphics& g, const AdsrPageLayout& layout, const AdsrValues& values,
                        const WorkstationState& state)
 {
@@ -229,42 +261,18 @@ void paintKnobColumns (juce::Graphics& g, const AdsrPageLayout& layout, const Ad
                                                    AdsrPage::adsrTimeText (values.releaseMs, czech),
                                                    AdsrPage::adsrTimeText (values.delayMs, czech),
                                                    AdsrPage::adsrTimeText (values.holdMs, czech) };
+    constexpr size_t sustain = 2, firstOfLowerRow = 4;
 
     for (size_t k = 0; k < titles.size(); ++k)
     {
-        auto column = k < 4 ? layout.knobColumns[k] : layout.stageColumns[k - 4];
+        const auto column = k < firstOfLowerRow ? layout.knobColumns[k] : layout.stageColumns[k - firstOfLowerRow];
 
         // A lower row that the page has no room for is left out.
-        if (k >= 4 && column.getHeight() < knobRowPaintedHeight)
+        if (k >= firstOfLowerRow && column.getHeight() < knobRowPaintedHeight)
             continue;
 
-        g.setColour (theme::text);
-        g.setFont (makeFont (FontFamily::text, 14.0f, juce::Font::bold));
-        g.drawText (titles[k], takeRow (column, 18), juce::Justification::centred, true);
-
-        g.setColour (theme::textDim);
-        g.setFont (makeFont (FontFamily::text, 13.0f));
-        g.drawText (subtitles[k], takeRow (column, 16), juce::Justification::centred, true);
-
-        takeRow (column, 82); // The knob's place.
-
-        const auto valueRow = takeRow (column, 24);
-        const auto boxWidth = std::max (0, std::min (valueRow.getWidth() - 8, 96));
-        const auto shortfall = 24 - valueRow.getHeight();
-        const Area box (valueRow.getX() + (valueRow.getWidth() - boxWidth) / 2, valueRow.getY() - shortfall / 2,
-                        boxWidth, 24);
-        fillAndFrame (g, box);
-        g.setColour (theme::text);
-        g.setFont (makeFont (FontFamily::fixed, 14.5f));
-        g.drawText (valueTexts[k], box, juce::Justification::centred, true);
-
-        if (k == 2)
-        {
-            g.setColour (theme::textDim);
-            g.setFont (makeFont (FontFamily::text, 12.5f));
-            g.drawText (AdsrPage::adsrLevelText (values.sustainPercent, true, czech), takeRow (column, 18),
-                        juce::Justification::centred, true);
-        }
+        paintKnobColumn (g, column, titles[k], subtitles[k], valueTexts[k],
+                         k == sustain ? AdsrPage::adsrLevelText (values.sustainPercent, true, czech) : juce::String());
     }
 }
 
@@ -357,9 +365,7 @@ void AdsrPage::paintAdsrPage (juce::Graphics& g, juce::Rectangle<int> area) cons
     paintLevelGrid (g, layout.graph, plot);
     paintTimeGrid (g, plot, span, state.isCzech());
     paintCurve (g, plot, values, span);
-    paintNoteOff (
-        g, layout.graph, plot,
-        (float) ((adsrDecayStartMs (values) + values.decayMs + graphHoldMs) / span * plot.getWidth() + plot.getX()));
+    paintNoteOff (g, layout.graph, plot, (float) (adsrNoteOffMs (values) / span * plot.getWidth() + plot.getX()));
     paintPhaseLetters (g, plot, values, span);
     paintHandles (g, plot, values, span);
     paintKnobColumns (g, layout, values, state);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ZevuraVegion.h"
-#include "samples/WavReader.h"
+#include "samples/SamplerChunk.h"
 #include "samples/import/SfzOpcodes.h"
 
 /** What the opcodes of one SFZ region, with all that it inherits, mean for a zone.
@@ -21,6 +21,21 @@ std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes);
 
 /** Fails when the region has no sample, or chooses among samples in a way that a zone cannot. */
 juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes);
+
+/** A region whose sound the player makes itself (sample=*sine, *noise, *silence and the like, or a sample
+    played as a wavetable with oscillator=on) rather than plays from a recording. Such regions make no zone. */
+bool isGeneratedSfzSound (const SfzOpcodes& opcodes);
+
+/** pitch_keycenter=sample: the root note is the one that the sample file names, where it names one. */
+bool takesSfzRootFromSample (const SfzOpcodes& opcodes);
+
+/** Semitones that the player adds to every incoming note (note_offset, and octave_offset in twelves). */
+int sfzNoteOffset (const SfzOpcodes& opcodes);
+
+/** Moves a zone so that the note that the player would shift onto its keys plays it, at the same pitch. A root
+    that moves off the keyboard stays on its edge and the zone's tuning makes up the difference. False, and the
+    zone is not to be used, when no incoming note reaches it any more. */
+bool applySfzNoteOffset (int semitones, ZevuraVegion& region);
 
 /** Sets the mapping and playback fields of a region that already has its `frameCount`. What the opcodes
     leave open of the root note and the loop comes from the sample's own sampler chunk, as SFZ players do: the

@@ -95,6 +95,11 @@ public:
         if (! readLines (text) || ! applySfzHeader())
             return result;
 
+        if (result.regions.isEmpty() && generatedRegions > 0 && regionsOffKeyboard == 0)
+            return { .message = "This SFZ generates its sounds (" + generatedList()
+                                + ") instead of playing samples, and generated sounds are not imported. "
+                                  "Original mapping preserved." };
+
         if (result.regions.isEmpty())
             return { .message = "No readable WAV regions were found in the SFZ map." };
 
@@ -200,6 +205,9 @@ private:
         if (++builtRegions > mostRegions || mergedBytes > mostMergedBytes)
             return failSfzImport (result, tooLargeText);
 
+        if (isGeneratedSfzSound (opcodes))
+            return noteGeneratedSound (opcodes);
+
         for (const auto& name : ignoredSfzOpcodes (opcodes))
             if (reportedNames.insert (name).second)
                 ignoredNames.add (name);
@@ -219,12 +227,30 @@ private:
         if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
             return failSfzImport (result, applied.getErrorMessage());
 
+        if (! applySfzNoteOffset (sfzNoteOffset (opcodes), region))
+        {
+            ++regionsOffKeyboard;
+            return true;
+        }
+
+        if (takesSfzRootFromSample (opcodes) && ! sample->sampler.rootKey)
+            samplesWithoutRoot.addIfNotAlreadyThere (sample->file.getFileName());
+
         if (! joinsAlikeRegion (region, opcodes, sample->file))
         {
             region.id = newRegionId();
             result.regions.add (std::move (region));
         }
 
+        return true;
+    }
+
+    /** A player makes the sound of such a region itself, which no zone can hold: it is named and left out. */
+    bool noteGeneratedSound (const SfzOpcodes& opcodes)
+    {
+        const auto sample = sfzTextOpcode (opcodes, "sample");
+        generatedSounds.addIfNotAlreadyThere (sample.startsWithChar ('*') ? "sample=" + sample : "oscillator=on");
+        ++generatedRegions;
         return true;
     }
 
@@ -301,6 +327,19 @@ private:
             text << " " << (int) roundRobins
                  << " round-robin take(s) (seq_position above 1) were imported; QELO alternates them.";
 
+        if (generatedRegions > 0)
+            text << " " << generatedRegions << " region(s) that generate their sound (" << generatedList()
+                 << ") were left out: generated sounds are not imported.";
+
+        if (regionsOffKeyboard > 0)
+            text << " " << regionsOffKeyboard
+                 << " region(s) that note_offset / octave_offset move off the keyboard were left out.";
+
+        if (! samplesWithoutRoot.isEmpty())
+            text << " These samples name no root note for pitch_keycenter=sample, so their regions play from key= or "
+                    "from 60 (C4): "
+                 << quotation (samplesWithoutRoot.joinIntoString (", ")) << ".";
+
         if (! ignoredNames.isEmpty())
             text << " WARNING: source behaviour is not fully reproduced. These trigger, envelope, filter, switch or "
                     "performance opcodes were ignored: "
@@ -326,6 +365,13 @@ private:
     };
 
     std::map<std::string, Alike> soundings; ///< By their digest.
+
+    juce::String generatedList() const { return quotation (generatedSounds.joinIntoString (", ")); }
+
+    juce::StringArray generatedSounds; ///< Each kind once, in the order met.
+    int generatedRegions = 0;
+    int regionsOffKeyboard = 0;
+    juce::StringArray samplesWithoutRoot; ///< File names, each once.
 
     juce::StringArray ignoredNames; ///< In the order they were met.
     std::set<std::string> reportedNames;

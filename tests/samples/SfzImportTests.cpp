@@ -34,6 +34,7 @@ struct Sfz : testing::Test
         const auto result = import (text);
         EXPECT_FALSE (result.ok);
         EXPECT_TRUE (result.regions.isEmpty());
+        EXPECT_TRUE (result.czechMessage.isNotEmpty()) << result.message;
         EXPECT_TRUE (result.message.startsWith (messageStart)) << text.substring (0, 80) << "\n" << result.message;
     }
 
@@ -750,6 +751,10 @@ TEST_F (Sfz, GeneratedSoundsAreNamedAndMakeNoRegion)
     EXPECT_EQ (mixed.message, "SFZ imported: 2 playable zones (original WAV files are referenced read-only). 5 "
                               "region(s) that generate their sound (sample=*sine, sample=*saw, oscillator=on, "
                               "sample=*silence) were left out: generated sounds are not imported.");
+    EXPECT_EQ (mixed.czechMessage,
+               juce::String (u8"SFZ importováno: 2 hratelných zón (na původní soubory WAV se odkazuje jen pro čtení). "
+                             u8"Vynechané oblasti, které svůj zvuk generují (sample=*sine, sample=*saw, oscillator=on, "
+                             u8"sample=*silence): 5; generované zvuky se neimportují."));
 
     expectRefusal ("<global> ampeg_release=1 <region> sample=*noise <region> sample=*triangle default_path=x",
                    "This SFZ generates its sounds (sample=*noise, sample=*triangle) instead of playing samples, and "

@@ -236,29 +236,36 @@ std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes)
     return names;
 }
 
-juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes)
+SfzRefusal checkSfzSampleSelection (const SfzOpcodes& opcodes)
 {
     if (sfzTextOpcode (opcodes, "sample").isEmpty())
-        return juce::Result::fail ("SFZ region has no sample. Import stopped; original mapping preserved.");
+        return SfzText { "SFZ region has no sample. Import stopped; original mapping preserved.",
+                         u8"Oblast SFZ nemá sample. Import byl zastaven; původní mapování zůstalo zachováno." };
 
     if (hasAnyOf (opcodes, randomNames))
-        return juce::Result::fail ("Random SFZ sample selection (lorand / hirand) is not supported. "
-                                   "Import stopped without replacing the source map.");
+        return SfzText { "Random SFZ sample selection (lorand / hirand) is not supported. "
+                         "Import stopped without replacing the source map.",
+                         u8"Náhodný výběr samplu v SFZ (lorand / hirand) není podporován. "
+                         u8"Import byl zastaven a zdrojová mapa nebyla nahrazena." };
 
     if (hasAnyOf (opcodes, crossfadeNames))
-        return juce::Result::fail ("SFZ velocity crossfade is unsupported by the current Mapping Editor. "
-                                   "Import stopped without replacing the source map.");
+        return SfzText { "SFZ velocity crossfade is unsupported by the current Mapping Editor. "
+                         "Import stopped without replacing the source map.",
+                         u8"Prolínání podle velocity v SFZ současný editor mapování nepodporuje. "
+                         u8"Import byl zastaven a zdrojová mapa nebyla nahrazena." };
 
-    return juce::Result::ok();
+    return {};
 }
 
-juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
+SfzRefusal applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
     setMapping (opcodes, sampler, region);
 
     if (! hasKnownVelocityCurve (opcodes, region))
-        return juce::Result::fail ("SFZ uses a velocity gain curve not represented by the current Mapping Editor. "
-                                   "Original mapping preserved.");
+        return SfzText { "SFZ uses a velocity gain curve not represented by the current Mapping Editor. "
+                         "Original mapping preserved.",
+                         u8"SFZ používá křivku hlasitosti podle velocity, kterou současný editor mapování neumí "
+                         u8"vyjádřit. Původní mapování zůstalo zachováno." };
 
     setPlayback (opcodes, sampler, region);
 
@@ -266,9 +273,11 @@ juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sam
         setEnvelope (opcodes, region);
 
     if (! isValid (region))
-        return juce::Result::fail ("SFZ region has invalid mapping or playback parameters. "
-                                   "Import stopped; original mapping preserved.");
+        return SfzText { "SFZ region has invalid mapping or playback parameters. "
+                         "Import stopped; original mapping preserved.",
+                         u8"Oblast SFZ má neplatné mapování nebo parametry přehrávání. "
+                         u8"Import byl zastaven; původní mapování zůstalo zachováno." };
 
-    return juce::Result::ok();
+    return {};
 }
 } // namespace qelo

@@ -16,11 +16,20 @@
 */
 namespace qelo
 {
+/** What the import tells the user, in both languages. */
+struct SfzText
+{
+    juce::String english, czech;
+};
+
+/** Why a region stops the import; nothing when it does not. */
+using SfzRefusal = std::optional<SfzText>;
+
 /** The names of the opcodes that change the sound in a way a zone cannot hold, in alphabetical order. */
 std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes);
 
 /** Fails when the region has no sample, or chooses among samples in a way that a zone cannot. */
-juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes);
+SfzRefusal checkSfzSampleSelection (const SfzOpcodes& opcodes);
 
 /** A region whose sound the player makes itself (sample=*sine, *noise, *silence and the like, or a sample
     played as a wavetable with oscillator=on) rather than plays from a recording. Such regions make no zone. */
@@ -40,6 +49,6 @@ bool applySfzNoteOffset (int semitones, ZevuraVegion& region);
 /** Sets the mapping and playback fields of a region that already has its `frameCount`. What the opcodes
     leave open of the root note and the loop comes from the sample's own sampler chunk, as SFZ players do: the
     loop only where the loop mode lets one play. After a failure the region is not to be used. */
-juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SampleProcessor::SamplerChunk& sampler,
-                              ZevuraVegion& region);
+SfzRefusal applySfzOpcodes (const SfzOpcodes& opcodes, const SampleProcessor::SamplerChunk& sampler,
+                            ZevuraVegion& region);
 } // namespace qelo

@@ -620,23 +620,23 @@ void PrintTo (const Mapping& mapping, std::ostream* out)
 }
 } // namespace
 
-/** The player adds the offsets to each incoming note before it looks for a region, so a region of keys L..H
-    sounds for the notes L - offset..H - offset, at the pitch that its root gives the shifted note. */
-TEST_F (Sfz, NoteAndOctaveOffsetsMoveEveryRegionToTheNotesThatReachIt)
+/** A player moves each region's keys and root by the offsets: the region that the text puts on c4 plays from
+    MIDI note 48 after octave_offset=-1, at the pitch that its sample has there. */
+TEST_F (Sfz, NoteAndOctaveOffsetsMoveEveryRegionAsAPlayerDoes)
 {
     saveWavWith (scratch / "rooted.wav", samplerChunk (67, 0x40000000));
 
     const std::pair<const char*, Mapping> cases[] = {
-        { "<control> octave_offset=-1 <region> sample=a.wav lokey=48 hikey=59 pitch_keycenter=55", { 60, 71, 67, 0 } },
-        { "<control> note_offset=2 octave_offset=1 <region> sample=a.wav lokey=c4 hikey=e4", { 46, 50, 46, 0 } },
-        { "<control> note_offset=12 <region> sample=a.wav", { 0, 115, 48, 0 } },
-        { "<control> octave_offset=-20 <region> sample=a.wav key=0", { 120, 120, 120, 0 } },
+        { "<control> octave_offset=-1 <region> sample=a.wav lokey=48 hikey=59 pitch_keycenter=55", { 36, 47, 43, 0 } },
+        { "<control> note_offset=2 octave_offset=1 <region> sample=a.wav lokey=c4 hikey=e4", { 74, 78, 74, 0 } },
+        { "<control> note_offset=12 <region> sample=a.wav", { 0, 127, 72, 0 } },
+        { "<control> octave_offset=20 <region> sample=a.wav key=0", { 120, 120, 120, 0 } },
         { "<control> octave_offset=1 <region> sample=rooted.wav pitch_keycenter=sample lokey=60 hikey=72",
-          { 48, 60, 55, -25 } },
+          { 72, 84, 79, -25 } },
         // A root pushed off the keyboard stays on its edge, and the tuning keeps every note's pitch.
-        { "<control> note_offset=-10 <region> sample=a.wav lokey=100 hikey=127 pitch_keycenter=125",
+        { "<control> note_offset=10 <region> sample=a.wav lokey=100 hikey=127 pitch_keycenter=125",
           { 110, 127, 127, -800 } },
-        { "<control> note_offset=3 <global> note_offset=1 <region> sample=a.wav key=60 tune=5", { 59, 59, 59, 5 } },
+        { "<control> note_offset=3 <global> note_offset=1 <region> sample=a.wav key=60 tune=5", { 61, 61, 61, 5 } },
     };
 
     for (const auto& [text, mapping] : cases)
@@ -646,7 +646,7 @@ TEST_F (Sfz, NoteAndOctaveOffsetsMoveEveryRegionToTheNotesThatReachIt)
         EXPECT_EQ (mappingOf (result.regions[0]), mapping) << text;
     }
 
-    const auto moved = import ("<control> note_offset=5 <region> sample=a.wav key=3 <region> sample=a.wav key=64");
+    const auto moved = import ("<control> note_offset=-5 <region> sample=a.wav key=3 <region> sample=a.wav key=64");
     ASSERT_EQ (moved.regions.size(), 1);
     EXPECT_EQ (mappingOf (moved.regions[0]), (Mapping { 59, 59, 59, 0 }));
     EXPECT_TRUE (

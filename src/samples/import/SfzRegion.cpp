@@ -212,14 +212,19 @@ int sfzNoteOffset (const SfzOpcodes& opcodes)
 
 bool applySfzNoteOffset (int semitones, ZevuraVegion& region)
 {
-    // The player plays a zone of keys L..H for the incoming notes that it shifts onto them, L - offset..H - offset.
-    const int low = region.keyLow - semitones, high = region.keyHigh - semitones, root = region.rootKey - semitones;
+    // Players move the keys and the root, and leave a region that spans the whole keyboard spanning it.
+    const bool spansKeyboard = region.keyLow == 0 && region.keyHigh == highestMidiNote;
+    const int low = region.keyLow + semitones, high = region.keyHigh + semitones, root = region.rootKey + semitones;
 
-    if (high < 0 || low > highestMidiNote)
+    if (! spansKeyboard && (high < 0 || low > highestMidiNote))
         return false;
 
-    region.keyLow = std::max (low, 0);
-    region.keyHigh = std::min (high, highestMidiNote);
+    if (! spansKeyboard)
+    {
+        region.keyLow = std::max (low, 0);
+        region.keyHigh = std::min (high, highestMidiNote);
+    }
+
     region.rootKey = std::clamp (root, 0, highestMidiNote);
     region.tuneCents += (float) (region.rootKey - root) * centsPerSemitone;
     return true;

@@ -38,12 +38,13 @@ bool isGeneratedSfzSound (const SfzOpcodes& opcodes);
 /** pitch_keycenter=sample: the root note is the one that the sample file names, where it names one. */
 bool takesSfzRootFromSample (const SfzOpcodes& opcodes);
 
-/** Semitones that the player adds to every incoming note (note_offset, and octave_offset in twelves). */
+/** The semitones by which a player moves every region (note_offset, and octave_offset in twelves): with
+    octave_offset=-1, the region that the text puts on c4 plays from MIDI note 48, at its own pitch there. */
 int sfzNoteOffset (const SfzOpcodes& opcodes);
 
-/** Moves a zone so that the note that the player would shift onto its keys plays it, at the same pitch. A root
-    that moves off the keyboard stays on its edge and the zone's tuning makes up the difference. False, and the
-    zone is not to be used, when no incoming note reaches it any more. */
+/** Moves a zone's keys and root as a player does, so that it plays from the same notes at the same pitch. A
+    zone over the whole keyboard stays over it. A root that moves off the keyboard stays on its edge and the
+    zone's tuning makes up the difference. False, and the zone is not to be used, when no key is left to it. */
 bool applySfzNoteOffset (int semitones, ZevuraVegion& region);
 
 /** Sets the mapping and playback fields of a region that already has its `frameCount`. What the opcodes

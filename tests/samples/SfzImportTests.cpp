@@ -400,6 +400,13 @@ TEST_F (Sfz, HostileTextCannotHangTheImportOrFillTheMemory)
                    "SFZ file is too large.");
     expectRefusal ("<region> sample=" + repeated ("x/", 1000000), "SFZ sample is missing or unreadable");
 
+    std::string generated;
+
+    for (int region = 0; region < 90000; ++region)
+        generated += "<region> sample=*" + std::to_string (region) + "\n";
+
+    expectRefusal (juce::String (generated), "This SFZ generates its sounds (sample=*0, sample=*1, ");
+
     EXPECT_TRUE (import ("<region> sample=a.wav x=" + repeated (" ", 1000000) + repeated ("y", 1000000)).ok);
 
 #if ! JUCE_WINDOWS

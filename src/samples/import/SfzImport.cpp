@@ -255,7 +255,7 @@ private:
         }
 
         if (takesSfzRootFromSample (opcodes) && ! sample->sampler.rootKey)
-            samplesWithoutRoot.addIfNotAlreadyThere (sample->file.getFileName());
+            addOnce (samplesWithoutRoot, sample->file.getFileName());
 
         if (! joinsAlikeRegion (region, opcodes, sample->file))
         {
@@ -266,11 +266,18 @@ private:
         return true;
     }
 
+    /** Keeps the order in which names are met, without searching the list for each: a file may name many. */
+    void addOnce (juce::StringArray& names, const juce::String& name)
+    {
+        if (namesMet.insert ({ &names, name }).second)
+            names.add (name);
+    }
+
     /** A player makes the sound of such a region itself, which no zone can hold: it is named and left out. */
     bool noteGeneratedSound (const SfzOpcodes& opcodes)
     {
         const auto sample = sfzTextOpcode (opcodes, "sample");
-        generatedSounds.addIfNotAlreadyThere (sample.startsWithChar ('*') ? "sample=" + sample : "oscillator=on");
+        addOnce (generatedSounds, sample.startsWithChar ('*') ? "sample=" + sample : "oscillator=on");
         ++generatedRegions;
         return true;
     }
@@ -417,6 +424,7 @@ private:
     int generatedRegions = 0;
     int regionsOffKeyboard = 0;
     juce::StringArray samplesWithoutRoot; ///< File names, each once.
+    std::set<std::pair<const juce::StringArray*, juce::String>> namesMet;
 
     juce::StringArray ignoredNames; ///< In the order they were met.
     std::set<std::string> reportedNames;

@@ -268,6 +268,25 @@ TEST_F (SfzExport, OtherProgramsPlayIt)
     }
 }
 
+TEST_F (SfzExport, EveryLayerIsWrittenAndTwoWrittenAlikeReadBackAsOne)
+{
+    addTake (60).keyHigh = 64;
+    addTake (62).keyLow = 58;
+    request.regions.add (request.regions[1]);
+
+    const auto result = exportInstrument (request);
+    ASSERT_TRUE (result.ok) << result.message.english;
+
+    const auto written = regionsOf (request.destination.loadFileAsString());
+    ASSERT_EQ (written.size(), 3u);
+    EXPECT_EQ (written[1], written[2]);
+
+    const auto back = importSfzInstrument (request.destination).regions;
+    ASSERT_EQ (back.size(), 2);
+    EXPECT_EQ (std::pair (back[0].keyLow, back[0].keyHigh), std::pair (60, 64));
+    EXPECT_EQ (std::pair (back[1].keyLow, back[1].keyHigh), std::pair (58, 62));
+}
+
 TEST_F (SfzExport, EveryVelocityHasTheLevelOfPlayMode)
 {
     addTake (40, 1);

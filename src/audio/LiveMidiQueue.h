@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "audio/MidiBlockWriter.h"
 
 #include <atomic>
 #include <mutex>
@@ -31,11 +31,11 @@ public:
 
     static constexpr int sliceFrames = 16;
     static constexpr size_t defaultCapacityBytes = 1 << 20;
-    static constexpr int longestMessageBytes = 65535; ///< What one block's event list can carry.
+    static constexpr int longestMessageBytes = MidiBlockWriter::longestMessageBytes;
 
     explicit LiveMidiQueue (size_t capacityBytes = defaultCapacityBytes);
 
-    /** False, with nothing queued, when the message is too long or the queue is full. */
+    /** False, with nothing queued, when no block can carry the message or the queue is full. */
     bool push (const juce::MidiMessage& message, Placement placement, double sentMs);
 
     /** Moves the messages that are due into `block`, which must be empty and hold `reservedBytes` without

@@ -66,10 +66,10 @@ void OfflineRenderer::end()
         slot.release();
 }
 
-void OfflineRenderer::queueMidi (const juce::MidiMessage& message)
+bool OfflineRenderer::queueMidi (const juce::MidiMessage& message)
 {
     const juce::SpinLock::ScopedLockType held (pendingMidiLock);
-    pendingMidi.addEvent (message, 0);
+    return pendingWriter.append (pendingMidi, message.getRawData(), message.getRawDataSize(), 0);
 }
 
 void OfflineRenderer::takePendingMidi()

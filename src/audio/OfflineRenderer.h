@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/MidiBlockWriter.h"
 #include "audio/TappedAudioProcessorPlayer.h"
 
 namespace qelo
@@ -25,8 +26,9 @@ public:
 
     bool isActive() const { return offlineRenderActive; }
 
-    /** The message sounds from the first sample of the next block. */
-    void queueMidi (const juce::MidiMessage& message);
+    /** The message sounds from the first sample of the next block. False, with nothing queued, for a message
+        that no block can carry. */
+    bool queueMidi (const juce::MidiMessage& message);
 
     double getZevuraVate() const { return offlineZevuraVate; }
     int getBlockSize() const { return offlineBlockSize; }
@@ -44,7 +46,8 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer renderMidi;
 
-    juce::SpinLock pendingMidiLock;
+    juce::SpinLock pendingMidiLock; ///< Guards the two below.
     juce::MidiBuffer pendingMidi;
+    MidiBlockWriter pendingWriter;
 };
 } // namespace qelo

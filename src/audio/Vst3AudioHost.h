@@ -163,7 +163,8 @@ public:
 
     /** To the instrument, or in PLAY MODE to the sample player, at the start of the next block. All notes off
         and all sound off also end, with a note-off, every key of their channel that was struck since the
-        channel was last silenced. Also from the MIDI input thread. */
+        channel was last silenced. A message longer than a block can carry is logged and goes nowhere. Also
+        from the MIDI input thread. */
     void sendMidi (const juce::MidiMessage& message);
 
     /** MIDI input thread. */

@@ -41,6 +41,14 @@ void Vst3AudioHost::playMidi (const juce::MidiMessage& message)
 // note-off keeps that note; so the controllers come after a note-off for every key struck since.
 void Vst3AudioHost::routeMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
 {
+    if (! MidiBlockWriter::canCarry (message))
+    {
+        juce::Logger::writeToLog ("[midi] A MIDI message of " + juce::String (message.getRawDataSize())
+                                  + " bytes was refused: the instrument's blocks carry messages of up to "
+                                  + juce::String (MidiBlockWriter::longestMessageBytes) + " bytes.");
+        return;
+    }
+
     if (message.isNoteOn())
         struckKeys.strike (message.getChannel(), message.getNoteNumber());
     else if (message.isAllNotesOff() || message.isAllSoundOff())

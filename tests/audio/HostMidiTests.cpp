@@ -28,11 +28,50 @@ struct BlockPeaks final : AudioTapListener
     float peak = 0.0f;
 };
 
+/** What the player published, one block after another. */
+struct BlockRecorder final : AudioTapListener
+{
+    void audioBlockTapped (const Audio& block) override
+    {
+        const auto start = heard.getNumSamples();
+        heard.setSize (block.getNumChannels(), start + block.getNumSamples(), true);
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            heard.copyFrom (channel, start, block, channel, 0, block.getNumSamples());
+    }
+
+    Audio heard;
+};
+
 struct HostMidi : HostFixture
 {
     void arrive (const MidiMessage& message) { host.handleIncomingMidiMessage (nullptr, message); }
     auto lastKey() const { return std::pair (host.getLastNote(), host.getLastVelocity()); }
+
+    /** What the instrument plays, live or in an offline render, over at least this long. */
+    Audio play (double seconds)
+    {
+        if (! rendering)
+            return card.pump (seconds);
+
+        BlockRecorder recorder;
+        host.getPlayer().setTapListener (&recorder);
+
+        for (int frames = 0; frames < seconds * 48000.0; frames += host.getOfflineBlockSize())
+            host.renderOfflineBlock();
+
+        host.getPlayer().setTapListener (nullptr);
+        return recorder.heard;
+    }
+
+    bool rendering = false;
 };
+
+MidiMessage sysExOf (int totalBytes)
+{
+    const std::vector<juce::uint8> payload ((size_t) totalBytes - 2, 0x11);
+    return MidiMessage::createSysExMessage (payload.data(), (int) payload.size());
+}
 } // namespace
 
 TEST_F (HostMidi, InputReachesTheInstrumentOnceAndShowsOnTheKeyboard)
@@ -100,6 +139,38 @@ TEST_F (HostMidi, WhatWaitsForAStalledDeviceReachesTheInstrumentInOrder)
         card.pump (0.5);
         EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f);
     }
+}
+
+/** A system-exclusive message from a MIDI input with a note behind it, live and offline: the longest that a
+    block can carry reaches the instrument, a longer one is refused and logged, and the note sounds. */
+TEST_F (HostMidi, ASystemExclusiveLongerThanABlockCarriesIsRefusedAndTheNoteBehindItSounds)
+{
+    loadTestInstrument (host);
+
+    for (const auto offline : { false, true })
+    {
+        rendering = offline;
+        ASSERT_EQ (offline ? host.beginOfflineRender (256) : juce::String(), "");
+
+        for (const auto size : { 65'529, 65'530, 65'535 })
+        {
+            SCOPED_TRACE (juce::String (offline ? "offline, " : "live, ") + juce::String (size));
+            log.take();
+            arrive (sysExOf (size));
+            arrive (noteOn (69));
+            EXPECT_NEAR (settledFrequency (play (0.25)), 440.0, 0.5);
+            arrive (noteOn (69, 0));
+            play (1.0);
+            EXPECT_EQ (peakOf (play (0.1)), 0.0f);
+
+            const std::vector<juce::String> refused { "[midi] A MIDI message of " + juce::String (size)
+                                                      + " bytes was refused: the instrument's blocks carry "
+                                                        "messages of up to 65529 bytes." };
+            EXPECT_EQ (log.take(), size > 65'529 ? refused : std::vector<juce::String>());
+        }
+    }
+
+    host.endOfflineRender();
 }
 
 /** An instrument that maps no controllers, and loses a note-off: the next silencing ends that note, live or

@@ -115,8 +115,15 @@ TEST_F (Queue, ASystemExclusiveAndAFullBlockWaitButAFullQueueRefuses)
     EXPECT_TRUE (small.push (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), Placement::blockStart, nowMs));
     EXPECT_TRUE (small.push (juce::MidiMessage::noteOff (1, 60), Placement::blockStart, nowMs));
     EXPECT_FALSE (small.push (juce::MidiMessage::noteOff (1, 61), Placement::blockStart, nowMs));
-    EXPECT_FALSE (queue.push (juce::MidiMessage::createSysExMessage (std::vector<juce::uint8> (70'000).data(), 70'000),
-                              Placement::blockStart, nowMs));
+    // The longest that a block can carry, and one byte more.
+    for (const auto& [size, fits] : { std::pair (65'529, true), std::pair (65'530, false), std::pair (70'000, false) })
+    {
+        const std::vector<juce::uint8> zeros ((size_t) size - 2);
+        const auto message = juce::MidiMessage::createSysExMessage (zeros.data(), (int) zeros.size());
+        EXPECT_EQ (queue.push (message, Placement::blockStart, nowMs), fits) << size;
+    }
+
+    EXPECT_THAT (take (1 << 17), ElementsAre ("0:f0:0"));
 
     EXPECT_EQ (takeFrom (small).size(), 2u);
     EXPECT_TRUE (small.push (juce::MidiMessage::noteOff (1, 61), Placement::blockStart, nowMs));

@@ -141,6 +141,32 @@ TEST_F (HostMidi, WhatWaitsForAStalledDeviceReachesTheInstrumentInOrder)
     }
 }
 
+/** Keys played while the device was away for over a second do not sound when it returns, all at once; their
+    note-offs and the pedal still reach the instrument. */
+TEST_F (HostMidi, KeysPlayedWhileTheDeviceWasAwayForOverASecondDoNotSoundOnItsReturn)
+{
+    loadTestInstrument (host);
+    card.pump (0.1);
+
+    // Away: no block runs while the pedal goes down and a key is struck and released.
+    arrive (MidiMessage::controllerEvent (1, 64, 127));
+    host.getKeyboardState().noteOn (1, 72, 1.0f);
+    host.getKeyboardState().noteOff (1, 72, 0.0f);
+    juce::Thread::sleep (1100);
+
+    EXPECT_EQ (peakOf (card.pump (1.0)), 0.0f) << "the key was let go";
+
+    host.getKeyboardState().noteOn (1, 76, 1.0f);
+    host.getKeyboardState().noteOff (1, 76, 0.0f);
+    EXPECT_NEAR (settledFrequency (card.pump (0.3)), MidiMessage::getMidiNoteInHertz (76), 0.5);
+    card.pump (1.0);
+    EXPECT_GT (peakOf (card.pump (0.1)), 0.1f) << "the pedal, which came through, holds the new key";
+
+    arrive (MidiMessage::controllerEvent (1, 64, 0));
+    card.pump (1.0);
+    EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f);
+}
+
 /** A system-exclusive message from a MIDI input with a note behind it, live and offline: the longest that a
     block can carry reaches the instrument, a longer one is refused and logged, and the note sounds. */
 TEST_F (HostMidi, ASystemExclusiveLongerThanABlockCarriesIsRefusedAndTheNoteBehindItSounds)

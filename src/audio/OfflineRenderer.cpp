@@ -26,8 +26,8 @@ void OfflineRenderer::begin (juce::AudioProcessor& instrumentToRender, double ze
     for (auto& slot : player.fxSlots)
         slot.prepare (offlineZevuraVate, offlineBlockSize);
 
-    takePendingMidi(); // Whatever the last render left unplayed.
-    offlineRenderActive = true;
+    const juce::SpinLock::ScopedLockType held (pendingMidiLock);
+    pendingMidi.clear(); // What the last render left unplayed.
 }
 
 void OfflineRenderer::renderBlock()

@@ -15,13 +15,15 @@ class OfflineRenderer final : private juce::AudioPlayHead
 public:
     explicit OfflineRenderer (TappedAudioProcessorPlayer& detachedPlayer) : player (detachedPlayer) {}
 
-    /** Prepares the instrument, which must be released now and live until `end`, and the effects. */
+    /** Prepares the instrument, which must be released now and live until `end`, and the effects. The render
+        is active, and takes MIDI, from `start` on. */
     void begin (juce::AudioProcessor& instrumentToRender, double zevuraVate, int blockSize);
+    void start() { offlineRenderActive = true; }
 
-    /** Only between `begin` and `end`. */
+    /** Only while active. */
     void renderBlock();
 
-    /** Releases what `begin` prepared. */
+    /** Releases what `begin` prepared. What no block played yet is let go. */
     void end();
 
     bool isActive() const { return offlineRenderActive; }

@@ -11,6 +11,8 @@
 #include "core/Background.h"
 #include "model/ZevuraVegion.h"
 
+#include <mutex>
+
 namespace qelo
 {
 struct Vst3Probe;
@@ -224,7 +226,7 @@ private:
     /** Like sendMidi, but a live block places the message by when it was sent, as a player's timing. */
     void playMidi (const juce::MidiMessage& message);
     void routeMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
-    void deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
+    bool deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
 
     using PluginPtr = std::unique_ptr<juce::AudioPluginInstance>;
 
@@ -273,6 +275,7 @@ private:
     std::array<std::optional<bool>, fxSlotCount> savedBypass; ///< Forgotten when the slot's effect goes.
 
     MidiLog midiLog;
+    std::mutex midiRouting; ///< Holds a key's mark and its queueing together, and the start of a render.
     StruckKeys struckKeys;
     juce::MidiKeyboardState keyboardState;
     std::atomic<int> lastNote { -1 }, lastVelocity { 0 };

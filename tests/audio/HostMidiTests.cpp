@@ -244,6 +244,72 @@ TEST_F (HostMidi, SilencingEndsANoteWhoseNoteOffWasLostAndControllersNeverReachA
     EXPECT_EQ (reportOf (piano).controllersHeard, 0);
 }
 
+/** A key struck while another thread silences its channel, twenty thousand times: whichever of the two comes
+    first, the key is never left sounding after the next silencing on an instrument that maps no controllers. */
+TEST_F (HostMidi, AKeyStruckWhileAnotherThreadSilencesItsChannelIsEndedByTheNextSilencing)
+{
+    constexpr int trials = 20'000;
+
+    // Both threads go at once: they spin, since a thread that sleeps wakes far later than the other.
+    std::atomic<int> arrivals { 0 };
+    const auto meet = [&] (int rendezvous)
+    {
+        arrivals.fetch_add (1);
+
+        for (int spins = 0; arrivals.load() < 2 * (rendezvous + 1); ++spins)
+            if (spins > 10'000)
+                std::this_thread::yield();
+    };
+
+    std::thread silencer (
+        [&]
+        {
+            for (int trial = 0; trial < trials; ++trial)
+            {
+                meet (2 * trial);
+                host.sendMidi (MidiMessage::allNotesOff (1));
+                meet (2 * trial + 1);
+            }
+        });
+
+    // A reader of the log, as the MIDI monitor is, holds up a sender between marking a key and queueing it;
+    // this one reads all the while.
+    std::atomic<bool> racing { true };
+    std::thread monitor (
+        [&]
+        {
+            while (racing)
+                host.getMidiLog();
+        });
+
+    int leftSounding = 0;
+
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        meet (2 * trial);
+        host.sendMidi (noteOn (60));
+        meet (2 * trial + 1);
+        host.sendMidi (MidiMessage::allNotesOff (1));
+
+        // As the instrument would hear what waits, in order.
+        bool sounding = false;
+        const juce::ScopedLock noBlock (host.getDeviceManager().getAudioCallbackLock());
+        host.getPlayer().drainQueuedMidi (
+            [&] (const MidiMessage& message)
+            {
+                if (message.isNoteOnOrOff() && message.getNoteNumber() == 60)
+                    sounding = message.isNoteOn();
+            });
+
+        leftSounding += sounding ? 1 : 0;
+    }
+
+    silencer.join();
+    racing = false;
+    monitor.join();
+    EXPECT_EQ (leftSounding, 0) << "of " << trials;
+}
+
 /** Keys played by hand are placed by when they were pressed, one block later, as a player expects; but
     never where an instrument that cuts its block into 16-frame slices would drop them. */
 TEST_F (HostMidi, PlayedKeysKeepTheirTimingOffTheEdgesOfSixteenFrameSlices)

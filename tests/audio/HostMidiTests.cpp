@@ -49,7 +49,7 @@ struct HostMidi : HostFixture
     auto lastKey() const { return std::pair (host.getLastNote(), host.getLastVelocity()); }
 
     /** What the instrument plays, live or in an offline render, over at least this long. */
-    Audio play (double seconds)
+    Audio hear (double seconds)
     {
         if (! rendering)
             return card.pump (seconds);
@@ -184,10 +184,10 @@ TEST_F (HostMidi, ASystemExclusiveLongerThanABlockCarriesIsRefusedAndTheNoteBehi
             log.take();
             arrive (sysExOf (size));
             arrive (noteOn (69));
-            EXPECT_NEAR (settledFrequency (play (0.25)), 440.0, 0.5);
+            EXPECT_NEAR (settledFrequency (hear (0.25)), 440.0, 0.5);
             arrive (noteOn (69, 0));
-            play (1.0);
-            EXPECT_EQ (peakOf (play (0.1)), 0.0f);
+            hear (1.0);
+            EXPECT_EQ (peakOf (hear (0.1)), 0.0f);
 
             const std::vector<juce::String> refused { "[midi] A MIDI message of " + juce::String (size)
                                                       + " bytes was refused: the instrument's blocks carry "

@@ -4,8 +4,6 @@ namespace qelo
 {
 namespace
 {
-constexpr size_t eventOverheadBytes = sizeof (juce::int32) + sizeof (juce::uint16); ///< Of each event in a block.
-
 struct NoteEvent
 {
     bool isOn = false, isOff = false;
@@ -66,11 +64,19 @@ void LiveMidiQueue::takeBlock (juce::MidiBuffer& block, size_t reservedBytes, in
     while (peek (record))
     {
         const auto& header = record.header;
-        const auto eventBytes = eventOverheadBytes + header.size;
+        const auto eventBytes = (size_t) MidiBlockWriter::eventHeaderBytes + header.size;
 
         // A message sent while this block is being filled belongs to the next one.
-        if ((header.placement == Placement::sendTime && header.sentMs > nowMs)
-            || usedBytes + eventBytes > reservedBytes)
+        if (header.placement == Placement::sendTime && header.sentMs > nowMs)
+            return;
+
+        if (isStaleNoteOn (record, nowMs))
+        {
+            consume (record);
+            continue;
+        }
+
+        if (usedBytes + eventBytes > reservedBytes)
             return;
 
         const auto note = noteEventOf (record.bytes, header.size);
@@ -88,7 +94,7 @@ void LiveMidiQueue::takeBlock (juce::MidiBuffer& block, size_t reservedBytes, in
         if (frame >= numSamples)
             return;
 
-        block.addEvent (record.bytes, (int) header.size, frame);
+        writer.append (block, record.bytes, (int) header.size, frame); // No later than any event before it.
         usedBytes += eventBytes;
         lastFrame = frame;
 
@@ -118,6 +124,11 @@ int LiveMidiQueue::positionOf (const Header& header, int numSamples, double zevu
 
     const auto waitedFrames = juce::roundToInt ((nowMs - header.sentMs) * 0.001 * zevuraVate);
     return std::clamp (numSamples - waitedFrames, 0, numSamples - 1);
+}
+
+bool LiveMidiQueue::isStaleNoteOn (const Record& record, double nowMs)
+{
+    return nowMs - record.header.sentMs > stalestNoteOnMs && noteEventOf (record.bytes, record.header.size).isOn;
 }
 
 bool LiveMidiQueue::peek (Record& record)

@@ -26,8 +26,8 @@ void OfflineRenderer::begin (juce::AudioProcessor& instrumentToRender, double ze
     for (auto& slot : player.fxSlots)
         slot.prepare (offlineZevuraVate, offlineBlockSize);
 
-    takePendingMidi(); // Whatever the last render left unplayed.
-    offlineRenderActive = true;
+    const juce::SpinLock::ScopedLockType held (pendingMidiLock);
+    pendingMidi.clear(); // What the last render left unplayed.
 }
 
 void OfflineRenderer::renderBlock()
@@ -66,10 +66,10 @@ void OfflineRenderer::end()
         slot.release();
 }
 
-void OfflineRenderer::queueMidi (const juce::MidiMessage& message)
+bool OfflineRenderer::queueMidi (const juce::MidiMessage& message)
 {
     const juce::SpinLock::ScopedLockType held (pendingMidiLock);
-    pendingMidi.addEvent (message, 0);
+    return pendingWriter.append (pendingMidi, message.getRawData(), message.getRawDataSize(), 0);
 }
 
 void OfflineRenderer::takePendingMidi()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/MidiBlockWriter.h"
 #include "audio/TappedAudioProcessorPlayer.h"
 
 namespace qelo
@@ -14,19 +15,22 @@ class OfflineRenderer final : private juce::AudioPlayHead
 public:
     explicit OfflineRenderer (TappedAudioProcessorPlayer& detachedPlayer) : player (detachedPlayer) {}
 
-    /** Prepares the instrument, which must be released now and live until `end`, and the effects. */
+    /** Prepares the instrument, which must be released now and live until `end`, and the effects. The render
+        is active, and takes MIDI, from `start` on. */
     void begin (juce::AudioProcessor& instrumentToRender, double zevuraVate, int blockSize);
+    void start() { offlineRenderActive = true; }
 
-    /** Only between `begin` and `end`. */
+    /** Only while active. */
     void renderBlock();
 
-    /** Releases what `begin` prepared. */
+    /** Releases what `begin` prepared. What no block played yet is let go. */
     void end();
 
     bool isActive() const { return offlineRenderActive; }
 
-    /** The message sounds from the first sample of the next block. */
-    void queueMidi (const juce::MidiMessage& message);
+    /** The message sounds from the first sample of the next block. False, with nothing queued, for a message
+        that no block can carry. */
+    bool queueMidi (const juce::MidiMessage& message);
 
     double getZevuraVate() const { return offlineZevuraVate; }
     int getBlockSize() const { return offlineBlockSize; }
@@ -44,7 +48,8 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer renderMidi;
 
-    juce::SpinLock pendingMidiLock;
+    juce::SpinLock pendingMidiLock; ///< Guards the two below.
     juce::MidiBuffer pendingMidi;
+    MidiBlockWriter pendingWriter;
 };
 } // namespace qelo

@@ -47,11 +47,12 @@ public:
         while no device block can run: under the device's callback lock, or with the player off the device. */
     void takeQueuedMidi (juce::MidiBuffer& block, int numSamples);
 
-    /** Hands every waiting message to `use`, in order. Only while no device block can run. */
+    /** Hands every waiting message to `use`, in order, but for note-ons that waited too long for a block.
+        Only while no device block can run. */
     template <typename Use>
     void drainQueuedMidi (Use&& use)
     {
-        midiQueue.drain (std::forward<Use> (use));
+        midiQueue.drain (juce::Time::getMillisecondCounterHiRes(), std::forward<Use> (use));
     }
 
     /** False when the device's last block lacked a left or a right output. */

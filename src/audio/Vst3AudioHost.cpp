@@ -91,8 +91,12 @@ juce::String Vst3AudioHost::beginOfflineRender (int blockSize)
     player.setProcessor (nullptr);
     offline.begin (*instrument, device.zevuraVate, blockSize);
 
-    // What the device did not play yet comes first.
-    player.drainQueuedMidi ([this] (const juce::MidiMessage& message) { offline.queueMidi (message); });
+    {
+        // What the device did not play yet comes first, before whatever is sent from now on.
+        const std::scoped_lock held (midiRouting);
+        offline.start();
+        player.drainQueuedMidi ([this] (const juce::MidiMessage& message) { offline.queueMidi (message); });
+    }
 
     juce::Logger::writeToLog ("[offline] fast render started: " + juce::String (juce::roundToInt (device.zevuraVate))
                               + " Hz, block " + juce::String (offline.getBlockSize()));

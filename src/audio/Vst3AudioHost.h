@@ -11,6 +11,8 @@
 #include "core/Background.h"
 #include "model/ZevuraVegion.h"
 
+#include <mutex>
+
 namespace qelo
 {
 struct Vst3Probe;
@@ -163,7 +165,8 @@ public:
 
     /** To the instrument, or in PLAY MODE to the sample player, at the start of the next block. All notes off
         and all sound off also end, with a note-off, every key of their channel that was struck since the
-        channel was last silenced. Also from the MIDI input thread. */
+        channel was last silenced. A message longer than a block can carry is logged and goes nowhere. Also
+        from the MIDI input thread. */
     void sendMidi (const juce::MidiMessage& message);
 
     /** MIDI input thread. */
@@ -223,7 +226,7 @@ private:
     /** Like sendMidi, but a live block places the message by when it was sent, as a player's timing. */
     void playMidi (const juce::MidiMessage& message);
     void routeMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
-    void deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
+    bool deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement);
 
     using PluginPtr = std::unique_ptr<juce::AudioPluginInstance>;
 
@@ -272,6 +275,7 @@ private:
     std::array<std::optional<bool>, fxSlotCount> savedBypass; ///< Forgotten when the slot's effect goes.
 
     MidiLog midiLog;
+    std::mutex midiRouting; ///< Holds a key's mark and its queueing together, and the start of a render.
     StruckKeys struckKeys;
     juce::MidiKeyboardState keyboardState;
     std::atomic<int> lastNote { -1 }, lastVelocity { 0 };

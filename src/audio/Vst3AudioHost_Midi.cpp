@@ -38,27 +38,54 @@ void Vst3AudioHost::playMidi (const juce::MidiMessage& message)
 }
 
 // An instrument that maps no controllers ignores all notes off and all sound off, and one that lost a
-// note-off keeps that note; so the controllers come after a note-off for every key struck since.
+// note-off keeps that note; so the controllers come after a note-off for every key struck since. A key is
+// marked and queued in one step, so a silencing on another thread finds it either queued before its
+// note-off, or marked for the next silencing.
 void Vst3AudioHost::routeMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
 {
-    if (message.isNoteOn())
-        struckKeys.strike (message.getChannel(), message.getNoteNumber());
-    else if (message.isAllNotesOff() || message.isAllSoundOff())
-        struckKeys.release (message.getChannel(), [&] (int channel, int key)
-                            { deliverMidi (juce::MidiMessage::noteOff (channel, key), placement); });
+    if (! MidiBlockWriter::canCarry (message))
+    {
+        juce::Logger::writeToLog ("[midi] A MIDI message of " + juce::String (message.getRawDataSize())
+                                  + " bytes was refused: the instrument's blocks carry messages of up to "
+                                  + juce::String (MidiBlockWriter::longestMessageBytes) + " bytes.");
+        return;
+    }
 
-    deliverMidi (message, placement);
+    int lost = 0;
+    std::optional<juce::MidiMessage> lastLost;
+
+    {
+        const std::scoped_lock held (midiRouting);
+        const auto deliver = [&] (const juce::MidiMessage& each)
+        {
+            if (! deliverMidi (each, placement))
+            {
+                ++lost;
+                lastLost = each;
+            }
+        };
+
+        if (message.isNoteOn())
+            struckKeys.strike (message.getChannel(), message.getNoteNumber());
+        else if (message.isAllNotesOff() || message.isAllSoundOff())
+            struckKeys.release (message.getChannel(),
+                                [&] (int channel, int key) { deliver (juce::MidiMessage::noteOff (channel, key)); });
+
+        deliver (message);
+    }
+
+    if (lastLost.has_value())
+        juce::Logger::writeToLog ("[midi] The instrument's MIDI queue is full; "
+                                  + (lost == 1 ? juce::String ("a message was lost: ")
+                                               : juce::String (lost) + " messages were lost, the last: ")
+                                  + lastLost->getDescription());
 }
 
-void Vst3AudioHost::deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
+// Under midiRouting, so that a render cannot begin between the choice of road and the queueing.
+bool Vst3AudioHost::deliverMidi (const juce::MidiMessage& message, LiveMidiQueue::Placement placement)
 {
     midiLog.logMidi (message, false);
-
-    if (offline.isActive())
-        offline.queueMidi (message);
-    else if (! player.queueMidi (message, placement))
-        juce::Logger::writeToLog ("[midi] The instrument's MIDI queue is full; a message was lost: "
-                                  + message.getDescription());
+    return offline.isActive() ? offline.queueMidi (message) : player.queueMidi (message, placement);
 }
 
 void Vst3AudioHost::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)

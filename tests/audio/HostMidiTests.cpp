@@ -28,11 +28,50 @@ struct BlockPeaks final : AudioTapListener
     float peak = 0.0f;
 };
 
+/** What the player published, one block after another. */
+struct BlockRecorder final : AudioTapListener
+{
+    void audioBlockTapped (const Audio& block) override
+    {
+        const auto start = heard.getNumSamples();
+        heard.setSize (block.getNumChannels(), start + block.getNumSamples(), true);
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            heard.copyFrom (channel, start, block, channel, 0, block.getNumSamples());
+    }
+
+    Audio heard;
+};
+
 struct HostMidi : HostFixture
 {
     void arrive (const MidiMessage& message) { host.handleIncomingMidiMessage (nullptr, message); }
     auto lastKey() const { return std::pair (host.getLastNote(), host.getLastVelocity()); }
+
+    /** What the instrument plays, live or in an offline render, over at least this long. */
+    Audio hear (double seconds)
+    {
+        if (! rendering)
+            return card.pump (seconds);
+
+        BlockRecorder recorder;
+        host.getPlayer().setTapListener (&recorder);
+
+        for (int frames = 0; frames < seconds * 48000.0; frames += host.getOfflineBlockSize())
+            host.renderOfflineBlock();
+
+        host.getPlayer().setTapListener (nullptr);
+        return recorder.heard;
+    }
+
+    bool rendering = false;
 };
+
+MidiMessage sysExOf (int totalBytes)
+{
+    const std::vector<juce::uint8> payload ((size_t) totalBytes - 2, 0x11);
+    return MidiMessage::createSysExMessage (payload.data(), (int) payload.size());
+}
 } // namespace
 
 TEST_F (HostMidi, InputReachesTheInstrumentOnceAndShowsOnTheKeyboard)
@@ -102,6 +141,64 @@ TEST_F (HostMidi, WhatWaitsForAStalledDeviceReachesTheInstrumentInOrder)
     }
 }
 
+/** Keys played while the device was away for over a second do not sound when it returns, all at once; their
+    note-offs and the pedal still reach the instrument. */
+TEST_F (HostMidi, KeysPlayedWhileTheDeviceWasAwayForOverASecondDoNotSoundOnItsReturn)
+{
+    loadTestInstrument (host);
+    card.pump (0.1);
+
+    // Away: no block runs while the pedal goes down and a key is struck and released.
+    arrive (MidiMessage::controllerEvent (1, 64, 127));
+    host.getKeyboardState().noteOn (1, 72, 1.0f);
+    host.getKeyboardState().noteOff (1, 72, 0.0f);
+    juce::Thread::sleep (1100);
+
+    EXPECT_EQ (peakOf (card.pump (1.0)), 0.0f) << "the key was let go";
+
+    host.getKeyboardState().noteOn (1, 76, 1.0f);
+    host.getKeyboardState().noteOff (1, 76, 0.0f);
+    EXPECT_NEAR (settledFrequency (card.pump (0.3)), MidiMessage::getMidiNoteInHertz (76), 0.5);
+    card.pump (1.0);
+    EXPECT_GT (peakOf (card.pump (0.1)), 0.1f) << "the pedal, which came through, holds the new key";
+
+    arrive (MidiMessage::controllerEvent (1, 64, 0));
+    card.pump (1.0);
+    EXPECT_EQ (peakOf (card.pump (0.1)), 0.0f);
+}
+
+/** A system-exclusive message from a MIDI input with a note behind it, live and offline: the longest that a
+    block can carry reaches the instrument, a longer one is refused and logged, and the note sounds. */
+TEST_F (HostMidi, ASystemExclusiveLongerThanABlockCarriesIsRefusedAndTheNoteBehindItSounds)
+{
+    loadTestInstrument (host);
+
+    for (const auto offline : { false, true })
+    {
+        rendering = offline;
+        ASSERT_EQ (offline ? host.beginOfflineRender (256) : juce::String(), "");
+
+        for (const auto size : { 65'529, 65'530, 65'535 })
+        {
+            SCOPED_TRACE (juce::String (offline ? "offline, " : "live, ") + juce::String (size));
+            log.take();
+            arrive (sysExOf (size));
+            arrive (noteOn (69));
+            EXPECT_NEAR (settledFrequency (hear (0.25)), 440.0, 0.5);
+            arrive (noteOn (69, 0));
+            hear (1.0);
+            EXPECT_EQ (peakOf (hear (0.1)), 0.0f);
+
+            const std::vector<juce::String> refused { "[midi] A MIDI message of " + juce::String (size)
+                                                      + " bytes was refused: the instrument's blocks carry "
+                                                        "messages of up to 65529 bytes." };
+            EXPECT_EQ (log.take(), size > 65'529 ? refused : std::vector<juce::String>());
+        }
+    }
+
+    host.endOfflineRender();
+}
+
 /** An instrument that maps no controllers, and loses a note-off: the next silencing ends that note, live or
     offline, through a note-off of its own. */
 TEST_F (HostMidi, SilencingEndsANoteWhoseNoteOffWasLostAndControllersNeverReachAnInstrumentThatMapsNone)
@@ -145,6 +242,72 @@ TEST_F (HostMidi, SilencingEndsANoteWhoseNoteOffWasLostAndControllersNeverReachA
     }
 
     EXPECT_EQ (reportOf (piano).controllersHeard, 0);
+}
+
+/** A key struck while another thread silences its channel, twenty thousand times: whichever of the two comes
+    first, the key is never left sounding after the next silencing on an instrument that maps no controllers. */
+TEST_F (HostMidi, AKeyStruckWhileAnotherThreadSilencesItsChannelIsEndedByTheNextSilencing)
+{
+    constexpr int trials = 20'000;
+
+    // Both threads go at once: they spin, since a thread that sleeps wakes far later than the other.
+    std::atomic<int> arrivals { 0 };
+    const auto meet = [&] (int rendezvous)
+    {
+        arrivals.fetch_add (1);
+
+        for (int spins = 0; arrivals.load() < 2 * (rendezvous + 1); ++spins)
+            if (spins > 10'000)
+                std::this_thread::yield();
+    };
+
+    std::thread silencer (
+        [&]
+        {
+            for (int trial = 0; trial < trials; ++trial)
+            {
+                meet (2 * trial);
+                host.sendMidi (MidiMessage::allNotesOff (1));
+                meet (2 * trial + 1);
+            }
+        });
+
+    // A reader of the log, as the MIDI monitor is, holds up a sender between marking a key and queueing it;
+    // this one reads all the while.
+    std::atomic<bool> racing { true };
+    std::thread monitor (
+        [&]
+        {
+            while (racing)
+                host.getMidiLog();
+        });
+
+    int leftSounding = 0;
+
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        meet (2 * trial);
+        host.sendMidi (noteOn (60));
+        meet (2 * trial + 1);
+        host.sendMidi (MidiMessage::allNotesOff (1));
+
+        // As the instrument would hear what waits, in order.
+        bool sounding = false;
+        const juce::ScopedLock noBlock (host.getDeviceManager().getAudioCallbackLock());
+        host.getPlayer().drainQueuedMidi (
+            [&] (const MidiMessage& message)
+            {
+                if (message.isNoteOnOrOff() && message.getNoteNumber() == 60)
+                    sounding = message.isNoteOn();
+            });
+
+        leftSounding += sounding ? 1 : 0;
+    }
+
+    silencer.join();
+    racing = false;
+    monitor.join();
+    EXPECT_EQ (leftSounding, 0) << "of " << trials;
 }
 
 /** Keys played by hand are placed by when they were pressed, one block later, as a player expects; but

@@ -69,6 +69,27 @@ TEST_F (HostOffline, RendersThroughTheEffectsToTheTapAndReturnsToLiveAudio)
     EXPECT_EQ (peakOf (render (4)), 0.0f) << "the note that the first render left unplayed";
 }
 
+/** What waits for a device that ran no block since it was sent is played by a render that begins meanwhile,
+    from its first block, and before whatever is sent once the render has begun. */
+TEST_F (HostOffline, WhatWaitsForTheDeviceIsPlayedFirstByARender)
+{
+    loadTestInstrument (host);
+    host.sendMidi (noteOn (69));
+    ASSERT_EQ (host.beginOfflineRender (256), "");
+
+    const auto note = render (20);
+    EXPECT_GT (peakOf (slice (note, 0, 4)), 0.0f) << "from the start of the first block";
+    EXPECT_NEAR (settledFrequency (note), 440.0, 0.5);
+    host.endOfflineRender();
+
+    host.sendMidi (noteOn (69));
+    ASSERT_EQ (host.beginOfflineRender (256), "");
+    host.sendMidi (juce::MidiMessage::noteOff (1, 69));
+    render (200);
+    EXPECT_EQ (peakOf (render (10)), 0.0f) << "the note-off came after its note-on";
+    host.endOfflineRender();
+}
+
 TEST_F (HostOffline, RefusesWhatItCannotRenderAndLimitsTheBlock)
 {
     EXPECT_EQ (host.beginOfflineRender (256), "No VST3 instrument is loaded.");

@@ -75,14 +75,14 @@ TEST_F (Queue, AfterAStallEverythingComesInOrderAndNoNoteEndsOnTheFrameItBegan)
          { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), juce::MidiMessage::noteOff (1, 60),
            juce::MidiMessage::noteOn (1, 23, (juce::uint8) 127), juce::MidiMessage::noteOff (1, 23),
            juce::MidiMessage::allSoundOff (1) })
-        push (message, Placement::blockStart, nowMs - 2500.0);
+        push (message, Placement::blockStart, nowMs - 900.0);
 
     for (int i = 0; i < 15; ++i)
-        push (juce::MidiMessage::noteOn (2, i, (juce::uint8) 1), Placement::sendTime, nowMs - 1300.0);
+        push (juce::MidiMessage::noteOn (2, i, (juce::uint8) 1), Placement::sendTime, nowMs - 600.0);
 
-    push (juce::MidiMessage::noteOff (2, 14), Placement::sendTime, nowMs - 1300.0);
-    push (juce::MidiMessage::noteOn (2, 14, (juce::uint8) 1), Placement::sendTime, nowMs - 1300.0);
-    push (juce::MidiMessage::noteOff (2, 14), Placement::sendTime, nowMs - 1300.0);
+    push (juce::MidiMessage::noteOff (2, 14), Placement::sendTime, nowMs - 600.0);
+    push (juce::MidiMessage::noteOn (2, 14, (juce::uint8) 1), Placement::sendTime, nowMs - 600.0);
+    push (juce::MidiMessage::noteOff (2, 14), Placement::sendTime, nowMs - 600.0);
 
     const auto block = take();
     ASSERT_EQ (block.size(), 23u);
@@ -90,6 +90,39 @@ TEST_F (Queue, AfterAStallEverythingComesInOrderAndNoNoteEndsOnTheFrameItBegan)
                  ElementsAre ("0:90:60", "1:80:60", "1:90:23", "2:80:23", "2:b0:120"));
     EXPECT_EQ (block[19], "2:91:14");
     EXPECT_THAT (std::vector (block.end() - 3, block.end()), ElementsAre ("3:81:14", "3:91:14", "4:81:14"));
+}
+
+/** What was played more than a second before the block: its note-ons are let go, and what ends notes or
+    shapes them still comes, in order, whether a block or a drain takes it. */
+TEST_F (Queue, NoteOnsThatWaitedOverASecondAreLetGoAndEverythingElseComesInOrder)
+{
+    const auto pushAll = [] (LiveMidiQueue& into)
+    {
+        const std::pair<juce::MidiMessage, double> played[] {
+            { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5000.0 },
+            { juce::MidiMessage::controllerEvent (1, 64, 127), 5000.0 },
+            { juce::MidiMessage::noteOff (1, 60), 5000.0 },
+            { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 1000.5 },
+            { juce::MidiMessage::noteOn (1, 63, (juce::uint8) 0), 1000.5 }, // A note-off.
+            { juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 999.0 },
+            { juce::MidiMessage::controllerEvent (1, 64, 0), 999.0 },
+            { juce::MidiMessage::noteOn (1, 65, (juce::uint8) 100), 10.0 },
+        };
+
+        for (const auto& [message, agoMs] : played)
+            EXPECT_TRUE (into.push (message, Placement::sendTime, nowMs - agoMs));
+    };
+
+    pushAll (queue);
+    EXPECT_THAT (take(), ElementsAre ("0:b0:64", "0:80:60", "0:90:63", "0:90:64", "0:b0:64", "31:90:65"));
+
+    LiveMidiQueue drained;
+    pushAll (drained);
+    std::vector<std::string> handed;
+    drained.drain (nowMs, [&] (const juce::MidiMessage& message)
+                   { handed.push_back (juce::String::toHexString (message.getRawData(), 2).toStdString()); });
+    EXPECT_THAT (handed, ElementsAre ("b0 40", "80 3c", "90 3f", "90 40", "b0 40", "90 41"));
+    EXPECT_TRUE (drained.isEmpty());
 }
 
 TEST_F (Queue, ANoteOffThatCannotFollowItsNoteOnInTheBlockWaitsForTheNext)
@@ -115,8 +148,15 @@ TEST_F (Queue, ASystemExclusiveAndAFullBlockWaitButAFullQueueRefuses)
     EXPECT_TRUE (small.push (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), Placement::blockStart, nowMs));
     EXPECT_TRUE (small.push (juce::MidiMessage::noteOff (1, 60), Placement::blockStart, nowMs));
     EXPECT_FALSE (small.push (juce::MidiMessage::noteOff (1, 61), Placement::blockStart, nowMs));
-    EXPECT_FALSE (queue.push (juce::MidiMessage::createSysExMessage (std::vector<juce::uint8> (70'000).data(), 70'000),
-                              Placement::blockStart, nowMs));
+    // The longest that a block can carry, and one byte more.
+    for (const auto& [size, fits] : { std::pair (65'529, true), std::pair (65'530, false), std::pair (70'000, false) })
+    {
+        const std::vector<juce::uint8> zeros ((size_t) size - 2);
+        const auto message = juce::MidiMessage::createSysExMessage (zeros.data(), (int) zeros.size());
+        EXPECT_EQ (queue.push (message, Placement::blockStart, nowMs), fits) << size;
+    }
+
+    EXPECT_THAT (take (1 << 17), ElementsAre ("0:f0:0"));
 
     EXPECT_EQ (takeFrom (small).size(), 2u);
     EXPECT_TRUE (small.push (juce::MidiMessage::noteOff (1, 61), Placement::blockStart, nowMs));

@@ -141,7 +141,9 @@ TEST_F (FamilyCapture, EachInstrumentOfABundleIsCapturedAsItself)
 }
 
 /** Live, on the sound card's time, a piano that drops note events on the edges of 16-frame slices and maps no
-    controllers: every take is heard, kept, and ends as soon after its note-off as it does offline. */
+    controllers: every take is heard, kept, and ends as soon after its note-off as it does offline. A capture
+    steps just after each block, so MIDI placed by when it was sent would fall on the next block's last frame:
+    on a card of 497 frames, an edge. */
 TEST_F (CardCapture, AnInstrumentDeafOnSliceEdgesGivesEveryTakeLive)
 {
     auto& piano = loadInstrument (host, slicedPianoPlugin());
@@ -149,18 +151,24 @@ TEST_F (CardCapture, AnInstrumentDeafOnSliceEdgesGivesEveryTakeLive)
     plan.fastRender = false;
     plan.maxRecordSeconds = 6.0;
 
-    ASSERT_TRUE (start (plan));
-    runToEnd();
-    ASSERT_EQ (statuses(), "SSS") << message();
-
-    for (const auto& region : controller.getRegions())
+    for (const auto blockFrames : { 512, 497 })
     {
-        SCOPED_TRACE (region.rootKey);
-        EXPECT_GT (region.recordedNoteOffFrame, 0);
-        EXPECT_LT (region.frameCount - region.recordedNoteOffFrame, 48000) << "the damper ended it within a second";
-    }
+        SCOPED_TRACE (blockFrames);
+        card.blockSize = blockFrames;
+        ASSERT_EQ (host.reopenAudioDevice(), "");
+        ASSERT_TRUE (start (plan));
+        runToEnd();
+        ASSERT_EQ (statuses(), "SSS") << message();
 
-    EXPECT_EQ (reportOf (piano).droppedOnEdges, 0);
+        for (const auto& region : controller.getRegions())
+        {
+            SCOPED_TRACE (region.rootKey);
+            EXPECT_GT (region.recordedNoteOffFrame, 0);
+            EXPECT_LT (region.frameCount - region.recordedNoteOffFrame, 48000) << "the damper ended it within a second";
+        }
+
+        EXPECT_EQ (reportOf (piano).droppedOnEdges, 0);
+    }
 }
 
 TEST_F (PluginCapture, RendersOfflineOnAudioTimeWithoutTheDevice)

@@ -183,8 +183,14 @@ std::unique_ptr<FrameSource> sourceOf (const ExportSample& sample, ChannelReader
     return std::make_unique<SeamlessResampler> (sample, file);
 }
 
+bool isScaled (const ExportSample& sample, ChannelGains gains)
+{
+    return std::any_of (gains.begin(), gains.begin() + sample.format.channels,
+                        [] (float gain) { return gain != 1.0f; });
+}
+
 /** The written frame from which on the audio no longer fits 16 bits as it is. */
-int firstFrameToDither (const ExportSample& sample)
+int firstFrameToDither (const ExportSample& sample, ChannelGains gains)
 {
     const auto& source = sample.sourceFormat;
 
@@ -192,14 +198,15 @@ int firstFrameToDither (const ExportSample& sample)
         return sample.frames;
 
     if (source.isFloat || source.bitsPerSample > 16 || sample.ratio != 1.0
-        || (source.channels > 1 && sample.format.channels == 1))
+        || (source.channels > 1 && sample.format.channels == 1) || isScaled (sample, gains))
         return 0;
 
     return sample.frames - sample.fadeOutFrames;
 }
 } // namespace
 
-ExportFailure renderSample (const ExportSample& sample, const ExportControl& control, const BlockSink& sink)
+ExportFailure renderSample (const ExportSample& sample, const ExportControl& control, const BlockSink& sink,
+                            ChannelGains gains)
 {
     const auto file = SampleProcessor::openAudioReader (sample.source);
 
@@ -210,7 +217,8 @@ ExportFailure renderSample (const ExportSample& sample, const ExportControl& con
 
     ChannelReader reader (sample, *file);
     const auto source = sourceOf (sample, reader);
-    const auto ditherFrom = firstFrameToDither (sample);
+    const auto ditherFrom = firstFrameToDither (sample, gains);
+    const bool scales = isScaled (sample, gains);
 
     Audio buffer (sample.format.channels, std::min (blockFrames, sample.frames));
     Dither16 dither;
@@ -227,8 +235,13 @@ ExportFailure renderSample (const ExportSample& sample, const ExportControl& con
             return exportTexts::cannotRead (sample.source);
 
         for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            if (scales)
+                block.applyGain (channel, 0, frames, gains[(size_t) channel]);
+
             dither.apply (std::span (block.getWritePointer (channel), (size_t) frames)
                               .subspan ((size_t) std::clamp (ditherFrom - done, 0, frames)));
+        }
 
         if (auto failure = sink (block, frames))
             return failure;

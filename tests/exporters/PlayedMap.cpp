@@ -115,7 +115,7 @@ double levelAtDb (const Audio& audio, int channel, double frequency)
 }
 
 /** Checks one note, and returns by how many dB it is louder than in PLAY MODE. */
-double expectNote (const Audio& note, const Probe& probe, const PlayedMapExport& exported)
+double expectNote (const Audio& note, const Probe& probe)
 {
     const auto& zone = *probe.zone;
     const auto& layer = probe.layer;
@@ -137,7 +137,7 @@ double expectNote (const Audio& note, const Probe& probe, const PlayedMapExport&
     const VelocityCurve curve { { layers[0].recorded, decibels (layers[0].amplitude) },
                                 { layers[1].recorded, decibels (layers[1].amplitude) } };
 
-    return sineLevelDb (note, 0) - exported.gainScale * zone.gainDb
+    return sineLevelDb (note, 0) - zone.gainDb
            - decibels (layer.amplitude * velocityGain (regionOf (zone, layer), curve, probe.velocity));
 }
 } // namespace
@@ -183,7 +183,7 @@ void expectPlaysTheMap (const juce::File& soundFont, const PlayedMapExport& expo
             continue;
         }
 
-        const auto offsetDb = expectNote (notes[i], probe, exported);
+        const auto offsetDb = expectNote (notes[i], probe);
         const auto first = firstOffsetsDb.try_emplace (exported.keepsVelocityResponse ? 0 : probe.velocity, offsetDb);
         EXPECT_NEAR (offsetDb, first.first->second, 1.0);
     }

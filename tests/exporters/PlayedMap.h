@@ -15,9 +15,6 @@ struct PlayedMapExport
 {
     bool isFilled = false; ///< Whether the whole keyboard was filled.
 
-    /** How much of a zone's gain is heard. fluidsynth applies 0.4 of the attenuation that a file states. */
-    double gainScale = 0.4;
-
     /** Whether the level follows the velocity as in PLAY MODE. If not, only levels at one velocity are compared. */
     bool keepsVelocityResponse = true;
 };

@@ -264,7 +264,7 @@ TEST_F (SfzExport, OtherProgramsPlayIt)
 
         // polyphone drops the velocity curves.
         test::expectPlaysTheMap (out.getChildFile (name + ".sf2"),
-                                 { .isFilled = isFilledAndSmaller, .gainScale = 1.0, .keepsVelocityResponse = false });
+                                 { .isFilled = isFilledAndSmaller, .keepsVelocityResponse = false });
     }
 }
 

@@ -4,11 +4,13 @@
 #include "exporters/sf2/SoundFontWriter.h"
 #include "exporters/sf2/Validation.h"
 #include "exporters/sf2/VelocityResponse.h"
+#include "exporters/sf2/Voices.h"
 #include "samples/Sf2Format.h"
 #include "samples/import/Sf2Import.h"
 #include "support/FailingDisk.h"
 #include "support/Fluidsynth.h"
 #include "support/PackBuilders.h"
+#include "support/SoundFontCopies.h"
 #include "support/Test.h"
 #include "support/Tools.h"
 
@@ -138,51 +140,107 @@ TEST_F (SoundFont, OtherReadersAndOurImporterFindTheMap)
                                r.frameCount, r.hasLoop, r.loopStart, r.loopEnd, r.tuneCents);
         };
 
+        // The zone's level is in the audio, which keeps its shape.
         const auto back = imported[i], original = request.regions[i];
         EXPECT_EQ (mapping (back), mapping (original));
-        EXPECT_NEAR (back.gainDb, original.gainDb - 3.0, 0.01);
-        EXPECT_LT (largestDifference (readTestWav (back.wav).audio, readTestWav (original.wav).audio), 0x1p-14f);
+        EXPECT_EQ (back.gainDb, 0.0f);
+
+        const auto backAudio = readTestWav (back.wav).audio;
+        auto scaled = readTestWav (original.wav).audio;
+        scaled.applyGain ((float) (rmsOf (backAudio) / rmsOf (scaled)));
+        EXPECT_LT (largestDifference (backAudio, scaled), 0x1p-14f);
     }
 }
 
-TEST_F (SoundFont, PanAndGainKeepTheBalanceOfPlayMode)
+/** Players hear a zone's initial attenuation differently: fluidsynth hears 0.4 of what it states, and the copy that
+    states it 2.5 times over plays as a player that hears all of it. A zone's own level is in its sample's data, so
+    both play every zone as PLAY MODE does, on both sides, down to where the data would lose too many bits. */
+TEST_F (SoundFont, PanAndGainPlayAsInPlayModeHoweverAPlayerReadsAttenuation)
 {
     addTone();
     addTone().pan = 0.5f;
     addTone (1);
     addTone (1).pan = -0.4f;
     addTone (1).recordedMidiVelocity = 127;
-    addTone().gainDb = 6.0f;
+    addTone().gainDb = 6.0f; // Its sine peaks 6 dB below full scale, which leaves room for it.
+    addTone().gainDb = -12.0f;
+    addTone (1).gainDb = -30.0f;
+    addTone().gainDb = -60.0f;
     addTone().gainDb = -120.0f;
 
-    EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("turned down by 6.")));
+    EXPECT_THAT (limitationsOf (exportWell()), Not (Contains (HasSubstr ("turned down"))));
 
-    // fluidsynth applies 0.4 of what the file states for a voice, and pans a mono voice in full. A centred mono
-    // zone above full level, such as the take struck as hard as it was recorded, is played from both sides.
-    const auto reference = sineLevelDb (part (play (60), 0.1, 0.3), 0);
+    std::vector<PlayedNote> notes;
 
     for (const auto& region : request.regions)
+        notes.push_back ({ .key = region.rootKey, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.6 });
+
+    for (const auto& font : { file, copyWithAttenuationHeardInFull (file, exports / "In full.sf2") })
     {
-        SCOPED_TRACE (region.rootKey);
-        const auto note = part (play (region.rootKey), 0.1, 0.3);
-        const auto sides = panGains (region);
-        const auto fromBothSides =
-            region.channels == 1 && region.pan == 0.0f
-            && region.gainDb + juce::Decibels::gainToDecibels (std::hypot (sides[0], sides[1])) > 0.0f;
+        SCOPED_TRACE (font.getFileName());
+        const auto played = fluidsynthNotes (notes, font);
+        const auto levelDb = [&] (size_t note, int side) { return sineLevelDb (part (played[note], 0.1, 0.3), side); };
 
-        for (const int side : { 0, 1 })
+        for (size_t i = 0; i < notes.size(); ++i)
         {
-            const auto voice =
-                region.channels == 2 || fromBothSides ? sides[(size_t) side] : std::hypot (sides[0], sides[1]);
-            const auto expected = 0.4 * (region.gainDb + juce::Decibels::gainToDecibels (voice))
-                                  + juce::Decibels::gainToDecibels (sides[(size_t) side] / voice);
+            const auto& region = request.regions.getReference ((int) i);
+            SCOPED_TRACE (region.gainDb);
 
-            if (regionGain (region) > 0.0f)
-                EXPECT_NEAR (sineLevelDb (note, side) - reference, expected, 0.2);
-            else
-                EXPECT_LT (sineLevelDb (note, side) - reference, -50.0);
+            for (const int side : { 0, 1 })
+            {
+                const auto heard = levelDb (i, side) - levelDb (0, side);
+                const auto expected = region.gainDb + juce::Decibels::gainToDecibels (panGains (region)[(size_t) side]);
+
+                if (region.gainDb < -100.0f)
+                    EXPECT_LT (heard, -50.0);
+                else if (region.gainDb < -sf2::deepestDataCutDb && font != file)
+                    EXPECT_LT (heard, expected); // The rest is attenuation, heard in full.
+                else
+                    EXPECT_NEAR (heard, expected, 0.2);
+            }
         }
     }
+}
+
+/** The level of a zone is in its sample's data, so zones that play one sample at different levels each have a copy
+    of it, and zones at one level share theirs. */
+TEST_F (SoundFont, ZonesOfOneSampleAtDifferentLevelsHaveACopyEach)
+{
+    addTone (1);
+
+    for (const auto& [key, gainDb] : { std::pair (61, -6.0f), { 62, 0.0f }, { 63, -6.0f } })
+    {
+        auto zone = request.regions[0];
+        zone.id = newRegionId();
+        zone.rootKey = zone.keyLow = zone.keyHigh = key;
+        zone.gainDb = gainDb;
+        request.regions.add (zone);
+    }
+
+    exportWell();
+
+    const auto back = importBack();
+    ASSERT_EQ (back.size(), 4);
+    EXPECT_EQ (back[0].wav, back[2].wav);
+    EXPECT_EQ (back[1].wav, back[3].wav);
+    EXPECT_NE (back[0].wav, back[1].wav);
+
+    const auto original = readTestWav (request.regions[0].wav).audio;
+    EXPECT_EQ (largestDifference (readTestWav (back[0].wav).audio, original), 0.0f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rmsOf (readTestWav (back[1].wav).audio) / rmsOf (original)), -6.0,
+                 0.01);
+
+    std::vector<PlayedNote> notes;
+
+    for (const auto& region : request.regions)
+        notes.push_back ({ .key = region.rootKey, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.6 });
+
+    const auto played = fluidsynthNotes (notes, file);
+
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_NEAR (sineLevelDb (part (played[i], 0.1, 0.3), 0) - sineLevelDb (part (played[0], 0.1, 0.3), 0),
+                     request.regions[(int) i].gainDb, 0.1)
+            << notes[i].key;
 }
 
 TEST_F (SoundFont, StackedLayersSoundTogetherEachAsItSoundsAlone)
@@ -339,9 +397,13 @@ TEST_F (SoundFont, ACentredRegionAboveFullLevelKeepsItsLevelAndThatOfTheOthers)
             EXPECT_NEAR (sineLevelDb (after, side), sineLevelDb (before, side), 0.5) << side;
     }
 
-    // Louder than both sides together, the whole instrument is turned down, by no more than that needs.
-    request.regions.getReference (0).gainDb = 5.0f;
-    EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("turned down by 2.")));
+    // The sample peaks 6.2 dB below full scale, which leaves room for the centred region 5 dB up. Beyond what its
+    // data can take, the whole instrument is turned down, by no more than that needs.
+    auto& loud = request.regions.getReference (0);
+    loud.gainDb = 5.0f;
+    EXPECT_THAT (limitationsOf (exportWell()), Not (Contains (HasSubstr ("turned down"))));
+    loud.gainDb = 10.0f;
+    EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("turned down by 0.8 dB")));
 }
 
 TEST_F (SoundFont, TinyLoopsAndWideTuningsPlayCleanlyAndInTune)

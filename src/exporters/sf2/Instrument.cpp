@@ -3,8 +3,6 @@
 #include "exporters/sf2/VelocityResponse.h"
 #include "model/NoteNames.h"
 
-#include <numbers>
-
 namespace qelo::sf2
 {
 namespace
@@ -18,26 +16,9 @@ constexpr int rising = 0x0002, falling = 0x0102, fallingConcave = 0x0502, belowH
 constexpr int loopsContinuously = 1;
 constexpr int centsPerSemitone = 100;
 constexpr double widestTuneCents = 12000.0;
-constexpr double silentDb = (double) silentCentibels / centibelsPerDecibel;
 
 /** What a decay or a release falls by in the time that is stated for it. */
 constexpr double playModeFallDb = 80.0, soundFontFallDb = 100.0;
-
-/** A zone's mono sample, or one half of its pair. */
-struct Voice
-{
-    const ExportZone* zone = nullptr;
-    int sampleHeader = 0;
-    int pan = 0;
-    double gainDb = 0.0;
-    VelocityResponse response;
-};
-
-/** By how much all voices are turned down: in their generators, and beyond that in their modulators. */
-struct Headroom
-{
-    double forGainDb = 0.0, forVelocityDb = 0.0;
-};
 
 int centibelsOf (double db)
 {
@@ -59,72 +40,19 @@ int rangeOf (int low, int high)
     return low | high << 8;
 }
 
-//==============================================================================
-/** PLAY MODE drops a note whose gain is not finite. */
-double decibelsOf (double gain)
+/** What the attenuation states for a level that is heard at `heardShareOfAttenuation` of it. */
+int statedCentibelsOf (double heardDb)
 {
-    return std::isfinite (gain) ? juce::Decibels::gainToDecibels (gain, -silentDb) : -silentDb;
+    return std::min (centibelsOf (heardDb / heardShareOfAttenuation), silentCentibels);
 }
 
-/** The halves of a pair stay at the far left and right, so a pair is panned by their levels. A centred mono
-    zone above full level is played from both sides, as a sample at the far left and the far right sounds 3 dB
-    louder than once in the middle: up to that, no zone of the instrument need be turned down for it. */
-std::vector<Voice> voicesOf (const ExportPlan& plan, const std::vector<StoredSample>& samples)
-{
-    std::vector<Voice> voices;
-
-    for (const auto& zone : plan.zones)
-    {
-        const auto& sample = samples[(size_t) zone.sample];
-        const auto response = fitVelocityResponse (zone.region, plan.velocityCurve);
-        const double gain = regionGain (zone.region), left = zone.panGains[0], right = zone.panGains[1];
-
-        if (sample.channels == 2)
-        {
-            voices.push_back ({ &zone, sample.firstHeader, -fullPan, decibelsOf (gain * left), response });
-            voices.push_back ({ &zone, sample.firstHeader + 1, fullPan, decibelsOf (gain * right), response });
-        }
-        else
-        {
-            const auto pan = juce::roundToInt (fullPan * (std::atan2 (right, left) * 4.0 / std::numbers::pi - 1.0));
-            const auto gainDb = decibelsOf (gain * std::hypot (left, right));
-
-            if (pan == 0 && gainDb > 0.0)
-            {
-                const auto eachSideDb = decibelsOf (gain * std::hypot (left, right) / std::numbers::sqrt2);
-                voices.push_back ({ &zone, sample.firstHeader, -fullPan, eachSideDb, response });
-                voices.push_back ({ &zone, sample.firstHeader, fullPan, eachSideDb, response });
-            }
-            else
-                voices.push_back ({ &zone, sample.firstHeader, pan, gainDb, response });
-        }
-    }
-
-    return voices;
-}
-
-/** A take plays above its own level when it is struck harder than it was recorded. The room for that is made
-    in the modulators, so that a keyboard that ignores them loses no level by it. */
-Headroom headroomFor (const std::vector<Voice>& voices)
-{
-    double highestGainDb = 0.0, loudestDb = 0.0;
-
-    for (const auto& voice : voices)
-    {
-        const auto& region = voice.zone->region;
-        highestGainDb = std::max (highestGainDb, voice.gainDb);
-        loudestDb = std::max (loudestDb, voice.gainDb - voice.response.attenuationDb (region.velocityHigh));
-    }
-
-    return { highestGainDb, std::max (0.0, loudestDb - highestGainDb) };
-}
-
-/** The first replaces the player's default curve, which would count a take's dynamics a second time. */
-std::vector<ModulatorRecord> velocityModulators (const VelocityResponse& response, double headroomDb)
+/** The first replaces the player's default curve, which would count a take's dynamics a second time. No player
+    scales what a modulator adds to the attenuation. */
+std::vector<ModulatorRecord> velocityModulators (const VelocityResponse& response)
 {
     return { { Velocity::fallingConcave, Op::initialAttenuation, centibelsOf (response.concaveDb) },
-             { Velocity::falling, Op::initialAttenuation, centibelsOf (response.lineAtZeroDb + headroomDb) },
-             { Velocity::rising, Op::initialAttenuation, centibelsOf (response.lineAtFullDb + headroomDb) } };
+             { Velocity::falling, Op::initialAttenuation, centibelsOf (response.lineAtZeroDb) },
+             { Velocity::rising, Op::initialAttenuation, centibelsOf (response.lineAtFullDb) } };
 }
 
 /** Players dull soft notes unless that modulator is replaced. Versions 2.01 and 2.04 define it differently. */
@@ -158,7 +86,7 @@ void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zo
         if (region.ampHoldMs > 0.0f)
             generators.push_back ({ Op::holdVolEnv, timecentsOf (region.ampHoldMs / 1000.0) });
 
-        if (const auto sustainDb = -decibelsOf (region.ampSustainPercent / 100.0); centibelsOf (sustainDb) > 0)
+        if (const auto sustainDb = -soundFontDecibels (region.ampSustainPercent / 100.0); centibelsOf (sustainDb) > 0)
         {
             generators.push_back (
                 { Op::decayVolEnv, timecentsOf (decaySecondsFor (region.ampDecayMs / 1000.0, sustainDb)) });
@@ -187,37 +115,39 @@ void addPitch (std::vector<GeneratorRecord>& generators, const ZevuraVegion& reg
     generators.push_back ({ Op::overridingRootKey, rootKey });
 }
 
-/** The format wants the two ranges first and the sample last. */
-ZoneRecords recordsOf (const Voice& voice, const Headroom& headroom, bool withEnvelope)
+/** The format wants the two ranges first and the sample last. The zone's level is in its sample's data. */
+ZoneRecords recordsOf (const Voice& voice, const ExportZone& zone, int sampleHeader, bool withEnvelope)
 {
-    const auto& region = voice.zone->region;
+    const auto& region = zone.region;
     std::vector<GeneratorRecord> generators { { Op::keyRange, rangeOf (region.keyLow, region.keyHigh) },
                                               { Op::velRange, rangeOf (region.velocityLow, region.velocityHigh) } };
 
     addUnlessZero (generators, Op::pan, voice.pan);
-    addUnlessZero (generators, Op::initialAttenuation,
-                   std::min (centibelsOf (headroom.forGainDb - voice.gainDb), silentCentibels));
+    addUnlessZero (generators, Op::initialAttenuation, statedCentibelsOf (voice.attenuationDb));
     addPitch (generators, region);
 
     if (withEnvelope)
-        addEnvelope (generators, *voice.zone);
+        addEnvelope (generators, zone);
 
     if (region.hasLoop)
         generators.push_back ({ Op::sampleModes, loopsContinuously });
 
-    generators.push_back ({ Op::sampleID, voice.sampleHeader });
-    return { generators, velocityModulators (voice.response, headroom.forVelocityDb) };
+    generators.push_back ({ Op::sampleID, sampleHeader });
+    return { generators, velocityModulators (voice.response) };
 }
 } // namespace
 
-Instrument buildInstrument (const ExportPlan& plan, const std::vector<StoredSample>& samples, bool withEnvelopes)
+Instrument buildInstrument (const ExportPlan& plan, const std::vector<Voice>& voices, const SampleLayout& layout,
+                            bool withEnvelopes)
 {
-    const auto voices = voicesOf (plan, samples);
-    const auto headroom = headroomFor (voices);
-    Instrument instrument { { globalZone() }, headroom.forGainDb + headroom.forVelocityDb };
+    Instrument instrument { { globalZone() } };
 
     for (const auto& voice : voices)
-        instrument.zones.push_back (recordsOf (voice, headroom, withEnvelopes));
+    {
+        const auto& sample = layout.samples[(size_t) layout.ofZone[voice.zone]];
+        instrument.zones.push_back (
+            recordsOf (voice, plan.zones[voice.zone], sample.firstHeader + voice.channel, withEnvelopes));
+    }
 
     return instrument;
 }

@@ -23,13 +23,10 @@ struct ZoneRecords
 
 struct Instrument
 {
-    /** The global zone, then one for each mono zone of the plan and two for each stereo one, or for a centred mono
-        one above full level. */
+    /** The global zone, then one for each voice. */
     std::vector<ZoneRecords> zones;
-
-    /** The format cannot amplify, so all zones are this much quieter than in PLAY MODE. */
-    double loweredByDb = 0.0;
 };
 
-Instrument buildInstrument (const ExportPlan& plan, const std::vector<StoredSample>& samples, bool withEnvelopes);
+Instrument buildInstrument (const ExportPlan& plan, const std::vector<Voice>& voices, const SampleLayout& layout,
+                            bool withEnvelopes);
 } // namespace qelo::sf2

@@ -7,7 +7,8 @@ namespace qelo::sf2
 {
 namespace
 {
-constexpr juce::Range<double> writingProgress { 0.0, 0.8 }, readingProgress { 0.8, 0.95 };
+/** Below the first, the peaks of the samples that are raised are measured. */
+constexpr juce::Range<double> writingProgress { 0.1, 0.8 }, readingProgress { 0.8, 0.95 };
 constexpr PcmFormat pointFormat { .channels = 1, .bitsPerSample = 16 };
 constexpr juce::int64 pointsPerRead = 65536;
 
@@ -141,10 +142,12 @@ ExportFailure SampleData::writeSample (size_t index, juce::OutputStream& stream)
         return {};
     };
 
-    if (auto failure = renderSample (plan.samples[index], control, store))
+    const auto& rendered = plan.samples[(size_t) sample.source];
+
+    if (auto failure = renderSample (rendered, control, store, sample.gains))
         return failure;
 
-    juce::AudioBuffer<float> padding (sample.channels, (int) (sample.pointsPerChannel() - plan.samples[index].frames));
+    juce::AudioBuffer<float> padding (sample.channels, (int) (sample.pointsPerChannel() - rendered.frames));
     padding.clear();
     return store (padding, padding.getNumSamples());
 }

@@ -2,6 +2,7 @@
 
 #include "model/NoteNames.h"
 
+#include <map>
 #include <set>
 
 namespace qelo::sf2
@@ -60,34 +61,52 @@ void describe (StoredSample& stored, const ZevuraVegion& region, SampleNames& na
         stored.loop = loopForFormat (stored.renderedLoop);
     }
 }
+
+/** What each channel of each zone's sample is scaled by: the data gain of the voice that plays it. */
+std::vector<ChannelGains> gainsOfZones (const ExportPlan& plan, const std::vector<Voice>& voices)
+{
+    std::vector<ChannelGains> gains (plan.zones.size(), { 1.0f, 1.0f });
+
+    for (const auto& voice : voices)
+        gains[voice.zone][(size_t) voice.channel] = juce::Decibels::decibelsToGain ((float) voice.dataGainDb);
+
+    return gains;
+}
 } // namespace
 
-std::vector<StoredSample> layOutSamples (const ExportPlan& plan)
+SampleLayout layOutSamples (const ExportPlan& plan, const std::vector<Voice>& voices)
 {
-    std::vector<StoredSample> samples (plan.samples.size());
+    SampleLayout layout;
     SampleNames names (plan.name);
+    std::map<std::tuple<int, float, float>, int> copies;
+    const auto gains = gainsOfZones (plan, voices);
 
-    for (const auto& zone : plan.zones)
-        if (auto& stored = samples[(size_t) zone.sample]; stored.name.isEmpty())
-            describe (stored, zone.region, names);
-
-    for (size_t i = 0; i < samples.size(); ++i)
+    for (size_t zone = 0; zone < plan.zones.size(); ++zone)
     {
-        const auto& rendered = plan.samples[i];
-        auto& stored = samples[i];
+        const auto source = plan.zones[zone].sample;
+        const auto [copy, isNew] =
+            copies.try_emplace ({ source, gains[zone][0], gains[zone][1] }, (int) layout.samples.size());
+        layout.ofZone.push_back (copy->second);
 
+        if (! isNew)
+            continue;
+
+        const auto& rendered = plan.samples[(size_t) source];
+        auto& stored = layout.samples.emplace_back (StoredSample { .source = source, .gains = gains[zone] });
+        describe (stored, plan.zones[zone].region, names);
         stored.channels = rendered.format.channels;
         stored.sampleRate = rendered.format.sampleRate;
         stored.frames = std::max ({ rendered.frames, shortestSample, stored.loop.getEnd() + loopMargin });
 
-        if (i > 0)
+        if (layout.samples.size() > 1)
         {
-            stored.firstHeader = samples[i - 1].firstHeader + samples[i - 1].channels;
-            stored.firstPoint = samples[i - 1].endPoint();
+            const auto& previous = layout.samples[layout.samples.size() - 2];
+            stored.firstHeader = previous.firstHeader + previous.channels;
+            stored.firstPoint = previous.endPoint();
         }
     }
 
-    return samples;
+    return layout;
 }
 
 juce::String asciiName (const juce::String& name)

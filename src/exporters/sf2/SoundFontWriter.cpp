@@ -15,6 +15,18 @@ constexpr int highestPortableRate = 50000;
 /** Nobody would hear less, and it is within the error of a fitted velocity response. */
 constexpr double smallestReportedShiftDb = 0.5;
 
+/** Before the samples are written. */
+constexpr juce::Range<double> measuringProgress { 0.0, 0.1 };
+
+/** The file's tables, with the samples at the levels that the voices give them. */
+ExportFailure layOut (const ExportPlan& plan, const sf2::Voices& voices, bool withEnvelopes, sf2::SampleLayout& layout,
+                      sf2::Chunks& chunks)
+{
+    layout = sf2::layOutSamples (plan, voices.voices);
+    return sf2::buildChunks (plan.name, sf2::buildInstrument (plan, voices.voices, layout, withEnvelopes),
+                             layout.samples, chunks);
+}
+
 ExportFailure writeChunks (StagedFile& staged, const sf2::Chunks& chunks, sf2::SampleData& sampleData,
                            const juce::File& target)
 {
@@ -114,15 +126,30 @@ ExportFailure writeSoundFont (ExportPlan& plan, sizeopt::Target target, const ju
                               const ExportControl& control)
 {
     const bool withEnvelopes = target != sizeopt::Target::yamahaUvn;
-    const auto samples = sf2::layOutSamples (plan);
-    const auto instrument = sf2::buildInstrument (plan, samples, withEnvelopes);
+    auto voices = sf2::placeVoices (plan);
+    sf2::SampleLayout layout;
     sf2::Chunks chunks;
 
-    if (auto refusal = sf2::buildChunks (plan.name, instrument, samples, chunks))
+    // Turning the instrument down never adds a copy of a sample, so what the format cannot hold is known before
+    // a sample is read.
+    if (auto refusal = layOut (plan, voices, withEnvelopes, layout, chunks))
         return refusal;
 
+    double loweredByDb = 0.0;
+
+    if (auto failure = sf2::findLowering (plan, control, measuringProgress, loweredByDb))
+        return failure;
+
+    if (loweredByDb > 0.0)
+    {
+        voices = sf2::placeVoices (plan, loweredByDb);
+
+        if (auto refusal = layOut (plan, voices, withEnvelopes, layout, chunks))
+            return refusal;
+    }
+
     StagedFile staged (file);
-    sf2::SampleData sampleData (plan, samples, std::ssize (chunks.head), file, control);
+    sf2::SampleData sampleData (plan, layout.samples, std::ssize (chunks.head), file, control);
 
     if (auto failure = writeChunks (staged, chunks, sampleData, file))
         return failure;
@@ -140,7 +167,7 @@ ExportFailure writeSoundFont (ExportPlan& plan, sizeopt::Target target, const ju
         return exportTexts::cannotWrite (file);
 
     reportSamples (plan, sampleData.countClipped());
-    reportLevel (plan, instrument.loweredByDb);
+    reportLevel (plan, voices.loweredByDb);
 
     if (! withEnvelopes)
         reportDroppedEnvelopes (plan);

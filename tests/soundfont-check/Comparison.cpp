@@ -153,6 +153,12 @@ void Tally::add (const NoteFigures& note, const NoteFigures& asRead, bool isDrum
     readOneSided += asRead.isOneSided() ? 1 : 0;
 }
 
+void Tally::addAtFullAttenuation (const NoteFigures& asRead)
+{
+    if (asRead.sounds() && asRead.note.velocity == hardVelocity)
+        worstFullAttenuationDb = worse (worstFullAttenuationDb, asRead.levelDifferenceDb());
+}
+
 bool Tally::isWithinBounds (bool isDrumKit) const
 {
     return std::abs (worstHardDb) <= levelBoundDb && (isDrumKit || std::abs (worstCents) <= centsBound)

@@ -74,8 +74,13 @@ struct Tally
     double worstReadCents = 0.0, worstReadHardDb = 0.0;
     int readOneSided = 0;
 
+    /** At velocity 127, against the original as read with its attenuation played at full value, as the import
+        reads it, where fluidsynth plays 0.4 of it. */
+    double worstFullAttenuationDb = 0.0;
+
     /** A note that sounds in the original, compared with it as it is and as the import reads it. */
     void add (const NoteFigures& note, const NoteFigures& asRead, bool isDrumKit);
+    void addAtFullAttenuation (const NoteFigures& asRead);
 
     bool isWithinBounds (bool isDrumKit) const;
     bool isWithinBoundsAsRead (bool isDrumKit) const;

@@ -4,7 +4,8 @@
 // a softer velocity, each channel, and the level over the first 0.3 s. It compares both once more with the
 // original as the import reads it, without the generators and modulators that the import passes over, so that
 // what those add (filters, modulation, vibrato) is told apart from what the import, the export and PLAY MODE
-// change.
+// change; and PLAY MODE a third time with that copy's attenuation played at the full value that the import reads,
+// where fluidsynth plays 0.4 of it, so that what the two readings make apart is told apart too.
 //
 //   soundfont_check FONT WORK_FOLDER [PRESET_INDEX...]
 //   soundfont_check --own WORK_FOLDER         the same for small fonts of stacked zones that it makes itself
@@ -257,11 +258,12 @@ struct Options
     bool keepsFiles() const { return ! only.empty(); }
 };
 
-/** A preset's folder, with two files of the font with this preset alone: as it is, and as the import reads it.
-    Unless kept, the folder goes once the preset is measured. */
+/** A preset's folder, with files of the font with this preset alone: as it is, as the import reads it, and so
+    once more with its attenuation played at the full value that the import reads. Unless kept, the folder goes
+    once the preset is measured. */
 struct Copies
 {
-    juce::File folder, asIs, asRead;
+    juce::File folder, asIs, asRead, asReadFully;
     bool keep = false;
 
     Copies (std::string bytes, const juce::File& presetFolder, bool keepThem) : folder (presetFolder), keep (keepThem)
@@ -271,8 +273,11 @@ struct Copies
         const auto stem = folder.getFileName();
         asIs = folder.getChildFile (stem + ".sf2");
         asRead = folder.getChildFile (stem + "-read.sf2");
+        asReadFully = folder.getChildFile (stem + "-read-full.sf2");
         write (asIs, bytes);
-        write (asRead, withReadGeneratorsOnly (std::move (bytes)));
+        bytes = withReadGeneratorsOnly (std::move (bytes));
+        write (asRead, bytes);
+        write (asReadFully, withAttenuationAtFullValue (std::move (bytes)));
     }
 
     ~Copies()
@@ -374,6 +379,8 @@ PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const ju
         render (exported.file, {}, notes, folder.getChildFile ("exported.mid"), folder.getChildFile ("exported.wav"));
     const auto playedAsRead =
         render (copies.asRead, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("read.wav"));
+    const auto playedFully = render (copies.asReadFully, original, notes, folder.getChildFile ("original.mid"),
+                                     folder.getChildFile ("read-full.wav"));
     const bool withPitch = ! preset.isDrumKit();
 
     for (std::size_t i = 0; i < notes.size(); ++i)
@@ -390,6 +397,7 @@ PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const ju
         ++figures.notes;
         figures.exported.add (note, asRead, preset.isDrumKit());
         figures.playMode.add (inPlay, inPlayAsRead, preset.isDrumKit());
+        figures.playMode.addAtFullAttenuation (compare (notes[i], playedFully[i], (*inPlayMode)[i], false));
 
         if (notes[i].velocity == hardVelocity)
         {
@@ -442,19 +450,17 @@ void printPreset (std::ostream& out, const PresetFigures& f)
     out << f.notes << '\t' << f.zones.leftOut << '\t' << f.zones.mostAttenuation << '\t'
         << juce::String (f.loweredByDb, 1);
 
-    for (const auto* tally : { &f.playMode, &f.exported })
-    {
-        out << '\t';
-        printTally (out, *tally, f.preset.isDrumKit());
-    }
-
+    out << '\t';
+    printTally (out, f.playMode, f.preset.isDrumKit());
+    out << '\t' << juce::String (f.playMode.worstFullAttenuationDb, 2) << '\t';
+    printTally (out, f.exported, f.preset.isDrumKit());
     out << '\n';
 }
 
 void printSummaryOf (std::ostream& out, const std::vector<PresetFigures>& all, Tally PresetFigures::*copy)
 {
     int done = 0, pitched = 0, inTune = 0, level = 0, sided = 0, stereo = 0, inTuneAsRead = 0, levelAsRead = 0,
-        sidedAsRead = 0, silentKeys = 0, silentPresets = 0, ok = 0, byDesign = 0, off = 0;
+        sidedAsRead = 0, silentKeys = 0, silentPresets = 0, ok = 0, byDesign = 0, off = 0, levelFully = 0;
 
     for (const auto& f : all)
     {
@@ -474,6 +480,7 @@ void printSummaryOf (std::ostream& out, const std::vector<PresetFigures>& all, T
 
         level += std::abs (t.worstHardDb) <= levelBoundDb ? 1 : 0;
         levelAsRead += std::abs (t.worstReadHardDb) <= levelBoundDb ? 1 : 0;
+        levelFully += std::abs (t.worstFullAttenuationDb) <= levelBoundDb ? 1 : 0;
         sidedAsRead += t.readOneSided == 0 ? 1 : 0;
         sided += t.oneSided == 0 ? 1 : 0;
         stereo += t.lostStereo == 0 ? 1 : 0;
@@ -494,8 +501,14 @@ void printSummaryOf (std::ostream& out, const std::vector<PresetFigures>& all, T
         << "  against the original with only the generators that the import reads:\n"
         << "    pitch within " << centsBound << " cents: " << inTuneAsRead << " of " << pitched << " melodic presets\n"
         << "    level at velocity 127 within " << levelBoundDb << " dB: " << levelAsRead << " of " << done << '\n'
-        << "    both channels where it has them: " << sidedAsRead << " of " << done << '\n'
-        << "  within every bound: " << ok
+        << "    both channels where it has them: " << sidedAsRead << " of " << done << '\n';
+
+    if (copy == &PresetFigures::playMode)
+        out << "    level at velocity 127 within " << levelBoundDb
+            << " dB, its attenuation played at full value, as the "
+            << "import reads it: " << levelFully << " of " << done << '\n';
+
+    out << "  within every bound: " << ok
         << "; outside them only through what the import leaves out by design: " << byDesign
         << "; outside them otherwise: " << off << '\n';
 }
@@ -578,7 +591,9 @@ std::optional<std::vector<PresetFigures>> checkFont (const juce::File& font, con
                 "play mode R cents\n";
     const auto header = juce::String ("preset\tbank:program\tname\tnotes\tleft out by design\tmost attenuation cB\t"
                                       "export lowered by dB\t")
-                        + prefixed ("play mode ", tallyHeader) + '\t' + prefixed ("export ", tallyHeader) + '\n';
+                        + prefixed ("play mode ", tallyHeader)
+                        + "\tplay mode worst dB at 127 as read, attenuation at full value\t"
+                        + prefixed ("export ", tallyHeader) + '\n';
     presetsOut << checking << header;
     std::cout << header;
 

@@ -73,7 +73,8 @@ std::optional<double> NoteFigures::sideDifferenceDb (int side) const
     const auto& c = copy.levels;
     const auto originalDb = side == 0 ? o.leftDb : o.rightDb, copyDb = side == 0 ? c.leftDb : c.rightDb;
 
-    if (originalDb < Levels::silentDb)
+    // A channel far below the other is the residue of a pan, which players leave at levels of their own.
+    if (originalDb < Levels::silentDb || originalDb < std::max (o.leftDb, o.rightDb) - Levels::sideDb)
         return {};
 
     return copyDb < Levels::silentDb ? -200.0 : copyDb - originalDb;

@@ -51,7 +51,8 @@ struct NoteFigures
     /** -200 where the copy is silent. */
     double levelDifferenceDb() const;
 
-    /** Of a channel that sounds in the original; -200 where the copy's is silent. */
+    /** Of a channel that sounds in the original, no further than `Levels::sideDb` below the other; -200 where the
+        copy's is silent. */
     std::optional<double> sideDifferenceDb (int side) const;
 
     double earlyDifferenceDb (int window) const;

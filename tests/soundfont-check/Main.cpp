@@ -605,6 +605,7 @@ std::optional<std::vector<PresetFigures>> checkFont (const juce::File& font, con
         printPreset (std::cout, all.back());
         printPreset (presetsOut, all.back());
         std::cout << std::flush;
+        presetsOut.flush();
         notesOut.flush();
     }
 

@@ -189,16 +189,15 @@ std::string PresetCutter::copyOf (const FontPreset& preset) const
     return copy;
 }
 
-std::string withReadGeneratorsOnly (std::string font)
+namespace
 {
-    /** Marked reserved by the standard. */
-    constexpr int reservedGenerator = 42;
-    constexpr std::size_t modulatorAmount = 4;
-
-    const std::string_view bytes (font);
-
+/** Calls `visitGenerator (record)` with the position of every generator record of the preset and instrument levels, and
+    `visitModulator (record)` with that of every modulator record. */
+template <typename VisitGenerator, typename VisitModulator>
+void forEachRecord (std::string_view bytes, VisitGenerator visitGenerator, VisitModulator visitModulator)
+{
     if (bytes.size() < 12)
-        return font;
+        return;
 
     for (const auto& list : chunksIn<PresetCutter::Chunk> (bytes.substr (12)))
     {
@@ -208,22 +207,53 @@ std::string withReadGeneratorsOnly (std::string font)
         for (const auto& table : chunksIn<PresetCutter::Chunk> (list.data.substr (4)))
         {
             const auto at = (std::size_t) (table.data.data() - bytes.data());
+            const auto end = at + table.data.size();
 
             if (table.id == "pgen" || table.id == "igen")
-            {
-                for (std::size_t record = at; record + sf2::Generator::bytes <= at + table.data.size();
-                     record += sf2::Generator::bytes)
-                    if (! sf2::isReadGenerator (read16 (bytes, record + sf2::Generator::op)))
-                        put16 (font, record + sf2::Generator::op, reservedGenerator);
-            }
+                for (auto record = at; record + sf2::Generator::bytes <= end; record += sf2::Generator::bytes)
+                    visitGenerator (record);
             else if (table.id == "pmod" || table.id == "imod")
-            {
-                for (std::size_t record = at; record + sf2::Modulator::bytes <= at + table.data.size();
-                     record += sf2::Modulator::bytes)
-                    put16 (font, record + modulatorAmount, 0);
-            }
+                for (auto record = at; record + sf2::Modulator::bytes <= end; record += sf2::Modulator::bytes)
+                    visitModulator (record);
         }
     }
+}
+} // namespace
+
+std::string withReadGeneratorsOnly (std::string font)
+{
+    /** Marked reserved by the standard. */
+    constexpr int reservedGenerator = 42;
+    constexpr std::size_t modulatorAmount = 4;
+
+    forEachRecord (
+        font,
+        [&] (std::size_t record)
+        {
+            if (! sf2::isReadGenerator (read16 (font, record + sf2::Generator::op)))
+                put16 (font, record + sf2::Generator::op, reservedGenerator);
+        },
+        [&] (std::size_t record) { put16 (font, record + modulatorAmount, 0); });
+
+    return font;
+}
+
+std::string withAttenuationAtFullValue (std::string font)
+{
+    constexpr double fluidsynthReading = 0.4;
+
+    forEachRecord (
+        font,
+        [&] (std::size_t record)
+        {
+            if (read16 (font, record + sf2::Generator::op) != sf2::Op::initialAttenuation)
+                return;
+
+            const auto stated = (juce::int16) read16 (font, record + sf2::Generator::amount);
+            put16 (font, record + sf2::Generator::amount,
+                   (juce::int16) std::clamp (juce::roundToInt (stated / fluidsynthReading), -32768, 32767));
+        },
+        [] (std::size_t) {});
 
     return font;
 }

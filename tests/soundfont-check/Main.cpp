@@ -1,20 +1,30 @@
 // Takes each preset of a SoundFont through the program's SF2 import and its SF2 export, lets fluidsynth play
-// the preset from the original and from the export, note by note, and compares what it plays: pitch, level at
-// a hard and a softer velocity, and both channels. It compares the export once more with the original as the
-// import reads it, without the generators and modulators that the import passes over, so that what those add
-// (filters, modulation, vibrato, hold) is told apart from what the import and the export change.
+// the preset from the original and from the export, plays the imported regions in PLAY MODE's own sampler with
+// the same notes at the same times, and compares what each plays with the original: pitch, level at a hard and
+// a softer velocity, each channel, and the level over the first 0.3 s. It compares both once more with the
+// original as the import reads it, without the generators and modulators that the import passes over, so that
+// what those add (filters, modulation, vibrato) is told apart from what the import, the export and PLAY MODE
+// change; and PLAY MODE a third time with that copy's attenuation played at the full value that the import reads,
+// where fluidsynth plays 0.4 of it, so that what the two readings make apart is told apart too.
 //
 //   soundfont_check FONT WORK_FOLDER [PRESET_INDEX...]
+//   soundfont_check --own WORK_FOLDER         the same for small fonts of stacked zones that it makes itself
 //   soundfont_check --measure WORK_FOLDER     checks the pitch measure on sox sines
 //   soundfont_check --regions SF2 WORK_FOLDER  lists the regions that the import makes of a file
 //
-// It takes one preset at a time, so that a large bank needs little more memory than twice its size. WORK_FOLDER
-// keeps every export, MIDI file and rendering, and the one-preset copies of the font when the presets were named:
-// each holds all of the font's samples. notes.tsv holds each note's figures and presets.tsv each preset's worst
-// ones.
+// It takes one preset at a time, so that a large bank needs little more memory than twice its size. When presets
+// are named, WORK_FOLDER keeps each one's import, export, MIDI file and renderings, and its one-preset copies of
+// the font, each of which holds all of the font's samples; a run over the whole font keeps only the tables.
+// notes.tsv holds each note's figures and presets.tsv each preset's worst ones.
+//
+// fluidsynth plays at half gain, so that loud chords of layers do not clip. PLAY MODE is turned by the one gain
+// that makes it as loud as fluidsynth on a plain zone (a centred looped sine at no attenuation), found anew on
+// each run: all that is left is how the two play the font.
 
+#include "Comparison.h"
 #include "FontCopies.h"
-#include "Measure.h"
+#include "OwnFonts.h"
+#include "PlayMode.h"
 #include "exporters/InstrumentExport.h"
 #include "samples/import/Sf2Import.h"
 #include "samples/import/Sf2Tables.h"
@@ -22,29 +32,25 @@
 #include "support/Signals.h"
 #include "support/Tools.h"
 
+#include <juce_events/juce_events.h>
+
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 
 namespace qelo::check
 {
 namespace
 {
-constexpr int sampleRate = 48000;
-constexpr int hardVelocity = 127, softVelocity = 64;
-constexpr double heldSeconds = 0.8, silencedAfterSeconds = 1.3, slotSeconds = 1.4;
-constexpr double levelSeconds = 0.5, pitchFromSeconds = 0.1, pitchSeconds = 0.25;
+constexpr double leadSeconds = 0.1, heldSeconds = 0.8, silencedAfterSeconds = 1.3, slotSeconds = 1.4;
 constexpr std::size_t mostKeysPerVelocity = 20;
 
 /** fluidsynth's drum channel, counted from 1. */
 constexpr int drumChannel = 10;
 
-struct Note
-{
-    int key = 60, velocity = hardVelocity;
-};
-
-/** Every sampled root that the preset plays at full velocity and a key halfway to the next; every key of a kit. */
+/** Every sampled root that the preset plays at full velocity and a key halfway to the next, at most
+    `mostKeysPerVelocity` of them spread over its range; every key of a kit, where each key is a sound of its own. */
 std::vector<int> keysToPlay (const std::string& font, bool isDrumKit)
 {
     const auto tables = sf2::findTables (font);
@@ -83,7 +89,7 @@ std::vector<int> keysToPlay (const std::string& font, bool isDrumKit)
 
     std::ranges::sort (played);
 
-    if (played.size() <= mostKeysPerVelocity)
+    if (isDrumKit || played.size() <= mostKeysPerVelocity)
         return played;
 
     std::vector<int> some;
@@ -94,13 +100,59 @@ std::vector<int> keysToPlay (const std::string& font, bool isDrumKit)
     return some;
 }
 
+/** What the zones of a preset use that bears on a comparison. */
+struct ZoneFacts
+{
+    int mostAttenuation = 0;    ///< Centibels, the most that a zone states.
+    juce::String leftOut = "-"; ///< What the import passes over by design and a note played alone would show.
+};
+
+ZoneFacts factsOf (const std::string& font)
+{
+    constexpr int filterOpenCents = 13500;
+    const auto tables = sf2::findTables (font);
+    const auto zones = tables ? sf2::playedZones (*tables) : std::nullopt;
+    ZoneFacts facts;
+    std::set<juce::String> used;
+
+    for (const auto& zone : zones.value_or (std::vector<sf2::Zone> {}))
+    {
+        facts.mostAttenuation = std::max (facts.mostAttenuation, zone.playback.attenuation);
+
+        for (const auto& [op, amount] : zone.playback.unread)
+        {
+            if ((op == 8 && amount < filterOpenCents) || ((op == 9 || op == 10 || op == 11) && amount != 0))
+                used.insert ("filter");
+            else if (op == 7 && amount != 0)
+                used.insert ("pitch envelope");
+            else if ((op == 5 || op == 6 || op == 13) && amount != 0)
+                used.insert ("LFO");
+            else if ((op == 39 || op == 40) && amount != 0)
+                used.insert ("key-scaled envelope");
+            else if ((op == 46 || op == 47) && amount >= 0)
+                used.insert ("fixed key or velocity");
+        }
+    }
+
+    juce::StringArray names;
+
+    for (const auto& name : used)
+        names.add (name);
+
+    if (! names.isEmpty())
+        facts.leftOut = names.joinIntoString (", ");
+
+    return facts;
+}
+
+//==============================================================================
 struct Playing
 {
     int channel = 1, bank = 0, program = 0;
 };
 
-std::vector<Audio> render (const juce::File& font, const Playing& playing, const std::vector<Note>& notes,
-                           const juce::File& midi, const juce::File& wav)
+/** Each note in a slot of its own, held and then silenced; time stamps in seconds. */
+juce::MidiMessageSequence scheduleOf (const Playing& playing, const std::vector<Note>& notes)
 {
     juce::MidiMessageSequence events;
 
@@ -111,98 +163,73 @@ std::vector<Audio> render (const juce::File& font, const Playing& playing, const
 
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
-        const auto start = 0.1 + slotSeconds * (double) i;
+        const auto start = leadSeconds + slotSeconds * (double) i;
         events.addEvent (juce::MidiMessage::noteOn (playing.channel, notes[i].key, (juce::uint8) notes[i].velocity),
                          start);
         events.addEvent (juce::MidiMessage::noteOff (playing.channel, notes[i].key), start + heldSeconds);
         events.addEvent (juce::MidiMessage::allSoundOff (playing.channel), start + silencedAfterSeconds);
     }
 
-    test::writeMidiFile (midi, events);
+    return events;
+}
+
+int scheduleFrames (std::size_t notes)
+{
+    return framesOf (leadSeconds) + framesOf (slotSeconds) * (int) notes;
+}
+
+std::vector<Audio> slotsOf (Audio audio, std::size_t notes)
+{
+    audio.setSize (2, scheduleFrames (notes), true, true);
+    std::vector<Audio> played;
+
+    for (std::size_t i = 0; i < notes; ++i)
+        played.push_back (
+            test::slice (audio, framesOf (leadSeconds + slotSeconds * (double) i), framesOf (slotSeconds)));
+
+    return played;
+}
+
+std::vector<Audio> render (const juce::File& font, const Playing& playing, const std::vector<Note>& notes,
+                           const juce::File& midi, const juce::File& wav)
+{
+    test::writeMidiFile (midi, scheduleOf (playing, notes));
 
     // Half gain keeps loud chords of layers from clipping; no default bank, so a font that fails is silent.
     juce::StringArray arguments { "-g", "0.5", "-o", "synth.default-soundfont=" };
     arguments.addArray (test::fluidsynthArguments (font, midi, wav, sampleRate));
     test::toolOutput ("fluidsynth", arguments);
 
-    auto audio = test::readTestWav (wav).audio;
-    const auto slot = juce::roundToInt (slotSeconds * sampleRate);
-    audio.setSize (2, juce::roundToInt (0.1 * sampleRate) + slot * (int) notes.size(), true, true);
-
-    std::vector<Audio> played;
-
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        played.push_back (test::slice (audio, juce::roundToInt ((0.1 + slotSeconds * (double) i) * sampleRate), slot));
-
-    return played;
+    return slotsOf (test::readTestWav (wav).audio, notes.size());
 }
 
-double cents (double from, double to)
+/** The same notes in PLAY MODE, turned by `gain`. Empty when the player cannot load every region, as PLAY MODE
+    then refuses to start. */
+std::optional<std::vector<Audio>> playInPlayMode (const juce::Array<ZevuraVegion>& regions,
+                                                  const std::vector<Note>& notes, float gain, const juce::File& wav)
 {
-    return 1200.0 * std::log2 (to / from);
+    auto played = renderInPlayMode (regions, scheduleOf ({}, notes), sampleRate, scheduleFrames (notes.size()));
+
+    if (played.zones != regions.size())
+        return {};
+
+    played.audio.applyGain (gain);
+
+    if (wav != juce::File())
+        test::writeTestWav (wav, played.audio);
+
+    return slotsOf (std::move (played.audio), notes.size());
 }
 
-struct NoteFigures
-{
-    Note note;
-    Levels original, exported;
-    std::optional<double> originalHz, exportedHz;
-
-    bool sounds() const { return ! original.isSilent(); }
-    double levelDifferenceDb() const { return exported.bothDb - original.bothDb; }
-    bool isOneSided() const { return original.hasBothSides() && ! exported.hasBothSides(); }
-
-    /** Two channels that differ played as one centred sound. */
-    bool lostStereo() const { return original.correlation < 0.9 && exported.correlation > 0.999; }
-
-    std::optional<double> pitchDifference() const
-    {
-        if (! originalHz || ! exportedHz)
-            return {};
-
-        return cents (*originalHz, *exportedHz);
-    }
-};
-
-NoteFigures compare (const Note& note, const Audio& original, const Audio& exported, bool withPitch)
-{
-    const auto frames = [] (double seconds) { return juce::roundToInt (seconds * sampleRate); };
-    NoteFigures figures { note, levelsOf (test::slice (original, 0, frames (levelSeconds))),
-                          levelsOf (test::slice (exported, 0, frames (levelSeconds))) };
-
-    if (withPitch && figures.sounds())
-    {
-        const auto heard = test::slice (exported, frames (pitchFromSeconds), frames (pitchSeconds));
-        const auto source = test::slice (original, frames (pitchFromSeconds), frames (pitchSeconds));
-        auto& o = figures.originalHz;
-        auto& e = figures.exportedHz;
-        o = fundamentalOf (source, sampleRate);
-        e = fundamentalOf (heard, sampleRate);
-
-        // Partials that one rendering has and the other lacks (the import leaves filters out) can move the free
-        // search an octave down. A sound repeats at twice its period too, so only the one found lower is looked
-        // at again, near the other's pitch: were it really an octave lower, it would not repeat there.
-        if (o && e && cents (*o, *e) < -50.0)
-            e = fundamentalNear (heard, sampleRate, *o).value_or (*e);
-        else if (o && e && cents (*o, *e) > 50.0)
-            o = fundamentalNear (source, sampleRate, *e).value_or (*o);
-    }
-
-    return figures;
-}
-
-//==============================================================================
 struct PresetFigures
 {
     FontPreset preset;
-    juce::String failure; ///< Of the import or the export.
+    juce::String failure; ///< Of the import, the export or PLAY MODE.
     double loweredByDb = 0.0;
-    int notes = 0, unpitched = 0, oneSided = 0, lostStereo = 0, silentInExport = 0;
-    double worstCents = 0.0, worstHardDb = 0.0, worstSoftDb = 0.0;
-
-    /** Against the original with only the generators that the import reads (`withReadGeneratorsOnly`). */
-    double worstReadCents = 0.0, worstReadHardDb = 0.0;
-    int readOneSided = 0;
+    int notes = 0;
+    ZoneFacts zones;
+    Tally exported, playMode;
+    std::vector<NoteFigures> exportedNotes, playModeNotes; ///< At velocity 127.
 };
 
 /** The export's own word on how far it turned every zone down. */
@@ -215,58 +242,98 @@ double loweredByDbOf (const ExportResult& result)
     return 0.0;
 }
 
-double worse (double worst, double value)
-{
-    return std::abs (value) > std::abs (worst) ? value : worst;
-}
-
 void write (const juce::File& file, const std::string& bytes)
 {
     if (! file.replaceWithData (bytes.data(), bytes.size()))
         throw std::runtime_error ("Could not write " + file.getFullPathName().toStdString());
 }
 
-/** Two files of the font with this preset alone: as it is, and as the import reads it. */
+/** What a run checks and keeps. */
+struct Options
+{
+    std::set<int> only;    ///< Preset indices; empty for all.
+    std::vector<int> keys; ///< To play; empty for those that `keysToPlay` finds.
+    float playModeGain = 1.0f;
+
+    bool keepsFiles() const { return ! only.empty(); }
+};
+
+/** A preset's folder, with files of the font with this preset alone: as it is, as the import reads it, and so
+    once more with its attenuation played at the full value that the import reads. Unless kept, the folder goes
+    once the preset is measured. */
 struct Copies
 {
-    juce::File asIs, asRead;
-    std::vector<int> keys; ///< To play.
+    juce::File folder, asIs, asRead, asReadFully;
     bool keep = false;
 
-    Copies (const FontPreset& preset, std::string bytes, const juce::File& folder, bool keepThem) : keep (keepThem)
+    Copies (std::string bytes, const juce::File& presetFolder, bool keepThem) : folder (presetFolder), keep (keepThem)
     {
+        folder.deleteRecursively();
+        folder.createDirectory();
         const auto stem = folder.getFileName();
         asIs = folder.getChildFile (stem + ".sf2");
         asRead = folder.getChildFile (stem + "-read.sf2");
+        asReadFully = folder.getChildFile (stem + "-read-full.sf2");
         write (asIs, bytes);
-        keys = keysToPlay (bytes, preset.isDrumKit());
-        write (asRead, withReadGeneratorsOnly (std::move (bytes)));
+        bytes = withReadGeneratorsOnly (std::move (bytes));
+        write (asRead, bytes);
+        write (asReadFully, withAttenuationAtFullValue (std::move (bytes)));
     }
 
     ~Copies()
     {
         if (! keep)
-        {
-            asIs.deleteFile();
-            asRead.deleteFile();
-        }
+            folder.deleteRecursively();
     }
 
     JUCE_DECLARE_NON_COPYABLE (Copies)
 };
 
-PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const juce::File& work, bool keepCopies,
+void writeNote (std::ostream& out, const FontPreset& preset, const NoteFigures& exported,
+                const NoteFigures& exportedAsRead, const NoteFigures& playMode)
+{
+    const auto number = [] (std::optional<double> value, int places)
+    { return value ? juce::String (*value, places) : juce::String ("-"); };
+    const auto& o = exported.original.levels;
+    const auto& e = exported.copy.levels;
+    const auto& p = playMode.copy.levels;
+
+    out << preset.index << '\t' << preset.name << '\t' << exported.note.key << '\t' << exported.note.velocity << '\t'
+        << number (exported.originalHz, 2) << '\t' << number (exported.copyHz, 2) << '\t'
+        << number (exported.pitchDifference(), 1) << '\t' << juce::String (o.bothDb, 2) << '\t'
+        << juce::String (e.bothDb, 2) << '\t' << juce::String (exportedAsRead.original.levels.bothDb, 2) << '\t'
+        << juce::String (o.leftDb - o.rightDb, 1) << '\t' << juce::String (e.leftDb - e.rightDb, 1) << '\t'
+        << juce::String (o.correlation, 3) << '\t' << juce::String (e.correlation, 3) << '\t'
+        << number (playMode.copyHz, 2) << '\t' << number (playMode.pitchDifference(), 1) << '\t'
+        << juce::String (p.bothDb, 2) << '\t' << juce::String (p.leftDb - p.rightDb, 1) << '\t'
+        << juce::String (p.correlation, 3);
+
+    for (const auto* levels : { &o, &e, &p })
+        out << '\t' << juce::String (levels->leftDb, 2) << '\t' << juce::String (levels->rightDb, 2);
+
+    for (const auto* heard : { &exported.original, &exported.copy, &playMode.copy })
+        for (const auto db : heard->earlyDb)
+            out << '\t' << juce::String (db, 2);
+
+    for (int side = 0; side < 2; ++side)
+        out << '\t' << number (exported.originalSideHz[(std::size_t) side], 2) << '\t'
+            << number (exported.sidePitchDifference (side), 1) << '\t'
+            << number (playMode.sidePitchDifference (side), 1);
+
+    out << '\n';
+}
+
+PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const juce::File& work, const Options& options,
                            std::ostream& notesOut)
 {
     PresetFigures figures { preset };
-    const auto folder = work.getChildFile (juce::String::formatted ("%03d", preset.index));
-    folder.deleteRecursively();
-    folder.createDirectory();
+    figures.zones = factsOf (bytes);
+    const auto keys = options.keys.empty() ? keysToPlay (bytes, preset.isDrumKit()) : options.keys;
 
-    const Copies copies (preset, std::move (bytes), folder, keepCopies);
-    const auto& copy = copies.asIs;
-    const auto& readCopy = copies.asRead;
-    const auto imported = importSf2Instrument (copy, folder.getChildFile ("import"));
+    const Copies copies (std::move (bytes), work.getChildFile (juce::String::formatted ("%03d", preset.index)),
+                         options.keepsFiles());
+    const auto& folder = copies.folder;
+    const auto imported = importSf2Instrument (copies.asIs, folder.getChildFile ("import"));
 
     if (! imported.ok)
     {
@@ -293,70 +360,82 @@ PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const ju
     std::vector<Note> notes;
 
     for (const auto velocity : { hardVelocity, softVelocity })
-        for (const auto key : copies.keys)
+        for (const auto key : keys)
             notes.push_back ({ key, velocity });
 
+    const auto playModeWav = options.keepsFiles() ? folder.getChildFile ("play-mode.wav") : juce::File();
+    const auto inPlayMode = playInPlayMode (imported.regions, notes, options.playModeGain, playModeWav);
+
+    if (! inPlayMode)
+    {
+        figures.failure = "PLAY MODE: not every region could be loaded";
+        return figures;
+    }
+
     const Playing original { preset.isDrumKit() ? drumChannel : 1, preset.bank, preset.program };
-    const auto played =
-        render (copy, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("original.wav"));
+    const auto played = render (copies.asIs, original, notes, folder.getChildFile ("original.mid"),
+                                folder.getChildFile ("original.wav"));
     const auto replayed =
         render (exported.file, {}, notes, folder.getChildFile ("exported.mid"), folder.getChildFile ("exported.wav"));
     const auto playedAsRead =
-        render (readCopy, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("read.wav"));
+        render (copies.asRead, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("read.wav"));
+    const auto playedFully = render (copies.asReadFully, original, notes, folder.getChildFile ("original.mid"),
+                                     folder.getChildFile ("read-full.wav"));
+    const bool withPitch = ! preset.isDrumKit();
 
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
-        const auto note = compare (notes[i], played[i], replayed[i], ! preset.isDrumKit());
+        const auto note = compare (notes[i], played[i], replayed[i], withPitch);
 
         if (! note.sounds())
             continue;
 
+        const auto inPlay = compare (notes[i], played[i], (*inPlayMode)[i], withPitch);
+        const auto asRead = compare (notes[i], playedAsRead[i], replayed[i], withPitch);
+        const auto inPlayAsRead = compare (notes[i], playedAsRead[i], (*inPlayMode)[i], withPitch);
+
         ++figures.notes;
-        const auto pitch = note.pitchDifference();
+        figures.exported.add (note, asRead, preset.isDrumKit());
+        figures.playMode.add (inPlay, inPlayAsRead, preset.isDrumKit());
+        figures.playMode.addAtFullAttenuation (compare (notes[i], playedFully[i], (*inPlayMode)[i], false));
 
-        if (pitch)
-            figures.worstCents = worse (figures.worstCents, *pitch);
-        else if (! preset.isDrumKit())
-            ++figures.unpitched;
-
-        if (note.exported.isSilent())
-            ++figures.silentInExport;
-
-        auto& worstDb = note.note.velocity == hardVelocity ? figures.worstHardDb : figures.worstSoftDb;
-        worstDb = worse (worstDb, note.exported.isSilent() ? -200.0 : note.levelDifferenceDb());
-        figures.oneSided += note.isOneSided() ? 1 : 0;
-        figures.lostStereo += note.lostStereo() ? 1 : 0;
-
-        const auto asRead = compare (notes[i], playedAsRead[i], replayed[i], ! preset.isDrumKit());
-
-        if (asRead.sounds())
+        if (notes[i].velocity == hardVelocity)
         {
-            if (const auto readPitch = asRead.pitchDifference())
-                figures.worstReadCents = worse (figures.worstReadCents, *readPitch);
-
-            if (note.note.velocity == hardVelocity)
-                figures.worstReadHardDb =
-                    worse (figures.worstReadHardDb, note.exported.isSilent() ? -200.0 : asRead.levelDifferenceDb());
-
-            figures.readOneSided += asRead.isOneSided() ? 1 : 0;
+            figures.exportedNotes.push_back (note);
+            figures.playModeNotes.push_back (inPlay);
         }
 
-        notesOut << preset.index << '\t' << preset.name << '\t' << note.note.key << '\t' << note.note.velocity << '\t'
-                 << (note.originalHz ? juce::String (*note.originalHz, 2) : "-") << '\t'
-                 << (note.exportedHz ? juce::String (*note.exportedHz, 2) : "-") << '\t'
-                 << (pitch ? juce::String (*pitch, 1) : "-") << '\t' << juce::String (note.original.bothDb, 2) << '\t'
-                 << juce::String (note.exported.bothDb, 2) << '\t' << juce::String (asRead.original.bothDb, 2) << '\t'
-                 << juce::String (note.original.leftDb - note.original.rightDb, 1) << '\t'
-                 << juce::String (note.exported.leftDb - note.exported.rightDb, 1) << '\t'
-                 << juce::String (note.original.correlation, 3) << '\t' << juce::String (note.exported.correlation, 3)
-                 << '\n';
+        writeNote (notesOut, preset, note, asRead, inPlay);
     }
 
     return figures;
 }
 
 //==============================================================================
-constexpr double centsBound = 5.0, levelBoundDb = 2.0;
+void printTally (std::ostream& out, const Tally& t, bool isDrumKit)
+{
+    out << (isDrumKit ? juce::String ("-") : juce::String (t.worstCents, 1)) << '\t' << juce::String (t.worstHardDb, 2)
+        << '\t' << juce::String (t.worstSoftDb, 2) << '\t' << t.oneSided << '\t' << t.lostStereo << '\t' << t.unpitched
+        << '\t' << t.silentNotes << '\t' << t.silentKeys << '\t' << juce::String (t.worstSideDb, 2) << '\t'
+        << juce::String (t.worstEarlyDb, 2) << '\t'
+        << (isDrumKit ? juce::String ("-") : juce::String (t.worstReadCents, 1)) << '\t'
+        << juce::String (t.worstReadHardDb, 2) << '\t' << t.readOneSided << '\t' << t.verdict (isDrumKit);
+}
+
+const char* const tallyHeader = "worst cents\tworst dB at 127\tworst dB at 64\tone-sided notes\t"
+                                "notes that lost stereo\tnotes without pitch\tnotes silent\tkeys silent at 127\t"
+                                "worst side dB at 127\tworst dB in the first 0.3 s at 127\tworst cents as read\t"
+                                "worst dB at 127 as read\tone-sided notes as read\tverdict";
+
+juce::String prefixed (const juce::String& prefix, const juce::String& columns)
+{
+    auto names = juce::StringArray::fromTokens (columns, "\t", "");
+
+    for (auto& name : names)
+        name = prefix + name;
+
+    return names.joinIntoString ("\t");
+}
 
 void printPreset (std::ostream& out, const PresetFigures& f)
 {
@@ -368,50 +447,82 @@ void printPreset (std::ostream& out, const PresetFigures& f)
         return;
     }
 
-    out << f.notes << '\t' << (f.preset.isDrumKit() ? juce::String ("-") : juce::String (f.worstCents, 1)) << '\t'
-        << juce::String (f.worstHardDb, 2) << '\t' << juce::String (f.worstSoftDb, 2) << '\t' << f.oneSided << '\t'
-        << f.lostStereo << '\t' << f.unpitched << '\t' << f.silentInExport << '\t' << juce::String (f.loweredByDb, 1)
-        << '\t' << (f.preset.isDrumKit() ? juce::String ("-") : juce::String (f.worstReadCents, 1)) << '\t'
-        << juce::String (f.worstReadHardDb, 2) << '\t' << f.readOneSided << '\n';
+    out << f.notes << '\t' << f.zones.leftOut << '\t' << f.zones.mostAttenuation << '\t'
+        << juce::String (f.loweredByDb, 1);
+
+    out << '\t';
+    printTally (out, f.playMode, f.preset.isDrumKit());
+    out << '\t' << juce::String (f.playMode.worstFullAttenuationDb, 2) << '\t';
+    printTally (out, f.exported, f.preset.isDrumKit());
+    out << '\n';
 }
 
-void printSummary (std::ostream& out, const std::vector<PresetFigures>& all)
+void printSummaryOf (std::ostream& out, const std::vector<PresetFigures>& all, Tally PresetFigures::*copy)
 {
-    int failed = 0, pitched = 0, inTune = 0, level = 0, sided = 0, stereo = 0, inTuneAsRead = 0, levelAsRead = 0,
-        sidedAsRead = 0;
+    int done = 0, pitched = 0, inTune = 0, level = 0, sided = 0, stereo = 0, inTuneAsRead = 0, levelAsRead = 0,
+        sidedAsRead = 0, silentKeys = 0, silentPresets = 0, ok = 0, byDesign = 0, off = 0, levelFully = 0;
 
     for (const auto& f : all)
     {
         if (f.failure.isNotEmpty())
-        {
-            ++failed;
             continue;
-        }
 
-        if (! f.preset.isDrumKit())
+        const auto& t = f.*copy;
+        const auto isKit = f.preset.isDrumKit();
+        ++done;
+
+        if (! isKit)
         {
             ++pitched;
-            inTune += std::abs (f.worstCents) <= centsBound ? 1 : 0;
-            inTuneAsRead += std::abs (f.worstReadCents) <= centsBound ? 1 : 0;
+            inTune += std::abs (t.worstCents) <= centsBound ? 1 : 0;
+            inTuneAsRead += std::abs (t.worstReadCents) <= centsBound ? 1 : 0;
         }
 
-        level += std::abs (f.worstHardDb) <= levelBoundDb ? 1 : 0;
-        levelAsRead += std::abs (f.worstReadHardDb) <= levelBoundDb ? 1 : 0;
-        sidedAsRead += f.readOneSided == 0 ? 1 : 0;
-        sided += f.oneSided == 0 ? 1 : 0;
-        stereo += f.lostStereo == 0 ? 1 : 0;
+        level += std::abs (t.worstHardDb) <= levelBoundDb ? 1 : 0;
+        levelAsRead += std::abs (t.worstReadHardDb) <= levelBoundDb ? 1 : 0;
+        levelFully += std::abs (t.worstFullAttenuationDb) <= levelBoundDb ? 1 : 0;
+        sidedAsRead += t.readOneSided == 0 ? 1 : 0;
+        sided += t.oneSided == 0 ? 1 : 0;
+        stereo += t.lostStereo == 0 ? 1 : 0;
+        silentKeys += t.silentKeys;
+        silentPresets += t.silentKeys > 0 ? 1 : 0;
+        ok += t.verdict (isKit) == "ok" ? 1 : 0;
+        byDesign += t.verdict (isKit) == "by design" ? 1 : 0;
+        off += t.verdict (isKit) == "off" ? 1 : 0;
     }
 
-    const auto done = (int) all.size() - failed;
-    out << "presets " << all.size() << ", failed to import or export " << failed << '\n'
-        << "pitch within " << centsBound << " cents: " << inTune << " of " << pitched << " melodic presets\n"
-        << "level at velocity 127 within " << levelBoundDb << " dB: " << level << " of " << done << '\n'
-        << "both channels where the original has them: " << sided << " of " << done << '\n'
-        << "stereo kept where the original is stereo: " << stereo << " of " << done << '\n'
-        << "against the original with only the generators that the import reads:\n"
-        << "  pitch within " << centsBound << " cents: " << inTuneAsRead << " of " << pitched << " melodic presets\n"
-        << "  level at velocity 127 within " << levelBoundDb << " dB: " << levelAsRead << " of " << done << '\n'
-        << "  both channels where it has them: " << sidedAsRead << " of " << done << '\n';
+    out << "  pitch within " << centsBound << " cents: " << inTune << " of " << pitched << " melodic presets\n"
+        << "  level at velocity 127 within " << levelBoundDb << " dB: " << level << " of " << done << '\n'
+        << "  keys silent at velocity 127 that sound in the original: " << silentKeys << ", in " << silentPresets
+        << " presets\n"
+        << "  both channels where the original has them: " << sided << " of " << done << " (one-sided presets "
+        << done - sided << ")\n"
+        << "  stereo kept where the original is stereo: " << stereo << " of " << done << '\n'
+        << "  against the original with only the generators that the import reads:\n"
+        << "    pitch within " << centsBound << " cents: " << inTuneAsRead << " of " << pitched << " melodic presets\n"
+        << "    level at velocity 127 within " << levelBoundDb << " dB: " << levelAsRead << " of " << done << '\n'
+        << "    both channels where it has them: " << sidedAsRead << " of " << done << '\n';
+
+    if (copy == &PresetFigures::playMode)
+        out << "    level at velocity 127 within " << levelBoundDb
+            << " dB, its attenuation played at full value, as the "
+            << "import reads it: " << levelFully << " of " << done << '\n';
+
+    out << "  within every bound: " << ok
+        << "; outside them only through what the import leaves out by design: " << byDesign
+        << "; outside them otherwise: " << off << '\n';
+}
+
+void printSummary (std::ostream& out, const std::vector<PresetFigures>& all, float playModeGain)
+{
+    const auto failed = std::ranges::count_if (all, [] (const auto& f) { return f.failure.isNotEmpty(); });
+    out << "presets " << all.size() << ", failed to import, export or load " << failed << '\n'
+        << "PLAY MODE against the original (turned by "
+        << juce::String (juce::Decibels::gainToDecibels (playModeGain), 2)
+        << " dB, as fluidsynth plays a plain zone):\n";
+    printSummaryOf (out, all, &PresetFigures::playMode);
+    out << "the export against the original:\n";
+    printSummaryOf (out, all, &PresetFigures::exported);
 }
 
 /** "0-3, 7, 9-10" */
@@ -433,14 +544,15 @@ juce::String rangesOf (const std::vector<int>& indices)
     return ranges.isEmpty() ? juce::String ("none") : ranges.joinIntoString (", ");
 }
 
-int checkFont (const juce::File& font, const juce::File& work, const std::set<int>& only)
+std::optional<std::vector<PresetFigures>> checkFont (const juce::File& font, const juce::File& work,
+                                                     const Options& options)
 {
     juce::MemoryBlock bytes;
 
     if (! font.loadFileAsData (bytes))
     {
         std::cerr << "Cannot read " << font.getFullPathName() << '\n';
-        return 2;
+        return {};
     }
 
     const auto cutter = PresetCutter::of ({ (const char*) bytes.getData(), bytes.getSize() });
@@ -448,13 +560,13 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
     if (! cutter)
     {
         std::cerr << "Not a SoundFont whose presets can be cut apart\n";
-        return 2;
+        return {};
     }
 
     std::vector<FontPreset> chosen;
 
     for (const auto& preset : cutter->presets())
-        if (only.empty() || only.contains (preset.index))
+        if (options.only.empty() || options.only.contains (preset.index))
             chosen.push_back (preset);
 
     std::vector<int> indices;
@@ -469,11 +581,19 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
     std::ofstream notesOut (work.getChildFile ("notes.tsv").getFullPathName().toStdString());
     std::ofstream presetsOut (work.getChildFile ("presets.tsv").getFullPathName().toStdString());
     notesOut << "preset\tname\tkey\tvelocity\toriginal Hz\texported Hz\tcents\toriginal dB\texported dB\tas read dB\t"
-                "original L-R dB\texported L-R dB\toriginal correlation\texported correlation\n";
-    const auto header = "preset\tbank:program\tname\tnotes\tworst cents\tworst dB at 127\tworst dB at 64\t"
-                        "one-sided notes\tnotes that lost stereo\tnotes without pitch\tnotes silent in export\t"
-                        "export lowered by dB\tworst cents as read\tworst dB at 127 as read\t"
-                        "one-sided notes as read\n";
+                "original L-R dB\texported L-R dB\toriginal correlation\texported correlation\t"
+                "play mode Hz\tplay mode cents\tplay mode dB\tplay mode L-R dB\tplay mode correlation\t"
+                "original L dB\toriginal R dB\texported L dB\texported R dB\tplay mode L dB\tplay mode R dB\t"
+                "original dB 0-0.1 s\toriginal dB 0.1-0.2 s\toriginal dB 0.2-0.3 s\t"
+                "exported dB 0-0.1 s\texported dB 0.1-0.2 s\texported dB 0.2-0.3 s\t"
+                "play mode dB 0-0.1 s\tplay mode dB 0.1-0.2 s\tplay mode dB 0.2-0.3 s\t"
+                "original L Hz\texported L cents\tplay mode L cents\toriginal R Hz\texported R cents\t"
+                "play mode R cents\n";
+    const auto header = juce::String ("preset\tbank:program\tname\tnotes\tleft out by design\tmost attenuation cB\t"
+                                      "export lowered by dB\t")
+                        + prefixed ("play mode ", tallyHeader)
+                        + "\tplay mode worst dB at 127 as read, attenuation at full value\t"
+                        + prefixed ("export ", tallyHeader) + '\n';
     presetsOut << checking << header;
     std::cout << header;
 
@@ -481,32 +601,152 @@ int checkFont (const juce::File& font, const juce::File& work, const std::set<in
 
     for (const auto& preset : chosen)
     {
-        all.push_back (checkPreset (preset, cutter->copyOf (preset), work, ! only.empty(), notesOut));
+        all.push_back (checkPreset (preset, cutter->copyOf (preset), work, options, notesOut));
         printPreset (std::cout, all.back());
         printPreset (presetsOut, all.back());
         std::cout << std::flush;
+        presetsOut.flush();
         notesOut.flush();
     }
 
-    printSummary (std::cout, all);
-    printSummary (presetsOut, all);
-    return 0;
+    printSummary (std::cout, all, options.playModeGain);
+    printSummary (presetsOut, all, options.playModeGain);
+    return all;
+}
+
+void listRegions (std::ostream& out, const ImportResult& imported)
+{
+    out << imported.message << '\n';
+
+    for (const auto& r : imported.regions)
+        out << r.keyLow << '-' << r.keyHigh << " vel " << r.velocityLow << '-' << r.velocityHigh << " root "
+            << r.rootKey << " tune " << r.tuneCents << " gain " << r.gainDb << " pan " << r.pan << " ch " << r.channels
+            << " frames " << r.frameCount << " start " << r.startOffset << " end " << r.endOffset << " loop "
+            << (r.hasLoop ? juce::String (r.loopStart) + ".." + juce::String (r.loopEnd) : "off") << " env "
+            << (r.ampEnvelopeEnabled ? "on" : "off") << ' ' << r.ampAttackMs << '/' << r.ampDecayMs << '/'
+            << r.ampSustainPercent << "%/" << r.ampReleaseMs << " " << r.sourceName << '\n';
 }
 
 int listRegions (const juce::File& font, const juce::File& work)
 {
     const auto imported = importSf2Instrument (font, work);
-    std::cout << imported.message << '\n';
-
-    for (const auto& r : imported.regions)
-        std::cout << r.keyLow << '-' << r.keyHigh << " vel " << r.velocityLow << '-' << r.velocityHigh << " root "
-                  << r.rootKey << " tune " << r.tuneCents << " gain " << r.gainDb << " pan " << r.pan << " ch "
-                  << r.channels << " frames " << r.frameCount << " start " << r.startOffset << " end " << r.endOffset
-                  << " loop " << (r.hasLoop ? juce::String (r.loopStart) + ".." + juce::String (r.loopEnd) : "off")
-                  << " env " << (r.ampEnvelopeEnabled ? "on" : "off") << ' ' << r.ampAttackMs << '/' << r.ampDecayMs
-                  << '/' << r.ampSustainPercent << "%/" << r.ampReleaseMs << " " << r.sourceName << '\n';
-
+    listRegions (std::cout, imported);
     return imported.ok ? 0 : 1;
+}
+
+/** The gain that makes PLAY MODE as loud as fluidsynth on a plain zone. */
+float playModeGainFor (const juce::File& work)
+{
+    const auto folder = work.getChildFile ("plain");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    const auto font = folder.getChildFile ("plain.sf2");
+    write (font, plainFont());
+
+    const auto imported = importSf2Instrument (font, folder.getChildFile ("import"));
+    const std::vector<Note> notes { { 60, hardVelocity } };
+    const auto inPlayMode = playInPlayMode (imported.regions, notes, 1.0f, {});
+
+    if (! imported.ok || ! inPlayMode)
+        throw std::runtime_error ("The plain zone does not play: " + imported.message.toStdString());
+
+    const auto played = render (font, {}, notes, folder.getChildFile ("plain.mid"), folder.getChildFile ("plain.wav"));
+    const auto fluidsynthDb = Heard::of (played[0]).levels.bothDb,
+               playModeDb = Heard::of ((*inPlayMode)[0]).levels.bothDb;
+    folder.deleteRecursively();
+    return (float) juce::Decibels::decibelsToGain (fluidsynthDb - playModeDb);
+}
+
+/** Every note at velocity 127 of the own fonts, each channel apart: PLAY MODE and the export against the
+    original. */
+void writeSides (std::ostream& out, const juce::String& font, const PresetFigures& f)
+{
+    const auto number = [] (std::optional<double> value)
+    { return value ? juce::String (*value, 2) : juce::String ("-"); };
+
+    for (std::size_t i = 0; i < f.playModeNotes.size(); ++i)
+        for (const auto* note : { &f.playModeNotes[i], &f.exportedNotes[i] })
+        {
+            const auto& o = note->original.levels;
+            out << font << '\t' << note->note.key << '\t' << (note == &f.playModeNotes[i] ? "play mode" : "export")
+                << '\t' << juce::String (o.leftDb, 2) << '\t' << juce::String (o.rightDb, 2) << '\t'
+                << number (note->sideDifferenceDb (0)) << '\t' << number (note->sideDifferenceDb (1)) << '\t'
+                << juce::String (note->levelDifferenceDb(), 2);
+
+            for (int w = 0; w < earlyWindows; ++w)
+                out << '\t' << juce::String (note->earlyDifferenceDb (w), 2);
+
+            out << '\t' << number (note->pitchDifference()) << '\t' << number (note->sidePitchDifference (0)) << '\t'
+                << number (note->sidePitchDifference (1)) << '\n';
+        }
+}
+
+/** The bound for the own fonts, whose zones the import reads whole. */
+constexpr double ownFontBoundDb = 1.0;
+
+void summariseOwnFont (std::ostream& out, const juce::String& font, const PresetFigures& f)
+{
+    for (const auto& [copy, tally, notes] : { std::tuple ("PLAY MODE", &f.playMode, &f.playModeNotes),
+                                              std::tuple ("export", &f.exported, &f.exportedNotes) })
+    {
+        double worstSideCents = 0.0;
+
+        for (const auto& note : *notes)
+            for (int side = 0; side < 2; ++side)
+                if (const auto c = note.sidePitchDifference (side); c && std::abs (*c) > std::abs (worstSideCents))
+                    worstSideCents = *c;
+
+        const auto isWithin =
+            std::abs (tally->worstSideDb) <= ownFontBoundDb && std::abs (tally->worstHardDb) <= ownFontBoundDb;
+        out << font << ", " << copy << " at velocity 127: worst side " << juce::String (tally->worstSideDb, 2)
+            << " dB, worst in the first 0.3 s " << juce::String (tally->worstEarlyDb, 2) << " dB, one-sided notes "
+            << tally->oneSided << ", keys silent " << tally->silentKeys << ", worst cents "
+            << juce::String (tally->worstCents, 1) << " (of a side " << juce::String (worstSideCents, 1)
+            << "): " << (isWithin ? "within " : "outside ") << ownFontBoundDb << " dB on every note and side\n";
+    }
+}
+
+/** The own fonts, each through the whole check, their files kept; sides.tsv holds each note's channels and
+    summary.txt each font's worst. */
+int checkOwnFonts (const juce::File& work, Options options)
+{
+    work.createDirectory();
+    std::ostringstream summary;
+    std::ofstream sides (work.getChildFile ("sides.tsv").getFullPathName().toStdString());
+    sides << "font\tkey\tcopy\toriginal L dB\toriginal R dB\tL dB against the original\tR dB against the original\t"
+             "dB against the original\tdB 0-0.1 s\tdB 0.1-0.2 s\tdB 0.2-0.3 s\tcents\tL cents\tR cents\n";
+    int status = 0;
+
+    for (const auto& font : ownFonts())
+    {
+        const auto folder = work.getChildFile (font.name);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto file = work.getChildFile (font.name + ".sf2");
+        write (file, font.bytes);
+
+        std::ofstream regions (folder.getChildFile ("regions.txt").getFullPathName().toStdString());
+        listRegions (regions, importSf2Instrument (file, folder.getChildFile ("listed")));
+        folder.getChildFile ("listed").deleteRecursively();
+
+        std::cout << "== " << font.name << '\n';
+        options.only = { 0 };
+        options.keys = font.keys;
+        const auto all = checkFont (file, folder, options);
+
+        if (! all || all->empty() || all->front().failure.isNotEmpty())
+        {
+            status = 1;
+            continue;
+        }
+
+        writeSides (sides, font.name, all->front());
+        summariseOwnFont (summary, font.name, all->front());
+    }
+
+    std::cout << summary.str();
+    std::ofstream (work.getChildFile ("summary.txt").getFullPathName().toStdString()) << summary.str();
+    return status;
 }
 
 /** The measure against sines whose pitch sox knows, from the lowest to the highest key that a preset plays. */
@@ -537,30 +777,40 @@ int main (int argc, char** argv)
 {
     using namespace qelo::check;
     const juce::StringArray args (argv + 1, argc - 1);
+    const juce::ScopedJuceInitialiser_GUI juceLifetime; // PLAY MODE's player finishes its loads on the message thread.
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     try
     {
         if (args.size() == 2 && args[0] == "--measure")
-            return checkMeasure (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+            return checkMeasure (cwd.getChildFile (args[1]));
 
         if (args.size() == 3 && args[0] == "--regions")
-            return listRegions (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]),
-                                juce::File::getCurrentWorkingDirectory().getChildFile (args[2]));
+            return listRegions (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]));
 
         if (args.size() < 2)
         {
             std::cerr << "usage: soundfont_check FONT WORK_FOLDER [PRESET_INDEX...]\n"
-                         "       soundfont_check --measure WORK_FOLDER\n";
+                         "       soundfont_check --own WORK_FOLDER\n"
+                         "       soundfont_check --measure WORK_FOLDER\n"
+                         "       soundfont_check --regions SF2 WORK_FOLDER\n";
             return 2;
         }
 
-        std::set<int> only;
+        const auto work = cwd.getChildFile (args[1]);
+        work.createDirectory();
+        Options options { .playModeGain = playModeGainFor (work) };
+        std::cout << "PLAY MODE is turned by "
+                  << juce::String (juce::Decibels::gainToDecibels (options.playModeGain), 2)
+                  << " dB to fluidsynth's level\n";
+
+        if (args.size() == 2 && args[0] == "--own")
+            return checkOwnFonts (work, options);
 
         for (int i = 2; i < args.size(); ++i)
-            only.insert (args[i].getIntValue());
+            options.only.insert (args[i].getIntValue());
 
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-        return checkFont (cwd.getChildFile (args[0]), cwd.getChildFile (args[1]), only);
+        return checkFont (cwd.getChildFile (args[0]), work, options) ? 0 : 2;
     }
     catch (const std::exception& e)
     {

@@ -22,9 +22,10 @@ struct Levels
     double leftDb = -200.0, rightDb = -200.0, bothDb = -200.0; ///< RMS, dBFS.
     double correlation = 0.0;                                  ///< Of the two channels: 1 for a centred mono sound.
 
-    bool isSilent() const { return bothDb < -80.0; }
+    bool isSilent() const { return bothDb < silentDb; }
     bool hasBothSides() const { return ! isSilent() && std::abs (leftDb - rightDb) < sideDb; }
 
+    static constexpr double silentDb = -80.0;
     static constexpr double sideDb = 20.0; ///< A channel further below the other counts as missing.
 };
 

@@ -175,7 +175,11 @@ TEST_F (SoundFont, PanAndGainPlayAsInPlayModeHoweverAPlayerReadsAttenuation)
     for (const auto& region : request.regions)
         notes.push_back ({ .key = region.rootKey, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.6 });
 
-    for (const auto& font : { file, copyWithAttenuationHeardInFull (file, exports / "In full.sf2") })
+    const auto content = readBytes (file);
+    const auto inFull = bytes::save (
+        exports / "In full.sf2", withAttenuationAtFullValue ({ (const char*) content.getData(), content.getSize() }));
+
+    for (const auto& font : { file, inFull })
     {
         SCOPED_TRACE (font.getFileName());
         const auto played = fluidsynthNotes (notes, font);

@@ -238,23 +238,4 @@ std::string withReadGeneratorsOnly (std::string font)
     return font;
 }
 
-std::string withAttenuationAtFullValue (std::string font)
-{
-    constexpr double fluidsynthReading = 0.4;
-
-    forEachRecord (
-        font,
-        [&] (std::size_t record)
-        {
-            if (read16 (font, record + sf2::Generator::op) != sf2::Op::initialAttenuation)
-                return;
-
-            const auto stated = (juce::int16) read16 (font, record + sf2::Generator::amount);
-            put16 (font, record + sf2::Generator::amount,
-                   (juce::int16) std::clamp (juce::roundToInt (stated / fluidsynthReading), -32768, 32767));
-        },
-        [] (std::size_t) {});
-
-    return font;
-}
 } // namespace qelo::check

@@ -55,8 +55,4 @@ private:
 /** The font as the import reads it: every generator that the import passes over becomes a reserved one, which
     players ignore too, and every modulator of the file does nothing. Players' own default modulators stay. */
 std::string withReadGeneratorsOnly (std::string font);
-
-/** The font with every attenuation that its zones state raised so that fluidsynth, which plays 0.4 of it, plays
-    its full value. */
-std::string withAttenuationAtFullValue (std::string font);
 } // namespace qelo::check

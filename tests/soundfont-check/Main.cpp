@@ -5,7 +5,9 @@
 // original as the import reads it, without the generators and modulators that the import passes over, so that
 // what those add (filters, modulation, vibrato) is told apart from what the import, the export and PLAY MODE
 // change; and PLAY MODE a third time with that copy's attenuation played at the full value that the import reads,
-// where fluidsynth plays 0.4 of it, so that what the two readings make apart is told apart too.
+// where fluidsynth plays 0.4 of it, so that what the two readings make apart is told apart too. The export is
+// played once more with its own attenuation at full value, to show how far two players that read it either way
+// would play it apart.
 //
 //   soundfont_check FONT WORK_FOLDER [PRESET_INDEX...]
 //   soundfont_check --own WORK_FOLDER         the same for small fonts of stacked zones that it makes itself
@@ -30,6 +32,7 @@
 #include "samples/import/Sf2Tables.h"
 #include "support/Fluidsynth.h"
 #include "support/Signals.h"
+#include "support/SoundFontCopies.h"
 #include "support/Tools.h"
 
 #include <juce_events/juce_events.h>
@@ -230,7 +233,14 @@ struct PresetFigures
     ZoneFacts zones;
     Tally exported, playMode;
     std::vector<NoteFigures> exportedNotes, playModeNotes; ///< At velocity 127.
+
+    /** The export with its attenuation at full value against the export as fluidsynth plays it, at worst. */
+    double worstExportFullyDb = 0.0;
+    juce::int64 exportBytes = 0;
 };
+
+/** How far the export parts from itself when its attenuation is heard in full. */
+constexpr double fullyBoundDb = 0.5;
 
 /** The export's own word on how far it turned every zone down. */
 double loweredByDbOf (const ExportResult& result)
@@ -277,7 +287,7 @@ struct Copies
         write (asIs, bytes);
         bytes = withReadGeneratorsOnly (std::move (bytes));
         write (asRead, bytes);
-        write (asReadFully, withAttenuationAtFullValue (std::move (bytes)));
+        write (asReadFully, test::withAttenuationAtFullValue (std::move (bytes)));
     }
 
     ~Copies()
@@ -356,6 +366,7 @@ PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const ju
     }
 
     figures.loweredByDb = loweredByDbOf (exported);
+    figures.exportBytes = exported.file.getSize();
 
     std::vector<Note> notes;
 
@@ -381,6 +392,14 @@ PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const ju
         render (copies.asRead, original, notes, folder.getChildFile ("original.mid"), folder.getChildFile ("read.wav"));
     const auto playedFully = render (copies.asReadFully, original, notes, folder.getChildFile ("original.mid"),
                                      folder.getChildFile ("read-full.wav"));
+
+    juce::MemoryBlock exportBytes;
+    exported.file.loadFileAsData (exportBytes);
+    const auto exportedFully = folder.getChildFile ("exported-full.sf2");
+    write (exportedFully,
+           test::withAttenuationAtFullValue ({ (const char*) exportBytes.getData(), exportBytes.getSize() }));
+    const auto replayedFully = render (exportedFully, {}, notes, folder.getChildFile ("exported.mid"),
+                                       folder.getChildFile ("exported-full.wav"));
     const bool withPitch = ! preset.isDrumKit();
 
     for (std::size_t i = 0; i < notes.size(); ++i)
@@ -398,6 +417,11 @@ PresetFigures checkPreset (const FontPreset& preset, std::string bytes, const ju
         figures.exported.add (note, asRead, preset.isDrumKit());
         figures.playMode.add (inPlay, inPlayAsRead, preset.isDrumKit());
         figures.playMode.addAtFullAttenuation (compare (notes[i], playedFully[i], (*inPlayMode)[i], false));
+
+        if (const auto fully = compare (notes[i], replayed[i], replayedFully[i], false);
+            (fully.sounds() || ! fully.copy.levels.isSilent())
+            && std::abs (fully.levelDifferenceDb()) > std::abs (figures.worstExportFullyDb))
+            figures.worstExportFullyDb = fully.levelDifferenceDb();
 
         if (notes[i].velocity == hardVelocity)
         {
@@ -454,7 +478,7 @@ void printPreset (std::ostream& out, const PresetFigures& f)
     printTally (out, f.playMode, f.preset.isDrumKit());
     out << '\t' << juce::String (f.playMode.worstFullAttenuationDb, 2) << '\t';
     printTally (out, f.exported, f.preset.isDrumKit());
-    out << '\n';
+    out << '\t' << juce::String (f.worstExportFullyDb, 2) << '\t' << f.exportBytes << '\n';
 }
 
 void printSummaryOf (std::ostream& out, const std::vector<PresetFigures>& all, Tally PresetFigures::*copy)
@@ -523,6 +547,17 @@ void printSummary (std::ostream& out, const std::vector<PresetFigures>& all, flo
     printSummaryOf (out, all, &PresetFigures::playMode);
     out << "the export against the original:\n";
     printSummaryOf (out, all, &PresetFigures::exported);
+
+    const auto alike = std::ranges::count_if (
+        all, [] (const auto& f) { return f.failure.isEmpty() && std::abs (f.worstExportFullyDb) <= fullyBoundDb; });
+    juce::int64 bytes = 0;
+
+    for (const auto& f : all)
+        bytes += f.exportBytes;
+
+    out << "the export with its attenuation at full value, within " << fullyBoundDb
+        << " dB of it as fluidsynth plays 0.4 of it, on every note: " << alike << " of " << all.size() - failed << '\n'
+        << "bytes of all exports: " << bytes << '\n';
 }
 
 /** "0-3, 7, 9-10" */
@@ -589,11 +624,11 @@ std::optional<std::vector<PresetFigures>> checkFont (const juce::File& font, con
                 "play mode dB 0-0.1 s\tplay mode dB 0.1-0.2 s\tplay mode dB 0.2-0.3 s\t"
                 "original L Hz\texported L cents\tplay mode L cents\toriginal R Hz\texported R cents\t"
                 "play mode R cents\n";
-    const auto header = juce::String ("preset\tbank:program\tname\tnotes\tleft out by design\tmost attenuation cB\t"
-                                      "export lowered by dB\t")
-                        + prefixed ("play mode ", tallyHeader)
-                        + "\tplay mode worst dB at 127 as read, attenuation at full value\t"
-                        + prefixed ("export ", tallyHeader) + '\n';
+    const auto header =
+        juce::String ("preset\tbank:program\tname\tnotes\tleft out by design\tmost attenuation cB\t"
+                      "export lowered by dB\t")
+        + prefixed ("play mode ", tallyHeader) + "\tplay mode worst dB at 127 as read, attenuation at full value\t"
+        + prefixed ("export ", tallyHeader) + "\texport worst dB with its attenuation at full value\texport bytes\n";
     presetsOut << checking << header;
     std::cout << header;
 

@@ -177,11 +177,62 @@ OwnFont stereoPairTunedApart()
                            onKeys (36, 96, { { Sf2::pan, 500 }, { Sf2::modes, 1 }, { Sf2::sample, right } }) }),
              melodicKeys };
 }
+/** Zones 0, 1, 2 and 3 dB down as stated, which players hear 0.4 of: one sample on four keys, and a stereo pair on
+    four more. */
+OwnFont attenuationSteps()
+{
+    Font font;
+    const auto mono = font.add ("Step", tone (loopedFrames, { { 1, 0.9 } }), true, 60);
+    const auto left = font.add ("Step L", tone (loopedFrames, { { 1, 0.9 } }), true, 60, 0, Sf2::left, 2);
+    const auto right = font.add ("Step R", tone (loopedFrames, { { 2, 0.6 }, { 3, 0.3 } }), true, 60, 0, Sf2::right, 1);
+    Sf2::Zones zones;
+    std::vector<int> keys;
+
+    for (int step = 0; step < 4; ++step)
+    {
+        const auto attenuation = 100 * step;
+        zones.push_back (onKeys (
+            60 + step, 60 + step,
+            { { Sf2::rootKey, 60 }, { Sf2::attenuation, attenuation }, { Sf2::modes, 1 }, { Sf2::sample, mono } }));
+
+        for (const auto& [pan, half] : { std::pair (-500, left), { 500, right } })
+            zones.push_back (onKeys (64 + step, 64 + step,
+                                     { { Sf2::pan, pan },
+                                       { Sf2::rootKey, 60 },
+                                       { Sf2::attenuation, attenuation },
+                                       { Sf2::modes, 1 },
+                                       { Sf2::sample, half } }));
+
+        keys.insert (keys.end(), { 60 + step, 64 + step });
+    }
+
+    std::ranges::sort (keys);
+    return { "attenuation-steps", font.build (zones), keys };
+}
+
+/** A kit whose four drums are stated 0, 1, 2 and 3 dB down. */
+OwnFont kitAttenuationSteps()
+{
+    Font font;
+    Sf2::Zones zones;
+    std::vector<int> keys;
+
+    for (int step = 0; step < 4; ++step)
+    {
+        const auto drum = font.add ("Drum " + std::to_string (step),
+                                    tone ((int) fontRate, { { 1, 0.7 }, { 2 + step, 0.25 } }, 0.2), false, 36 + step);
+        zones.push_back (onKeys (36 + step, 36 + step, { { Sf2::attenuation, 100 * step }, { Sf2::sample, drum } }));
+        keys.push_back (36 + step);
+    }
+
+    return { "kit-attenuation-steps", font.build (zones, drumBank), keys };
+}
 } // namespace
 
 std::vector<OwnFont> ownFonts()
 {
-    return { clickOverToms(), padOfTwoSamples(), slowAndFastAttack(), stereoPairTunedApart() };
+    return { clickOverToms(),        padOfTwoSamples(),  slowAndFastAttack(),
+             stereoPairTunedApart(), attenuationSteps(), kitAttenuationSteps() };
 }
 
 std::string plainFont()

@@ -1,23 +1,23 @@
 #include "support/SoundFontCopies.h"
 
+#include <juce_core/juce_core.h>
+
 namespace qelo::test
 {
 namespace
 {
 constexpr int attenuationOp = 48;
-constexpr int fluidsynthDeepestCentibels = 1440;
-constexpr double fluidsynthShare = 0.4;
-constexpr size_t generatorBytes = 4;
+constexpr double fluidsynthReading = 0.4;
+constexpr std::size_t generatorBytes = 4;
 
 /** Calls `visit (id, offset, size)` for each chunk between `from` and `to`, and goes into every LIST. */
 template <typename Visit>
-void forEachChunk (const juce::MemoryBlock& bytes, size_t from, size_t to, const Visit& visit)
+void forEachChunk (const std::string& bytes, std::size_t from, std::size_t to, const Visit& visit)
 {
     for (auto at = from; at + 8 <= to;)
     {
-        const auto* data = static_cast<const char*> (bytes.getData()) + at;
-        const std::string id (data, 4);
-        const auto size = (size_t) juce::ByteOrder::littleEndianInt (data + 4);
+        const auto id = bytes.substr (at, 4);
+        const auto size = (std::size_t) juce::ByteOrder::littleEndianInt (bytes.data() + at + 4);
 
         if (at + 8 + size > to)
             return;
@@ -32,37 +32,31 @@ void forEachChunk (const juce::MemoryBlock& bytes, size_t from, size_t to, const
 }
 } // namespace
 
-juce::File copyWithAttenuationHeardInFull (const juce::File& font, const juce::File& copy)
+std::string withAttenuationAtFullValue (std::string font)
 {
-    juce::MemoryBlock bytes;
+    if (font.size() < 12)
+        return font;
 
-    if (! font.loadFileAsData (bytes) || bytes.getSize() < 12)
-        throw std::runtime_error ("Cannot read " + font.getFullPathName().toStdString());
-
-    forEachChunk (bytes, 12, bytes.getSize(),
-                  [&] (const std::string& id, size_t offset, size_t size)
+    forEachChunk (font, 12, font.size(),
+                  [&] (const std::string& id, std::size_t offset, std::size_t size)
                   {
                       if (id != "igen" && id != "pgen")
                           return;
 
                       for (auto record = offset; record + generatorBytes <= offset + size; record += generatorBytes)
                       {
-                          auto* field = static_cast<char*> (bytes.getData()) + record;
-
-                          if (juce::ByteOrder::littleEndianShort (field) != attenuationOp)
+                          if (juce::ByteOrder::littleEndianShort (font.data() + record) != attenuationOp)
                               continue;
 
-                          const auto stated = (juce::int16) juce::ByteOrder::littleEndianShort (field + 2);
-                          const auto inFull = (juce::int16) std::min (juce::roundToInt (stated / fluidsynthShare),
-                                                                      fluidsynthDeepestCentibels);
-                          field[2] = (char) (inFull & 0xff);
-                          field[3] = (char) ((inFull >> 8) & 0xff);
+                          const auto stated =
+                              (juce::int16) juce::ByteOrder::littleEndianShort (font.data() + record + 2);
+                          const auto full = (juce::uint16) (juce::int16) std::clamp (
+                              juce::roundToInt (stated / fluidsynthReading), -32768, 32767);
+                          font[record + 2] = (char) (full & 0xff);
+                          font[record + 3] = (char) (full >> 8);
                       }
                   });
 
-    if (! copy.replaceWithData (bytes.getData(), bytes.getSize()))
-        throw std::runtime_error ("Cannot write " + copy.getFullPathName().toStdString());
-
-    return copy;
+    return font;
 }
 } // namespace qelo::test

@@ -1000,59 +1000,6 @@ TEST_F (Sf2Import, FluidsynthHoldsAZoneAsLongAsTheRegionDoes)
     EXPECT_LT (levelDb (held, 0.7, 1.1), steadyDb - 40.0);
 }
 
-/** An instrument that stacks a zone that waits 2 s over one that sounds at once: fluidsynth sounds the note from
-    its start, and so does PLAY MODE, which plays one region a note. */
-TEST_F (Sf2Import, AStackedNoteSoundsFromItsStartInPlayMode)
-{
-    constexpr int sampleRate = 44100, period = 100;
-    font.bankName = std::string ("Tones", 6);
-    font.smpl = loopedSine (period, 100);
-    const auto frames = (juce::uint32) font.smpl.size();
-    font.headers = {
-        { .start = 0, .end = frames, .startLoop = period, .endLoop = frames - period, .rate = sampleRate, .pitch = 60 }
-    };
-
-    // Tuned apart on one side, they are two regions; on a scale that is not the usual one, from two roots, a region
-    // on each key each. Of those that fit a key alike, PLAY MODE plays the first.
-    const struct
-    {
-        const char* what;
-        Sf2::Zone waiting, atOnce;
-        int regionCount;
-    } cases[] = {
-        { "from one root", { { delay, 1200 }, { fineTune, 30 } }, {}, 2 },
-        { "on a scale, from two roots",
-          { { delay, 1200 }, { rootKey, 68 }, { scaleTuning, 50 } },
-          { { scaleTuning, 50 } },
-          2 * 128 },
-    };
-
-    for (auto [what, waiting, atOnce, regionCount] : cases)
-    {
-        SCOPED_TRACE (what);
-
-        for (auto* zone : { &waiting, &atOnce })
-        {
-            zone->push_back ({ modes, 1 });
-            zone->push_back ({ sample, 0 });
-        }
-
-        font.instruments = { { waiting, atOnce } };
-        font.presets = { { { { Sf2::instrument, 0 } } } };
-        const auto file = save (source / "Font.sf2", font.build());
-        const auto regions = importSf2Instrument (file, out).regions;
-        ASSERT_EQ (regions.size(), regionCount);
-
-        const auto original = fluidsynthNote ({ .key = 60, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
-        SamplerRig rig;
-        ASSERT_EQ (rig.load (regions), regions.size());
-        const auto played = rig.play (60, 127, SamplerRig::rate / 2);
-
-        EXPECT_GT (channelDb (test::slice (original, 0, 24000), 0), -30.0);
-        EXPECT_GT (channelDb (played, 0), -30.0);
-    }
-}
-
 /** A tone of a channel near a frequency, within 40 cents of it. */
 struct Partial
 {
@@ -1207,7 +1154,7 @@ TEST_F (Sf2Import, TheRegionsOfANoteSoundTogetherAsFluidsynthPlaysTheFont)
         { "a zone that waits over one at once",
           mono,
           { { { delay, -1200 }, { sample, 0 } }, { { sample, 0 } } },
-          { {}, { .attackMs = 0.0f } } },
+          { { .attackMs = 0.0f }, {} } },
     };
 
     // Of the first, plain zone: how loud fluidsynth plays it, and how much louder PLAY MODE does.

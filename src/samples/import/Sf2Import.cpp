@@ -492,15 +492,6 @@ Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones,
             if (const auto sample = sf2::sampleAt (tables, *zone->sample))
                 visit.push_back ({ &*zone, *sample });
 
-        // PLAY MODE sounds one region a note, the first of those that fit it best, and zones that play alike
-        // join the first of them: a zone that waits before it sounds goes after those that sound at once, so
-        // that a note that an instrument stacks is heard from its start.
-        std::stable_partition (visit.begin(), visit.end(),
-                               [] (const Placed& placed)
-                               {
-                                   const auto& playback = placed.zone->playback;
-                                   return ! playback.hasEnvelope || playback.delay <= sf2::shortestTimecents;
-                               });
         pairHalves (visit);
 
         for (const auto& placed : visit)

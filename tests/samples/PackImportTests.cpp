@@ -1151,9 +1151,10 @@ TEST_F (Sf2Import, TheRegionsOfANoteSoundTogetherAsFluidsynthPlaysTheFont)
           pair,
           { { { pan, -500 }, { sample, 0 } }, { { keys, 40, 80 }, { pan, 500 }, { sample, 1 } } },
           { { .pan = -1.0f }, { .pan = 1.0f } } },
+        // The zone that waits plays the other tone, so that what it adds is measured apart from the one at once.
         { "a zone that waits over one at once",
           mono,
-          { { { delay, -1200 }, { sample, 0 } }, { { sample, 0 } } },
+          { { { delay, -1200 }, { sample, 1 } }, { { sample, 0 } } },
           { { .attackMs = 0.0f }, {} } },
     };
 
@@ -1166,6 +1167,10 @@ TEST_F (Sf2Import, TheRegionsOfANoteSoundTogetherAsFluidsynthPlaysTheFont)
         font.headers = headers;
         font.instruments = { zones };
         font.presets = { { { { Sf2::instrument, 0 } } } };
+
+        // Each loops, so that it sounds at every moment measured; the sample comes last in a zone.
+        for (auto& zone : font.instruments[0])
+            zone.insert (zone.end() - 1, { modes, 1 });
 
         const auto file = save (source / "Font.sf2", font.build());
         const auto regions = importSf2Instrument (file, out).regions;

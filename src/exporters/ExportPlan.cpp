@@ -26,10 +26,6 @@ constexpr Limitation droppedTakes {
     u8"SoundFont nepodporuje round robin, proto se z každé klávesy a vrstvy exportovala jen první nahrávka a ostatní "
     u8"byly vynechány"
 };
-constexpr Limitation coveredRegions {
-    "Zones that never sound in PLAY MODE, because other zones cover them, were left out",
-    u8"Zóny, které v režimu PLAY MODE nikdy nezazní, protože je překrývají jiné, byly vynechány"
-};
 constexpr Limitation recordedReleases {
     "When a key is released, PLAY MODE jumps to the recorded release; the export fades the note out instead",
     u8"Po uvolnění klávesy přejde PLAY MODE na nahrané doznění; export místo toho tón plynule ztiší"
@@ -252,9 +248,8 @@ std::vector<ExportText> limitationsOf (const ExportPlan& plan, const ZoneLayout&
     std::vector<ExportText> texts;
 
     for (const auto& [text, count] :
-         { std::pair (droppedTakes, layout.droppedTakes), std::pair (coveredRegions, layout.coveredRegions),
-           std::pair (recordedReleases, withRecordedRelease), std::pair (earlyLoops, withEarlyLoop),
-           std::pair (oneSidedSamples, oneSided) })
+         { std::pair (droppedTakes, layout.droppedTakes), std::pair (recordedReleases, withRecordedRelease),
+           std::pair (earlyLoops, withEarlyLoop), std::pair (oneSidedSamples, oneSided) })
         if (count > 0)
             texts.push_back ({ juce::String (text.english) + " (zones: " + juce::String (count) + ").",
                                juce::String (text.czech) + u8" (počet zón: " + juce::String (count) + ")." });

@@ -58,8 +58,9 @@ struct ExportPlan
     juce::String name; ///< Never empty.
     std::vector<ExportSample> samples;
 
-    /** In the map's order; for SoundFonts without the later round-robin takes. Only round-robin takes overlap:
-        a region that others cover in part may have become several zones. */
+    /** In the map's order; for SoundFonts without the later round-robin takes. Where regions overlap, each
+        keeps its ranges, as in PLAY MODE every one of them sounds; a region that filled gaps beside them may
+        have become several zones. */
     std::vector<ExportZone> zones;
 
     VelocityCurve velocityCurve;         ///< As PLAY MODE measures it.

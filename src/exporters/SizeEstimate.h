@@ -24,7 +24,7 @@ struct SampleInfo
     int rootKey = 60;
     int velocityLow = 1;
     int velocityHigh = 127;
-    bool inSoundFont = true; ///< False for a later round-robin take, and for a region that others cover.
+    bool inSoundFont = true; ///< False for a later round-robin take, which a SoundFont leaves out.
 };
 
 /** A sample once the rules have been applied. The estimate and the export both go by it. */

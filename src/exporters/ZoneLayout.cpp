@@ -4,6 +4,8 @@
 #include "model/VelocityBands.h"
 #include "samples/PlaybackZones.h"
 
+#include <bitset>
+
 namespace qelo
 {
 namespace
@@ -11,8 +13,8 @@ namespace
 /** The regions that share a place, in the order of their turns: one, or a round-robin group. */
 using Takes = std::vector<int>;
 
-/** For one velocity, the place that plays each key. */
-using Row = std::array<int, highestMidiNote + 1>;
+/** For one velocity and one place, the keys that it plays. */
+using Row = std::bitset<highestMidiNote + 1>;
 constexpr int nobody = -1;
 
 /** In the order in which their first regions stand in the map, because that order settles a tie. */
@@ -47,13 +49,23 @@ struct Best
     Rank rank {};
 };
 
-struct Choice
+struct Filling
 {
     int inExport, inPlayMode;
 };
 
-Choice choosePlace (std::span<const ZevuraVegion> regions, const std::vector<Takes>& places, int key, int velocity,
-                    const LayoutOptions& options)
+Row keysHeld (const ZevuraVegion& region, int velocity)
+{
+    if (velocityDistance (region, velocity) > 0)
+        return {};
+
+    return ~Row() >> (size_t) (highestMidiNote - (region.keyHigh - region.keyLow)) << (size_t) region.keyLow;
+}
+
+/** For a note that no place holds: the nearest place of its own layer, and the nearest of all as PLAY MODE
+    finds it. A drum kit's keys are left alone, as PLAY MODE leaves them. */
+Filling choosePlaceToFill (std::span<const ZevuraVegion> regions, const std::vector<Takes>& places, int key,
+                           int velocity, const LayoutOptions& options)
 {
     Best<std::pair<int, int>> inExport;
     Best<int> inPlayMode;
@@ -61,34 +73,31 @@ Choice choosePlace (std::span<const ZevuraVegion> regions, const std::vector<Tak
     for (int place = 0; place < std::ssize (places); ++place)
     {
         const auto& region = regions[(size_t) places[(size_t) place].front()];
-        const bool isOffKey = keyDistance (region, key) > 0;
-        const int velocityOff = velocityDistance (region, velocity);
 
-        if (options.fillGaps ? isOffKey && options.stayOnKeys : isOffKey || velocityOff > 0)
+        if (options.stayOnKeys && keyDistance (region, key) > 0)
             continue;
 
         const int score = zoneScore (region, key, velocity);
-        inExport.offer (place, { velocityOff, score });
+        inExport.offer (place, { velocityDistance (region, velocity), score });
         inPlayMode.offer (place, score);
     }
 
     return { inExport.place, inPlayMode.place };
 }
 
-/** Adds each run of keys to its place's ranges, by growing the range that had the same keys one velocity lower. */
-void addRow (const Row& row, int velocity, std::vector<std::vector<PlacedZone>>& rangesOfPlace)
+/** Adds each run of keys to the place's ranges, by growing the range that had the same keys one velocity lower. */
+void addRow (const Row& row, int velocity, std::vector<PlacedZone>& ranges)
 {
     for (int low = 0, high = 0; low <= highestMidiNote; low = ++high)
     {
-        const int place = row[(size_t) low];
+        const bool plays = row[(size_t) low];
 
-        while (high < highestMidiNote && row[(size_t) high + 1] == place)
+        while (high < highestMidiNote && row[(size_t) high + 1] == plays)
             ++high;
 
-        if (place == nobody)
+        if (! plays)
             continue;
 
-        auto& ranges = rangesOfPlace[(size_t) place];
         const auto below = std::ranges::find_if (
             ranges, [&] (const PlacedZone& range)
             { return range.keyLow == low && range.keyHigh == high && range.velocityHigh == velocity - 1; });
@@ -103,12 +112,6 @@ void addRow (const Row& row, int velocity, std::vector<std::vector<PlacedZone>>&
 void addZones (const Takes& takes, const std::vector<PlacedZone>& ranges, const LayoutOptions& options,
                ZoneLayout& layout)
 {
-    if (ranges.empty())
-    {
-        layout.coveredRegions += (int) takes.size();
-        return;
-    }
-
     const int turns = options.firstTakeOnly ? 1 : (int) takes.size();
     layout.droppedTakes += (int) takes.size() - turns;
 
@@ -129,20 +132,34 @@ ZoneLayout layOutZones (std::span<const ZevuraVegion> regions, const LayoutOptio
 {
     const auto places = findPlaces (regions);
     std::vector<std::vector<PlacedZone>> rangesOfPlace (places.size());
+    std::vector<Row> rows (places.size());
     ZoneLayout layout;
 
     for (int velocity = 1; velocity <= highestVelocity; ++velocity)
     {
-        Row row;
+        Row isHeld;
 
-        for (int key = 0; key <= highestMidiNote; ++key)
+        for (size_t place = 0; place < places.size(); ++place)
         {
-            const auto choice = choosePlace (regions, places, key, velocity, options);
-            row[(size_t) key] = choice.inExport;
-            layout.fillsUnlikePlayMode |= choice.inExport != choice.inPlayMode;
+            rows[place] = keysHeld (regions[(size_t) places[place].front()], velocity);
+            isHeld |= rows[place];
         }
 
-        addRow (row, velocity, rangesOfPlace);
+        for (int key = 0; options.fillGaps && key <= highestMidiNote; ++key)
+        {
+            if (isHeld[(size_t) key])
+                continue;
+
+            const auto filling = choosePlaceToFill (regions, places, key, velocity, options);
+
+            if (filling.inExport != nobody)
+                rows[(size_t) filling.inExport].set ((size_t) key);
+
+            layout.fillsUnlikePlayMode |= filling.inExport != filling.inPlayMode;
+        }
+
+        for (size_t place = 0; place < places.size(); ++place)
+            addRow (rows[place], velocity, rangesOfPlace[place]);
     }
 
     for (size_t place = 0; place < places.size(); ++place)

@@ -5,17 +5,17 @@
 #include <span>
 #include <vector>
 
-/** Which region answers which keys and velocities in an export.
+/** Which regions answer which keys and velocities in an export.
 
-    PLAY MODE picks one region for every note, while other players sound every zone whose ranges hold it.
-    So each note is given to one region here, and the notes of a region are then cut into ranges.
-    Any thread but the audio thread.
+    As in PLAY MODE, a note sounds every region whose ranges hold it, and a round-robin group as one. Only
+    the notes that no region holds are given to one region here, when the gaps are to be filled; the notes
+    of a region are then cut into ranges. Any thread but the audio thread.
 */
 namespace qelo
 {
 struct LayoutOptions
 {
-    bool fillGaps = false;      ///< A note outside all ranges goes to the nearest region of the nearest layer.
+    bool fillGaps = false;      ///< A note that no region holds goes to the nearest region of the nearest layer.
     bool stayOnKeys = false;    ///< Filling leaves the keys alone, as a drum kit needs.
     bool firstTakeOnly = false; ///< Of each round-robin group.
 };
@@ -30,9 +30,10 @@ struct PlacedZone
 
 struct ZoneLayout
 {
-    std::vector<PlacedZone> zones; ///< In the order of their regions. Only round-robin takes overlap.
-    int coveredRegions = 0;        ///< Left out, because other regions get all their notes.
-    int droppedTakes = 0;          ///< Left out by `firstTakeOnly`.
+    /** In the order of their regions. Every region has at least its own ranges, which may overlap those of
+        others; what fills a gap overlaps nothing. */
+    std::vector<PlacedZone> zones;
+    int droppedTakes = 0; ///< Left out by `firstTakeOnly`.
 
     /** A gap was filled from its own layer where PLAY MODE plays a nearer key of another. */
     bool fillsUnlikePlayMode = false;

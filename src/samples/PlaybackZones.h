@@ -39,8 +39,14 @@ inline int velocityDistance (const ZevuraVegion& region, int velocity)
     return std::max ({ 0, region.velocityLow - velocity, velocity - region.velocityHigh });
 }
 
-/** A note plays the first region with the lowest score: the nearest by key range, then by velocity range,
-    then by root. The region has valid ranges. */
+/** A note sounds every region whose key range and velocity range hold it. */
+inline bool holdsNote (const ZevuraVegion& region, int note, int velocity)
+{
+    return keyDistance (region, note) == 0 && velocityDistance (region, velocity) == 0;
+}
+
+/** A note that no region holds plays the first region with the lowest score: the nearest by key range, then
+    by velocity range, then by root. The region has valid ranges. */
 int zoneScore (const ZevuraVegion& region, int note, int velocity);
 
 /** The regions that take turns, as indices by ascending `repeatIndex`: two or more with the same root and

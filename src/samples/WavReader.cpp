@@ -16,13 +16,6 @@ constexpr wav::SubFormatSuffix ambisonicSuffix {
     0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00
 };
 
-// The sampler chunk: nine words, then six words per loop.
-constexpr int samplerHeaderBytes = 36;
-constexpr int samplerLoopBytes = 24;
-constexpr int forwardLoopType = 0;
-constexpr int alternatingLoopType = 1;
-constexpr int highestMidiNote = 127;
-
 constexpr std::array vorbisTags { 0x674f, 0x6750, 0x6751, 0x676f, 0x6770, 0x6771 };
 constexpr std::array metadataIds { riff::id ("bext"), riff::id ("iXML"), riff::id ("axml"), riff::id ("smpl"),
                                    riff::id ("inst"), riff::id ("INST"), riff::id ("cue "), riff::id ("LIST"),
@@ -294,50 +287,5 @@ WavMetadata readWavMetadata (const juce::File& file)
                    });
 
     return metadata;
-}
-
-SamplerChunk readSamplerChunk (const juce::File& file)
-{
-    SamplerChunk sampler;
-
-    visitChunksOf (file,
-                   [&] (juce::InputStream& stream, const riff::Chunk& chunk)
-                   {
-                       if (chunk.id != riff::id ("smpl"))
-                           return true;
-
-                       if (chunk.size < samplerHeaderBytes || chunk.end() > stream.getTotalLength())
-                           return false;
-
-                       const auto readWord = [&] { return (juce::uint32) stream.readInt(); };
-                       stream.skipNextBytes (12); // Maker, product and sample period.
-
-                       const auto unityNote = readWord();
-                       const auto pitchFraction = readWord();
-                       stream.skipNextBytes (8); // The SMPTE time, which a sampler does not play by.
-                       const auto loops = readWord();
-                       stream.skipNextBytes (4); // Maker's data, which follows the loops.
-
-                       if (unityNote <= highestMidiNote)
-                       {
-                           sampler.rootKey = (int) unityNote;
-                           sampler.rootCents = 100.0 * pitchFraction / 4294967296.0;
-                       }
-
-                       if (loops == 0 || chunk.size < samplerHeaderBytes + samplerLoopBytes)
-                           return false;
-
-                       stream.skipNextBytes (4); // The loop's cue point.
-                       const auto type = (int) readWord();
-                       const auto start = (juce::int64) readWord();
-                       const auto last = (juce::int64) readWord();
-
-                       if ((type == forwardLoopType || type == alternatingLoopType) && start <= last)
-                           sampler.loop = SamplerChunk::Loop { start, last + 1, type == alternatingLoopType };
-
-                       return false;
-                   });
-
-    return sampler;
 }
 } // namespace qelo::SampleProcessor

@@ -40,25 +40,4 @@ bool wavMatches (const juce::File& file, const PcmFormat& format, juce::int64 fr
 
 /** The loops, markers and tags of a WAV, for a WavWriter whose file keeps every frame in its place. */
 WavMetadata readWavMetadata (const juce::File& file);
-
-/** What the sampler chunk ("smpl") of a WAV says about playing it. Empty for a file without one. */
-struct SamplerChunk
-{
-    struct Loop
-    {
-        juce::int64 start = 0;
-        juce::int64 end = 0; ///< Exclusive: the chunk names the last frame of the loop.
-        bool alternates = false;
-
-        bool operator== (const Loop&) const = default;
-    };
-
-    std::optional<int> rootKey; ///< The MIDI unity note, when it is one (0..127).
-    double rootCents = 0.0;     ///< How far above that note the recording sounds: the chunk's pitch fraction.
-    std::optional<Loop> loop;   ///< The first loop, when it runs forwards or back and forth.
-
-    bool operator== (const SamplerChunk&) const = default;
-};
-
-SamplerChunk readSamplerChunk (const juce::File& file);
 } // namespace qelo::SampleProcessor

@@ -22,6 +22,13 @@ struct SamplerLoading : testing::Test, SamplerRig
         return regionOf (audio);
     }
 
+    /** Every region that holds a note sounds, so these stay on a key of their own. */
+    static ZevuraVegion onKey (ZevuraVegion region, int key)
+    {
+        region.rootKey = region.keyLow = region.keyHigh = key;
+        return region;
+    }
+
     std::pair<float, float> heardOn (int note)
     {
         const auto audio = play (note, 127, 10);
@@ -59,7 +66,8 @@ TEST_F (SamplerLoading, LeavesOutWhatCannotBePlayedAndKeepsTheRest)
     toolOutput ("sox", { good.wav.getFullPathName(), "-b", "24", flac.getFullPathName() });
 
     auto mixed = bad;
-    mixed.addArray ({ goodBut (&ZevuraVegion::wav, flac), good, regionOf (constant (1, 1, 0.1f), 768000) });
+    mixed.addArray ({ onKey (goodBut (&ZevuraVegion::wav, flac), 60), onKey (good, 61),
+                      onKey (regionOf (constant (1, 1, 0.1f), 768000), 62) });
     EXPECT_EQ (load (mixed), 3);
     EXPECT_EQ (heardOn (60), std::pair (0.5f, 0.5f));
 
@@ -108,7 +116,7 @@ TEST_F (SamplerLoading, RepairsOneSidedImportsButNotCaptureTakes)
                                         regionOf (constant (1, 4000, 0.5f)) };
 
     for (int i = 0; i < regions.size(); ++i)
-        regions.getReference (i).rootKey = i;
+        regions.getReference (i) = onKey (regions[i], i);
 
     load (regions);
     EXPECT_EQ (heardOn (0), std::pair (0.8f, 0.8f));
@@ -174,9 +182,8 @@ TEST_F (SamplerLoading, AFileIsDecodedOnceWhileItIsUnchangedAndInUse)
 
 TEST_F (SamplerLoading, AParameterUpdateReachesNewNotesOfTheMatchingZones)
 {
-    auto byId = steady (0.5f, 0.5f), byPath = steady (0.5f, 0.5f);
+    auto byId = onKey (steady (0.5f, 0.5f), 60), byPath = onKey (steady (0.5f, 0.5f), 72);
     byPath.id = {};
-    byPath.rootKey = 72;
     load ({ byId, byPath });
     noteOn (60);
     render (10);
@@ -201,8 +208,7 @@ TEST_F (SamplerLoading, AParameterUpdateReachesNewNotesOfTheMatchingZones)
 
 TEST_F (SamplerLoading, ALoadDoesNotUndoTheUpdatesThatCameAfterItBegan)
 {
-    auto low = steady (0.5f, 0.5f), high = steady (0.5f, 0.5f);
-    high.rootKey = 72;
+    auto low = onKey (steady (0.5f, 0.5f), 60), high = onKey (steady (0.5f, 0.5f), 72);
     const juce::Array original { low, high };
 
     player.loadRegionsAsync (original, nullptr);

@@ -66,10 +66,18 @@ struct SamplerVoices : testing::Test, SamplerRig
 
     float levelAfter (int frames) { return render (frames).getSample (0, frames - 1); }
 
-    int zoneFor (int note, int velocity)
+    /** The zones that a note sounds, in a map of drones that each sound at a power of two of their own. */
+    std::vector<int> zonesHeard (int note, int velocity)
     {
-        play (note, velocity, 1);
-        return player.lastPlayedZone;
+        const auto velocityGain = 0.25 + 0.75 * velocity / 127.0;
+        const auto level = std::lround (play (note, velocity, 1).getSample (0, 0) / velocityGain);
+        std::vector<int> zones;
+
+        for (int zone = 0; zone < 8; ++zone)
+            if ((level >> zone & 1) != 0)
+                zones.push_back (zone);
+
+        return zones;
     }
 };
 
@@ -258,27 +266,63 @@ TEST_F (SamplerVoices, VelocityFollowsTheCurveMeasuredFromTheTakes)
         EXPECT_NEAR (juce::Decibels::gainToDecibels (peakOf (play (60, velocity, 1))), db, 0.01) << velocity;
 }
 
-TEST_F (SamplerVoices, ANotePlaysTheNearestZoneThatSoloAndStrictKeysAllow)
+TEST_F (SamplerVoices, ANoteSoundsEveryZoneThatHoldsItElseOnlyTheNearestThatSoloAndStrictKeysAllow)
 {
-    const auto any = drone();
-    load ({ placed (any, 40, 50, 1, 50), placed (any, 40, 50, 60, 90), placed (any, 60, 70, 100, 127),
-            placed (any, 65, 70, 100, 127), placed (any, 200, -1, 0, -5) });
+    load ({ placed (drone (1), 40, 50, 1, 100), placed (drone (2), 40, 50, 60, 127),
+            placed (drone (4), 60, 70, 100, 127), placed (drone (8), 65, 70, 100, 127),
+            placed (drone (16), 200, -1, 0, -5) });
 
-    EXPECT_EQ (zoneFor (45, 55), 0);
-    EXPECT_EQ (zoneFor (45, 56), 1);
-    EXPECT_EQ (zoneFor (54, 127), 1);
-    EXPECT_EQ (zoneFor (56, 1), 2);
-    EXPECT_EQ (zoneFor (66, 127), 3);
+    const struct
+    {
+        int soloLow, soloHigh;
+        bool strict;
+        int note, velocity;
+        std::vector<int> zones;
+    } cases[] {
+        { 0, 127, false, 45, 50, { 0 } },     { 0, 127, false, 45, 80, { 0, 1 } }, { 0, 127, false, 45, 120, { 1 } },
+        { 0, 127, false, 66, 127, { 2, 3 } }, { 0, 127, false, 62, 127, { 2 } },   { 0, 127, false, 54, 127, { 1 } },
+        { 0, 127, false, 56, 1, { 2 } },      { 0, 127, false, 127, 50, { 4 } },   { 0, 127, true, 54, 127, {} },
+        { 0, 127, true, 127, 50, { 4 } },     { 0, 127, true, 45, 80, { 0, 1 } },  { 51, 60, false, 45, 80, { 0, 1 } },
+        { 1, 59, false, 45, 80, { 0 } },      { 1, 59, false, 45, 120, { 0 } },    { 1, 59, false, 66, 127, { 0 } },
+    };
 
-    player.strictKeyRange = true;
-    EXPECT_EQ (zoneFor (54, 127), -1);
-    EXPECT_EQ (zoneFor (127, 1), 4);
+    for (const auto& c : cases)
+    {
+        player.soloVelocityLow = c.soloLow;
+        player.soloVelocityHigh = c.soloHigh;
+        player.strictKeyRange = c.strict;
+        EXPECT_EQ (zonesHeard (c.note, c.velocity), c.zones)
+            << c.note << " at " << c.velocity << ", solo " << c.soloLow << "-" << c.soloHigh << ", strict " << c.strict;
+    }
+}
 
-    player.strictKeyRange = false;
-    player.soloVelocityLow = 51;
-    player.soloVelocityHigh = 60;
-    EXPECT_EQ (zoneFor (45, 1), 1);
-    EXPECT_EQ (zoneFor (66, 127), 1);
+TEST_F (SamplerVoices, AClickLaidOverTomsSoundsWithEachOfThem)
+{
+    auto click = placed (regionOf (noise (2, 700, 0.3f, 9)), 35, 54);
+    click.rootKey = 44;
+    juce::Array<ZevuraVegion> kit { click };
+
+    for (const int key : { 41, 43, 45 })
+        kit.add (placed (regionOf (sine ({ .frequency = 100.0 + key, .seconds = 0.2 })), key, key));
+
+    const auto heard = [&] (const juce::Array<ZevuraVegion>& regions, int key)
+    {
+        load (regions);
+        return play (key, 100, 12000);
+    };
+
+    for (int tom = 1; tom < kit.size(); ++tom)
+    {
+        const int key = kit[tom].rootKey;
+        auto both = heard ({ click }, key);
+        both.addFrom (0, 0, heard ({ kit[tom] }, key), 0, 0, 12000);
+        both.addFrom (1, 0, heard ({ kit[tom] }, key), 1, 0, 12000);
+
+        EXPECT_LT (largestDifference (heard (kit, key), both), 1e-6f) << key;
+    }
+
+    EXPECT_LT (largestDifference (heard (kit, 44), heard ({ click }, 44)), 1e-6f);
+    EXPECT_LT (largestDifference (heard (kit, 60), heard ({ click }, 60)), 1e-6f) << "The nearest alone";
 }
 
 TEST_F (SamplerVoices, RoundRobinsTakeTurnsByRepeatIndex)
@@ -297,7 +341,110 @@ TEST_F (SamplerVoices, RoundRobinsTakeTurnsByRepeatIndex)
     for (const int note : { 60, 60, 72, 60, 72, 60 })
         heard.push_back (peakOf (play (note, 127, 1)));
 
-    EXPECT_THAT (heard, ElementsAre (1, 2, 3, 0, 3, 1));
+    // The zones of 72 do not take turns, as two have the same index: they are layers, and all three sound.
+    EXPECT_THAT (heard, ElementsAre (1, 2, 12, 0, 12, 1));
+}
+
+TEST_F (SamplerVoices, ARoundRobinGroupTakesOneTurnANoteUnderALayerThatSoundsEveryTime)
+{
+    juce::Array<ZevuraVegion> regions { placed (drone (1), 0, 127) };
+
+    for (const auto& [value, repeat] : { std::pair (2, 3), { 4, 1 }, { 8, 2 } })
+    {
+        regions.add (placed (drone ((float) value), 60, 60));
+        regions.getReference (regions.size() - 1).repeatIndex = repeat;
+    }
+
+    regions.add (placed (drone (16), 60, 61, 1, 64));
+    load (regions);
+    std::vector<std::vector<int>> heard;
+
+    for (const int note : { 60, 61, 60, 60, 60 })
+        heard.push_back (zonesHeard (note, 64));
+
+    EXPECT_THAT (heard, ElementsAre (ElementsAre (0, 2, 4), ElementsAre (0, 4), ElementsAre (0, 3, 4),
+                                     ElementsAre (0, 1, 4), ElementsAre (0, 2, 4)));
+}
+
+/** A capture holds no layers, only round robins: it sounds as the one take of each note that the nearest
+    zone and the group's turn choose, each as it sounds alone. */
+TEST_F (SamplerVoices, ACapturedMapWithRoundRobinsPlaysTheChosenTakeOfEachNoteAsItSoundsAlone)
+{
+    constexpr int frames = 12000, length = 20000;
+    juce::Array<ZevuraVegion> takes;
+
+    for (const auto& [root, low, high] : { std::tuple (48, 44, 51), { 55, 52, 58 } })
+    {
+        for (const auto& [velocityLow, recorded, velocityHigh] : { std::tuple (1, 40, 63), { 64, 100, 127 } })
+        {
+            for (int repeat = 1; repeat <= 3; ++repeat)
+            {
+                auto take = asTake (placed (regionOf (noise (2, frames, 0.02f * recorded, takes.size() + 1)), low, high,
+                                            velocityLow, velocityHigh),
+                                    recorded, 7000 + 100 * repeat);
+                take.rootKey = root;
+                take.repeatIndex = repeat;
+                takes.add (recorded == 100 ? looping (take, 2000, 6000 + repeat) : take);
+            }
+        }
+    }
+
+    const struct
+    {
+        int at, key, velocity, take;
+    } notes[] {
+        { 0, 48, 40, 0 },      { 1000, 50, 100, 3 }, { 3000, 48, 40, 1 }, { 3500, 55, 100, 9 },
+        { 5000, 60, 100, 10 }, { 6000, 45, 40, 2 },  { 7000, 46, 40, 0 }, { 8000, 53, 40, 6 },
+    };
+
+    const auto render = [&] (const juce::Array<ZevuraVegion>& regions, auto... played)
+    {
+        load (regions);
+        player.prepareToPlay (rate, 512);
+
+        for (const auto& note : { played... })
+        {
+            send (juce::MidiMessage::noteOn (1, note.key, (juce::uint8) note.velocity), note.at);
+            send (juce::MidiMessage::noteOff (1, note.key), note.at + 2500);
+        }
+
+        return SamplerRig::render (length);
+    };
+
+    const auto all =
+        std::apply ([&] (auto... played) { return render (takes, played...); },
+                    std::tuple (notes[0], notes[1], notes[2], notes[3], notes[4], notes[5], notes[6], notes[7]));
+    Audio alone (2, length);
+    alone.clear();
+
+    for (const auto& note : notes)
+    {
+        const auto heard = render ({ takes[note.take] }, note);
+
+        for (int channel = 0; channel < 2; ++channel)
+            alone.addFrom (channel, 0, heard, channel, 0, length);
+    }
+
+    EXPECT_GT (peakOf (all), 0.5f);
+    EXPECT_LT (largestDifference (all, alone), 1e-6f);
+}
+
+TEST_F (SamplerVoices, EightNotesOfFourLayersHoldEveryVoiceThatNotesMayKeep)
+{
+    load ({ drone (1), drone (10), drone (100), drone (1000) });
+
+    for (int note = 40; note < 48; ++note)
+        noteOn (note);
+
+    EXPECT_EQ (levelAfter (10), 8888.0f);
+
+    // The ninth takes the four voices of the first.
+    noteOn (48);
+    EXPECT_EQ (levelAfter (stealSamples + 1), 8888.0f);
+    noteOff (40);
+    EXPECT_EQ (levelAfter (noteOffSamples + 1), 8888.0f);
+    noteOff (41);
+    EXPECT_EQ (levelAfter (noteOffSamples + 1), 7777.0f);
 }
 
 TEST_F (SamplerVoices, TheEnvelopeRisesLinearlyAndFallsEightyDecibelsInItsTimes)

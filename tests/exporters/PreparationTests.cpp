@@ -1,6 +1,7 @@
 #include "audio/sampler/ZoneMap.h"
 #include "core/JuceVersions.h"
 #include "exporters/ExportPlan.h"
+#include "samples/PlaybackZones.h"
 #include "support/Signals.h"
 #include "support/Test.h"
 
@@ -19,6 +20,8 @@ using testing::IsEmpty;
 using Frames = juce::Range<int>;
 
 constexpr int rate = 48000;
+const std::string filledOtherwise = "Keys that a velocity layer lacks were filled from that layer; PLAY MODE plays a "
+                                    "nearer key of another layer there.";
 
 class Preparation : public testing::Test
 {
@@ -119,7 +122,24 @@ TEST_F (Preparation, FillsEachLayerAndKeepsRoundRobinTakesTogether)
     EXPECT_THAT (limitations(), ElementsAre (testing::AllOf (HasSubstr ("round robin"), HasSubstr ("(zones: 1)"))));
 }
 
-TEST_F (Preparation, WhereZonesOverlapOnlyTheChoiceOfPlayModeSounds)
+TEST_F (Preparation, OverlappingLayersAreAllKeptAndOnlyWhatNoneHoldsIsFilled)
+{
+    add (40, { 36, 47 });
+    add (44, { 40, 52 }, { 1, 100 });
+
+    EXPECT_THAT (layout(), ElementsAre ("0 k0-47 v1-100 1/1", "0 k0-127 v101-127 1/1", "1 k40-127 v1-100 1/1"));
+    EXPECT_THAT (limitations(), ElementsAre (HasSubstr ("filled from that layer")));
+
+    request.drumKit = true;
+    EXPECT_THAT (layout(), ElementsAre ("0 k36-47 v1-127 1/1", "1 k40-52 v1-100 1/1", "1 k48-52 v101-127 1/1"));
+    EXPECT_THAT (limitations(), IsEmpty());
+
+    request.fillWholeKeyboard = false;
+    EXPECT_THAT (layout(), ElementsAre ("0 k36-47 v1-127 1/1", "1 k40-52 v1-100 1/1"));
+    EXPECT_THAT (limitations(), IsEmpty());
+}
+
+TEST_F (Preparation, EveryNoteSoundsTheRegionsOfPlayModeAndAGapOneThatPlayModeMayChooseOtherwise)
 {
     juce::Random random (7);
 
@@ -130,27 +150,69 @@ TEST_F (Preparation, WhereZonesOverlapOnlyTheChoiceOfPlayModeSounds)
              { velocity, velocity + random.nextInt (90) });
     }
 
-    add (60, { 0, 127 });
-    add (60, { 0, 127 });
-    prepare();
-    const auto player = playMode();
+    add (64, { 60, 70 }, { 1, 127 }, 1);
+    add (64, { 60, 70 }, { 1, 127 }, 2);
+    add (30, { 20, 40 }, { 30, 90 });
+    add (30, { 20, 40 }, { 30, 90 });
 
-    for (int key = 0; key <= 127; ++key)
+    for (const bool isFilled : { false, true })
     {
-        for (int velocity = 1; velocity <= 127; ++velocity)
+        SCOPED_TRACE (isFilled ? "filled" : "not filled");
+        request.fillWholeKeyboard = isFilled;
+        prepare();
+        auto player = playMode();
+        bool isFilledOtherwise = false;
+
+        for (int key = 0; key <= 127; ++key)
         {
-            std::vector<int> sounding;
+            for (int velocity = 1; velocity <= 127; ++velocity)
+            {
+                std::vector<int> exported, played;
+                bool isHeld = false;
 
-            for (const auto& zone : plan.zones)
-                if (const auto& r = zone.region;
-                    key >= r.keyLow && key <= r.keyHigh && velocity >= r.velocityLow && velocity <= r.velocityHigh)
-                    sounding.push_back (r.id.getIntValue());
+                for (const auto& zone : plan.zones)
+                    if (const auto& r = zone.region;
+                        key >= r.keyLow && key <= r.keyHigh && velocity >= r.velocityLow && velocity <= r.velocityHigh)
+                        exported.push_back (r.id.getIntValue());
 
-            ASSERT_THAT (sounding, ElementsAre (player.selectZone (key, velocity, {}))) << key << " at " << velocity;
+                player.forEachZoneOfNote (key, velocity, {},
+                                          [&] (int zone)
+                                          {
+                                              const auto group = player.roundRobinGroupOfZone[(size_t) zone];
+                                              isHeld = holdsNote (player.zones[(size_t) zone].region, key, velocity);
+
+                                              if (group < 0)
+                                                  played.push_back (zone);
+                                              else
+                                                  std::ranges::copy (player.roundRobinGroups[(size_t) group],
+                                                                     std::back_inserter (played));
+                                          });
+
+                std::ranges::sort (played);
+                const auto where = testing::Message() << key << " at " << velocity;
+
+                if (isHeld)
+                    ASSERT_EQ (exported, played) << where;
+                else if (! isFilled)
+                    ASSERT_THAT (exported, IsEmpty()) << where;
+                else
+                {
+                    const auto isGroup = [&] (std::vector<int> takes)
+                    {
+                        std::ranges::sort (takes);
+                        return takes == exported;
+                    };
+
+                    ASSERT_TRUE (exported.size() == 1 || std::ranges::any_of (player.roundRobinGroups, isGroup))
+                        << where;
+                    isFilledOtherwise |= exported != played;
+                }
+            }
         }
-    }
 
-    EXPECT_THAT (limitations(), ElementsAre (HasSubstr ("never sound in PLAY MODE")));
+        EXPECT_EQ (limitations(),
+                   isFilledOtherwise ? std::vector<std::string> { filledOtherwise } : std::vector<std::string> {});
+    }
 }
 
 TEST_F (Preparation, OnlyAWavThatNoRuleChangesIsVerbatim)

@@ -268,6 +268,25 @@ TEST_F (SfzExport, OtherProgramsPlayIt)
     }
 }
 
+TEST_F (SfzExport, EveryLayerIsWrittenAndTwoWrittenAlikeReadBackAsOne)
+{
+    addTake (60).keyHigh = 64;
+    addTake (62).keyLow = 58;
+    request.regions.add (request.regions[1]);
+
+    const auto result = exportInstrument (request);
+    ASSERT_TRUE (result.ok) << result.message.english;
+
+    const auto written = regionsOf (request.destination.loadFileAsString());
+    ASSERT_EQ (written.size(), 3u);
+    EXPECT_EQ (written[1], written[2]);
+
+    const auto back = importSfzInstrument (request.destination).regions;
+    ASSERT_EQ (back.size(), 2);
+    EXPECT_EQ (std::pair (back[0].keyLow, back[0].keyHigh), std::pair (60, 64));
+    EXPECT_EQ (std::pair (back[1].keyLow, back[1].keyHigh), std::pair (58, 62));
+}
+
 TEST_F (SfzExport, EveryVelocityHasTheLevelOfPlayMode)
 {
     addTake (40, 1);
@@ -328,6 +347,52 @@ TEST_F (SfzExport, NamesAreTellingUniqueAndHarmless)
                               "Kridlo_region_sample_x_1_061_C#3_v1-63.wav",
                               "Kridlo_region_sample_x_1_062_D3_v1-127_rr1.wav",
                               "Kridlo_region_sample_x_1_062_D3_v1-127_rr2.wav"));
+}
+
+/** An export of an imported export names its samples as the first did, and a name that grew in an older version
+    of the program is given its first form again. */
+TEST_F (SfzExport, ExportingAnImportedExportAgainKeepsTheNames)
+{
+    for (const int turn : { 1, 2 })
+        addTake (62).repeatIndex = turn;
+
+    for (const auto* name :
+         { "a/Kick.wav", "b/KICK.wav", "c/Snare_038_D1_v1-127_038_D1_v1-127.wav", "d/Tom 2_045_A1_v1-127.wav" })
+    {
+        auto& drum = addTake (36 + request.regions.size());
+        drum.wav = test::writeTestWav (scratch / name, test::noise (2, takeFrames));
+        drum.imported = true;
+    }
+
+    const auto namesOf = [] (const ExportResult& result)
+    {
+        std::vector<std::string> names;
+
+        for (const auto& region : importSfzInstrument (result.file).regions)
+            names.push_back (region.wav.getFileName().toStdString());
+
+        return names;
+    };
+
+    const auto first = exportInstrument (request);
+    ASSERT_TRUE (first.ok) << first.message.english;
+    EXPECT_THAT (namesOf (first),
+                 ElementsAre ("Piano_062_D3_v1-127_rr1.wav", "Piano_062_D3_v1-127_rr2.wav", "Kick_038_D1_v1-127.wav",
+                              "KICK_039_D#1_v1-127.wav", "Snare_040_E1_v1-127.wav", "Tom_2_041_F1_v1-127.wav"));
+
+    auto previous = first.file;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        request.regions = importSfzInstrument (previous).regions;
+        request.destination = scratch.root().getChildFile ("again" + juce::String (round) + "/Piano.sfz");
+        request.destination.getParentDirectory().createDirectory();
+
+        const auto again = exportInstrument (request);
+        ASSERT_TRUE (again.ok) << again.message.english;
+        EXPECT_EQ (namesOf (again), namesOf (first)) << round;
+        previous = again.file;
+    }
 }
 
 TEST_F (SfzExport, NumbersKeepTheirPointInAnyLocale)

@@ -185,6 +185,44 @@ TEST_F (SoundFont, PanAndGainKeepTheBalanceOfPlayMode)
     }
 }
 
+TEST_F (SoundFont, StackedLayersSoundTogetherEachAsItSoundsAlone)
+{
+    addTone().keyHigh = 64;
+    auto& upper = addLoop (sine ({ .frequency = 1500.0 }), 4800, 9600);
+    upper.keyLow = 58;
+    upper.velocityLow = 64;
+    const auto layers = request.regions;
+
+    const auto heard = [&] (const juce::Array<ZevuraVegion>& regions, int velocity)
+    {
+        request.regions = regions;
+        EXPECT_THAT (limitationsOf (exportWell()), IsEmpty());
+        return part (fluidsynthNote ({ .key = 62, .velocity = velocity, .heldSeconds = 0.5, .seconds = 0.6 }, file),
+                     0.05, 0.4);
+    };
+
+    for (const auto& [target, velocity] :
+         { std::pair (Target::soundFontKorg, 127), { Target::soundFontKorg, 40 }, { Target::yamahaUvn, 127 } })
+    {
+        SCOPED_TRACE (testing::Message() << (int) target << " at " << velocity);
+        request.target = target;
+        auto alone = heard ({ layers[0] }, velocity);
+
+        if (velocity >= 64)
+            for (int side = 0; side < 2; ++side)
+                alone.addFrom (side, 0, heard ({ layers[1] }, velocity), side, 0, alone.getNumSamples());
+
+        auto stacked = heard (layers, velocity);
+        const auto level = rmsOf (stacked);
+
+        for (int side = 0; side < 2; ++side)
+            stacked.addFrom (side, 0, alone, side, 0, alone.getNumSamples(), -1.0f);
+
+        EXPECT_GT (level, 0.05);
+        EXPECT_LT (rmsOf (stacked), level * 0.001);
+    }
+}
+
 TEST (SoundFontVelocity, FollowsPlayModeInsideEachLayer)
 {
     const VelocityCurve piano { { 16, 0.0 }, { 48, 15.0 }, { 80, 24.0 }, { 112, 29.0 } };

@@ -3,6 +3,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectSummary.h"
 #include "samples/DecodedAudio.h"
+#include "samples/SamplerChunk.h"
 #include "samples/WavLevels.h"
 #include "samples/WavReader.h"
 #include "samples/WavWriter.h"
@@ -87,6 +88,9 @@ bool wav (Bytes bytes)
     const Workplace place ("a.wav", bytes);
     const auto levels = SampleProcessor::analyseWavLevels (place.input, nullptr);
     require (levels.valid == levels.error.isEmpty(), "a refusal has its reason");
+
+    // The notes and loops that a sample names are read from a FLAC or an AIFF too.
+    SampleProcessor::readSamplerChunk (place.input);
 
     // The other formats are JUCE's to read.
     if (SampleProcessor::openWavAsDeclared (place.input) == nullptr)

@@ -34,6 +34,7 @@ struct Sfz : testing::Test
         const auto result = import (text);
         EXPECT_FALSE (result.ok);
         EXPECT_TRUE (result.regions.isEmpty());
+        EXPECT_TRUE (result.czechMessage.isNotEmpty()) << result.message;
         EXPECT_TRUE (result.message.startsWith (messageStart)) << text.substring (0, 80) << "\n" << result.message;
     }
 
@@ -70,6 +71,54 @@ juce::File saveWavWith (const juce::File& file, const std::string& chunks)
 {
     return bytes::save (
         file, bytes::wave (bytes::format (1, 1, 48000, 16) + bytes::chunk ("data", std::string (2000, '\0')) + chunks));
+}
+
+std::string bigEndian (juce::uint64 value, int width)
+{
+    auto text = bytes::number (value, width);
+    std::ranges::reverse (text);
+    return text;
+}
+
+std::string aiffChunk (const std::string& id, const std::string& content)
+{
+    return id + bigEndian (content.size(), 4) + content + std::string (content.size() % 2, '\0');
+}
+
+/** An AIFF's instrument chunk with its base note, detune and sustain loop between two markers, and those
+    markers, as a sample editor writes them. */
+std::string aiffInstrument (int baseNote, int detune, int playMode, juce::uint32 loopStart, juce::uint32 loopEnd)
+{
+    const auto marker = [] (int id, juce::uint32 position, const std::string& name)
+    {
+        return bigEndian ((juce::uint64) id, 2) + bigEndian (position, 4) + (char) name.size() + name
+               + std::string ((name.size() + 1) % 2, '\0');
+    };
+
+    return aiffChunk ("MARK", bigEndian (2, 2) + marker (1, loopStart, "beg loop") + marker (2, loopEnd, "end"))
+           + aiffChunk ("INST", std::string { (char) baseNote, (char) detune, 0, 127, 1, 127 } + bigEndian (0, 2)
+                                    + bigEndian ((juce::uint64) playMode, 2) + bigEndian (1, 2) + bigEndian (2, 2)
+                                    + std::string (6, '\0'));
+}
+
+/** The AIFF that sox makes of a WAV, with these chunks after its audio. */
+juce::File saveAiffWith (const juce::File& wav, const juce::File& aiff, const std::string& chunks)
+{
+    test::toolOutput ("sox", { wav.getFullPathName(), aiff.getFullPathName() });
+    juce::MemoryBlock content;
+    aiff.loadFileAsData (content);
+    std::string text ((const char*) content.getData(), content.getSize());
+    text += chunks;
+    text.replace (4, 4, bigEndian (text.size() - 8, 4));
+    return bytes::save (aiff, text);
+}
+
+/** A FLAC as the reference encoder makes it of a WAV or an AIFF, keeping the chunks that describe the audio. */
+juce::File encodeFlacKeepingChunks (const juce::File& source, const juce::File& flac)
+{
+    test::toolOutput ("flac", { "--silent", "--force", "--keep-foreign-metadata", source.getFullPathName(), "-o",
+                                flac.getFullPathName() });
+    return flac;
 }
 } // namespace
 
@@ -351,6 +400,13 @@ TEST_F (Sfz, HostileTextCannotHangTheImportOrFillTheMemory)
                    "SFZ file is too large.");
     expectRefusal ("<region> sample=" + repeated ("x/", 1000000), "SFZ sample is missing or unreadable");
 
+    std::string generated;
+
+    for (int region = 0; region < 90000; ++region)
+        generated += "<region> sample=*" + std::to_string (region) + "\n";
+
+    expectRefusal (juce::String (generated), "This SFZ generates its sounds (sample=*0, sample=*1, ");
+
     EXPECT_TRUE (import ("<region> sample=a.wav x=" + repeated (" ", 1000000) + repeated ("y", 1000000)).ok);
 
 #if ! JUCE_WINDOWS
@@ -545,5 +601,210 @@ TEST_F (Sfz, ASetThatLeavesRootsAndLoopsToItsSamplesMatchesTheOriginalSoundFont)
     // Wave, whose layer a fifth up differs in the tuning that was taken out here, stay two: their filters differ.
     EXPECT_EQ (regions, 2063 - 242);
     EXPECT_EQ (playedThrough, 289);
+}
+} // namespace qelo
+
+namespace qelo
+{
+namespace
+{
+struct Mapping
+{
+    int keyLow, keyHigh, rootKey;
+    float tuneCents;
+
+    bool operator== (const Mapping&) const = default;
+};
+
+Mapping mappingOf (const ZevuraVegion& region)
+{
+    return { region.keyLow, region.keyHigh, region.rootKey, region.tuneCents };
+}
+
+void PrintTo (const Mapping& mapping, std::ostream* out)
+{
+    *out << mapping.keyLow << ".." << mapping.keyHigh << " root " << mapping.rootKey << " tune " << mapping.tuneCents;
+}
+} // namespace
+
+/** A player moves each region's keys and root by the offsets: the region that the text puts on c4 plays from
+    MIDI note 48 after octave_offset=-1, at the pitch that its sample has there. */
+TEST_F (Sfz, NoteAndOctaveOffsetsMoveEveryRegionAsAPlayerDoes)
+{
+    saveWavWith (scratch / "rooted.wav", samplerChunk (67, 0x40000000));
+
+    const std::pair<const char*, Mapping> cases[] = {
+        { "<control> octave_offset=-1 <region> sample=a.wav lokey=48 hikey=59 pitch_keycenter=55", { 36, 47, 43, 0 } },
+        { "<control> note_offset=2 octave_offset=1 <region> sample=a.wav lokey=c4 hikey=e4", { 74, 78, 74, 0 } },
+        { "<control> note_offset=12 <region> sample=a.wav", { 0, 127, 72, 0 } },
+        { "<control> octave_offset=20 <region> sample=a.wav key=0", { 120, 120, 120, 0 } },
+        { "<control> octave_offset=1 <region> sample=rooted.wav pitch_keycenter=sample lokey=60 hikey=72",
+          { 72, 84, 79, -25 } },
+        // A root pushed off the keyboard stays on its edge, and the tuning keeps every note's pitch.
+        { "<control> note_offset=10 <region> sample=a.wav lokey=100 hikey=127 pitch_keycenter=125",
+          { 110, 127, 127, -800 } },
+        { "<control> note_offset=3 <global> note_offset=1 <region> sample=a.wav key=60 tune=5", { 61, 61, 61, 5 } },
+    };
+
+    for (const auto& [text, mapping] : cases)
+    {
+        const auto result = import (text);
+        ASSERT_TRUE (result.ok) << text << "\n" << result.message;
+        EXPECT_EQ (mappingOf (result.regions[0]), mapping) << text;
+    }
+
+    const auto moved = import ("<control> note_offset=-5 <region> sample=a.wav key=3 <region> sample=a.wav key=64");
+    ASSERT_EQ (moved.regions.size(), 1);
+    EXPECT_EQ (mappingOf (moved.regions[0]), (Mapping { 59, 59, 59, 0 }));
+    EXPECT_TRUE (
+        moved.message.contains (" 1 region(s) that note_offset / octave_offset move off the keyboard were left out."))
+        << moved.message;
+}
+
+TEST_F (Sfz, TheOlderLoopSpellingsAreTheSameOpcodes)
+{
+    struct Case
+    {
+        const char* text;
+        bool hasLoop;
+        int loopStart, loopEnd, loopMode;
+    };
+
+    const Case cases[] = {
+        { "<region> sample=a.wav loopstart=100 loopend=199", true, 100, 200, LoopMode::forward },
+        { "<region> sample=a.wav loopstart=100 loop_end=199 loopmode=no_loop", true, 100, 200, LoopMode::noLoop },
+        // Whichever comes later in a section wins, and a lower section's replaces a higher one's.
+        { "<region> sample=a.wav loop_start=10 loopstart=20 loopend=99 loop_end=89", true, 20, 90, LoopMode::forward },
+        { "<group> loopstart=10 loopend=99 <region> sample=a.wav loop_start=30", true, 30, 100, LoopMode::forward },
+        { "<group> loop_start=10 loop_end=99 <region> sample=a.wav loopend=49", true, 10, 50, LoopMode::forward },
+    };
+
+    for (const auto& expected : cases)
+    {
+        const auto result = import (expected.text);
+        ASSERT_TRUE (result.ok) << expected.text << "\n" << result.message;
+        const auto& region = result.regions[0];
+
+        EXPECT_EQ (std::tuple (region.hasLoop, region.loopStart, region.loopEnd, region.loopMode),
+                   std::tuple (expected.hasLoop, expected.loopStart, expected.loopEnd, expected.loopMode))
+            << expected.text;
+    }
+
+    EXPECT_EQ (import ("<region> sample=a.wav loopstart=1 loopend=9").message,
+               "SFZ imported: 1 playable zones (original WAV files are referenced read-only).");
+}
+
+/** A FLAC keeps the root note and loop of the WAV or AIFF it was made from only when its encoder was told to. */
+TEST_F (Sfz, ARootNoteIsTakenFromEveryKindOfFileThatNamesOne)
+{
+    const auto rooted = saveWavWith (scratch / "rooted.wav", samplerChunk (38, 0, { { 0, 100, 199 } }));
+    const auto plain = saveWavWith (scratch / "plain.wav", {});
+    const auto aiff = saveAiffWith (plain, scratch / "rooted.aif", aiffInstrument (41, 10, 2, 300, 600));
+    saveAiffWith (plain, scratch / "plain.aif", {});
+    encodeFlacKeepingChunks (rooted, scratch / "rooted.flac");
+    encodeFlacKeepingChunks (aiff, scratch / "rootedAiff.flac");
+    encodeFlacKeepingChunks (plain, scratch / "plain.flac");
+    test::toolOutput ("flac", { "--silent", "--force", rooted.getFullPathName(), "-o",
+                                (scratch / "stripped.flac").getFullPathName() });
+
+    struct Case
+    {
+        const char* sample;
+        int rootKey;
+        float tuneCents;
+        bool hasLoop;
+        int loopStart, loopEnd, loopMode;
+    };
+
+    const Case cases[] = {
+        { "rooted.flac", 38, 0, true, 100, 200, LoopMode::forward },
+        { "rooted.aif", 41, 10, true, 300, 600, LoopMode::pingPong },
+        { "rootedAiff.flac", 41, 10, true, 300, 600, LoopMode::pingPong },
+        { "plain.flac", 60, 0, false, 0, 0, LoopMode::forward },
+        { "stripped.flac", 60, 0, false, 0, 0, LoopMode::forward },
+        { "plain.aif", 60, 0, false, 0, 0, LoopMode::forward },
+    };
+
+    for (const auto& expected : cases)
+    {
+        const auto result = import (juce::String ("<region> pitch_keycenter=sample sample=") + expected.sample);
+        ASSERT_TRUE (result.ok) << expected.sample << ": " << result.message;
+        const auto& region = result.regions[0];
+
+        EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents, region.hasLoop, region.loopStart, region.loopEnd,
+                               region.loopMode),
+                   std::tuple (expected.rootKey, expected.tuneCents, expected.hasLoop, expected.loopStart,
+                               expected.loopEnd, expected.loopMode))
+            << expected.sample;
+        EXPECT_EQ (result.message.contains ("name no root note"), expected.rootKey == 60) << result.message;
+    }
+
+    EXPECT_EQ (import ("<group> pitch_keycenter=sample <region> sample=plain.flac <region> sample=rooted.flac "
+                       "<region> sample=plain.wav <region> sample=plain.flac lokey=52")
+                   .message,
+               "SFZ imported: 4 playable zones (original WAV files are referenced read-only). These samples name no "
+               "root note for pitch_keycenter=sample, so their regions play from key= or from 60 (C4): plain.flac, "
+               "plain.wav.");
+}
+
+TEST_F (Sfz, GeneratedSoundsAreNamedAndMakeNoRegion)
+{
+    const auto mixed = import ("<region> sample=a.wav key=60 <region> sample=*sine <region> sample=*saw\n"
+                               "<region> sample=*sine lokey=70 <region> sample=a.wav oscillator=on\n"
+                               "<region> sample=*silence lorand=0.5 <region> sample=a.wav oscillator=off key=61");
+
+    ASSERT_TRUE (mixed.ok) << mixed.message;
+    EXPECT_EQ (mixed.regions.size(), 2);
+    EXPECT_EQ (mixed.message, "SFZ imported: 2 playable zones (original WAV files are referenced read-only). 5 "
+                              "region(s) that generate their sound (sample=*sine, sample=*saw, oscillator=on, "
+                              "sample=*silence) were left out: generated sounds are not imported.");
+    EXPECT_EQ (mixed.czechMessage,
+               juce::String (u8"SFZ importováno: 2 hratelných zón (na původní soubory WAV se odkazuje jen pro čtení). "
+                             u8"Vynechané oblasti, které svůj zvuk generují (sample=*sine, sample=*saw, oscillator=on, "
+                             u8"sample=*silence): 5; generované zvuky se neimportují."));
+
+    expectRefusal ("<global> ampeg_release=1 <region> sample=*noise <region> sample=*triangle default_path=x",
+                   "This SFZ generates its sounds (sample=*noise, sample=*triangle) instead of playing samples, and "
+                   "generated sounds are not imported. Original mapping preserved.");
+}
+
+/** The other program reads loops in both spellings; its keys stay where the text puts them, since it takes no
+    offset of the incoming notes. */
+TEST_F (Sfz, LoopsInEitherSpellingAreWhatAnotherProgramReads)
+{
+    test::writeTestWav (scratch / "pluck.wav", test::noise (1, 24000));
+    const auto sfz = scratch / "Loops.sfz";
+    ASSERT_TRUE (writeStore (sfz, "<region> sample=pluck.wav lokey=48 hikey=59 pitch_keycenter=55 loopstart=100 "
+                                  "loopend=1999\n<region> sample=pluck.wav lokey=60 hikey=71 pitch_keycenter=65 "
+                                  "loop_start=200 loop_end=2999 loop_mode=loop_continuous\n")
+                     .wasOk());
+    test::toolOutput ("env", { "QT_QPA_PLATFORM=offscreen", "polyphone", "-1", "-i", sfz.getFullPathName(), "-d",
+                               scratch.root().getFullPathName(), "-o", "Loops" });
+
+    // "Sample: pluck, Fine Tune: 0, Overriding Root Key: 55, Loop Start: 100, Loop End: 2000" and then
+    // "Key range=48-59, Velocity range=None" for each zone.
+    std::vector<std::array<int, 5>> theirs;
+    const auto dump = juce::StringArray::fromLines (
+        juce::String (test::toolOutput ("sf2dump", { (scratch / "Loops.sf2").getFullPathName() })));
+
+    for (int i = 0; i + 1 < dump.size(); ++i)
+        if (dump[i].contains ("Overriding Root Key: ") && dump[i + 1].contains ("Key range="))
+        {
+            const auto field = [&] (const juce::String& line, const char* label)
+            { return line.fromFirstOccurrenceOf (label, false, false).getIntValue(); };
+            const auto range = dump[i + 1].fromFirstOccurrenceOf ("Key range=", false, false);
+
+            theirs.push_back ({ range.getIntValue(), range.fromFirstOccurrenceOf ("-", false, false).getIntValue(),
+                                field (dump[i], "Overriding Root Key: "), field (dump[i], "Loop Start: "),
+                                field (dump[i], "Loop End: ") });
+        }
+
+    std::vector<std::array<int, 5>> ours;
+
+    for (const auto& region : importSfzInstrument (sfz).regions)
+        ours.push_back ({ region.keyLow, region.keyHigh, region.rootKey, region.loopStart, region.loopEnd });
+
+    EXPECT_THAT (theirs, ElementsAre (ElementsAre (48, 59, 55, 100, 2000), ElementsAre (60, 71, 65, 200, 3000)));
+    EXPECT_EQ (ours, theirs);
 }
 } // namespace qelo

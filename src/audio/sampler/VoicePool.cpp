@@ -99,16 +99,17 @@ void VoicePool::handleEvent (const juce::MidiMessage& message, const ZoneFilter&
 
 void VoicePool::startNote (int note, int velocity, int channel, const ZoneFilter& filter)
 {
-    const int nearest = map.selectZone (note, velocity, filter);
+    map.forEachZoneOfNote (note, velocity, filter,
+                           [&] (int zone) { startVoice (map.takeTurn (zone), note, velocity, channel); });
+}
 
-    if (nearest < 0)
-        return;
-
+void VoicePool::startVoice (int zoneIndex, int note, int velocity, int channel)
+{
     auto& voice = allocateVoice();
     voice = {};
     voice.note = note;
     voice.channel = channel;
-    voice.zone = map.takeTurn (nearest);
+    voice.zone = zoneIndex;
 
     const auto& zone = zoneOf (voice);
     voice.start (zone, noteStartGain (zone.region, map.velocityCurve, velocity), stateOf (channel).channelBendRatio,

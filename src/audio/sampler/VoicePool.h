@@ -4,7 +4,10 @@
 
 namespace qelo::sampler
 {
-/** Plays a zone map from MIDI with a fixed set of voices. It never allocates; its owner does the locking. */
+/** Plays a zone map from MIDI with a fixed set of voices. It never allocates; its owner does the locking.
+
+    A note takes a voice for each zone that it sounds, so layers share the pool: a note of four layers holds
+    four voices, and eight such notes reach the limit of held voices, beyond which the oldest are stolen. */
 class VoicePool
 {
 public:
@@ -47,6 +50,7 @@ private:
 
     void handleEvent (const juce::MidiMessage& message, const ZoneFilter& filter);
     void startNote (int note, int velocity, int channel, const ZoneFilter& filter);
+    void startVoice (int zone, int note, int velocity, int channel);
     void stopNote (int note, int channel);
     void setBend (int channel, double ratio);
     void releaseSustained (int channel);

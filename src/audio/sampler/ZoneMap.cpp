@@ -43,6 +43,16 @@ void groupRoundRobins (ZoneMap& map)
             map.roundRobinGroupOfZone[(size_t) zone] = group;
 
     map.roundRobinNext.assign (map.roundRobinGroups.size(), 0);
+    map.roundRobinFirstZone.clear();
+
+    for (const auto& members : map.roundRobinGroups)
+        map.roundRobinFirstZone.push_back (std::ranges::min (members));
+}
+
+bool isSoloedOut (const ZevuraVegion& region, const ZoneFilter& filter)
+{
+    return filter.soloVelocityLow > 0
+           && (region.velocityHigh < filter.soloVelocityLow || region.velocityLow > filter.soloVelocityHigh);
 }
 
 std::set<juce::String> pathsOf (const juce::Array<ZevuraVegion>& regions)
@@ -77,11 +87,8 @@ int ZoneMap::selectZone (int note, int velocity, const ZoneFilter& filter) const
     for (int index = 0; index < std::ssize (zones); ++index)
     {
         const auto& region = zones[(size_t) index].region;
-        const bool isSoloedOut =
-            filter.soloVelocityLow > 0
-            && (region.velocityHigh < filter.soloVelocityLow || region.velocityLow > filter.soloVelocityHigh);
 
-        if (isSoloedOut || (filter.strictKeyRange && keyDistance (region, note) > 0))
+        if (isSoloedOut (region, filter) || (filter.strictKeyRange && keyDistance (region, note) > 0))
             continue;
 
         if (const int score = zoneScore (region, note, velocity); score < bestScore)
@@ -92,6 +99,18 @@ int ZoneMap::selectZone (int note, int velocity, const ZoneFilter& filter) const
     }
 
     return best;
+}
+
+bool ZoneMap::holds (int zone, int note, int velocity, const ZoneFilter& filter) const
+{
+    const auto& region = zones[(size_t) zone].region;
+    return holdsNote (region, note, velocity) && ! isSoloedOut (region, filter);
+}
+
+bool ZoneMap::leadsItsGroup (int zone) const
+{
+    const int group = roundRobinGroupOfZone[(size_t) zone];
+    return group < 0 || roundRobinFirstZone[(size_t) group] == zone;
 }
 
 int ZoneMap::takeTurn (int zone)

@@ -39,12 +39,38 @@ struct ZoneMap
     std::vector<int> roundRobinGroupOfZone;         ///< -1 for a zone that has no alternatives.
     std::vector<std::vector<int>> roundRobinGroups; ///< Zone indices by ascending `repeatIndex`.
     std::vector<int> roundRobinNext;
+    std::vector<int> roundRobinFirstZone; ///< Of each group, the one that stands first in the map.
+
+    /** Calls `sound` with each zone that the note sounds, in zone order: every zone that the filter lets
+        through and whose key and velocity ranges hold the note, or else the nearest one. A round-robin group
+        comes once, as its first zone: `takeTurn` says which of its takes plays. */
+    template <typename Sound>
+    void forEachZoneOfNote (int note, int velocity, const ZoneFilter& filter, Sound&& sound) const
+    {
+        bool isHeld = false;
+
+        for (int index = 0; index < std::ssize (zones); ++index)
+        {
+            if (holds (index, note, velocity, filter) && leadsItsGroup (index))
+            {
+                isHeld = true;
+                sound (index);
+            }
+        }
+
+        if (const int nearest = isHeld ? -1 : selectZone (note, velocity, filter); nearest >= 0)
+            sound (nearest);
+    }
 
     /** The zone nearest to the note: by key range, then by velocity range, then by root. -1 for none. */
     int selectZone (int note, int velocity, const ZoneFilter& filter) const;
 
     /** The zone whose turn it is in this zone's round-robin group, which moves on. */
     int takeTurn (int zone);
+
+private:
+    bool holds (int zone, int note, int velocity, const ZoneFilter& filter) const;
+    bool leadsItsGroup (int zone) const;
 };
 
 /** Decodes the regions in order, leaving out those that cannot be played or do not fit into memory.

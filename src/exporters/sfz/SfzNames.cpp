@@ -2,6 +2,7 @@
 
 #include "model/NoteNames.h"
 
+#include <regex>
 #include <set>
 
 namespace qelo
@@ -20,13 +21,28 @@ bool isPlain (juce::juce_wchar character)
            || (character < 0x80 && juce::CharacterFunctions::isLetterOrDigit (character));
 }
 
+/** A sample of an earlier export, imported again, comes back under the name that it was given. Without what the
+    export added, it gets the same name again, not a longer one each time round. */
+juce::String withoutOwnEnding (const juce::String& name)
+{
+    // What a name below adds to its stem: "_060_C3_v1-63", then "_rr2" for a round robin and "_2" where two
+    // names would be the same.
+    static const std::regex ownEnding (R"(_[0-9]{3}_[A-G]#?-?[0-9]+_v[0-9]+-[0-9]+(_rr[0-9]+)?(_[0-9]+)?$)");
+    auto stem = name.toStdString();
+
+    for (std::smatch ending; std::regex_search (stem, ending, ownEnding) && ending.position() > 0;)
+        stem.resize ((size_t) ending.position());
+
+    return stem;
+}
+
 /** An imported file keeps its own name, which may be all that tells a kick drum from a snare. */
 juce::String tellingStem (const ExportPlan& plan, const ExportZone& zone)
 {
     const auto& region = zone.region;
     const auto& source = plan.samples[(size_t) zone.sample].source;
 
-    auto stem = plainSfzName (region.imported ? source.getFileNameWithoutExtension() : plan.name);
+    auto stem = plainSfzName (region.imported ? withoutOwnEnding (source.getFileNameWithoutExtension()) : plan.name);
     stem << "_" << juce::String (region.rootKey).paddedLeft ('0', 3) << "_" << noteName (region.rootKey) << "_v"
          << region.velocityLow << "-" << region.velocityHigh;
 

@@ -195,26 +195,38 @@ juce::String ownOpcodes (const ExportZone& zone, double volumeDb)
 }
 } // namespace
 
-juce::String sfzText (const ExportPlan& plan, const juce::String& folderName, const juce::StringArray& sampleNames)
+std::vector<juce::String> sfzRegionTexts (const ExportPlan& plan, const juce::String& folderName,
+                                          const juce::StringArray& sampleNames)
 {
     const auto cutDb = commonCutDb (plan);
-
-    juce::MemoryOutputStream text;
-    text << "// " << plainSfzName (plan.name) << ", exported by " << productName << lineEnd
-         << "// Keep this file beside the folder " << folderName << lineEnd;
+    std::vector<juce::String> texts;
 
     for (const auto& zone : plan.zones)
     {
         const auto volumeDb = std::max (fullVolumeDb (zone, plan.velocityCurve) - cutDb, lowestVolumeDb);
-
-        text << lineEnd << "<region>" << lineEnd;
+        juce::String text;
+        text << "<region>" << lineEnd;
 
         for (const auto& line :
              { "sample=" + folderName + "/" + sampleNames[zone.sample], mappingOpcodes (zone), spanOpcodes (zone),
                mixOpcodes (zone.region, volumeDb), velocityOpcodes (zone, plan.velocityCurve), envelopeOpcodes (zone),
                ownOpcodes (zone, volumeDb) })
             text << line << lineEnd;
+
+        texts.push_back (text);
     }
+
+    return texts;
+}
+
+juce::String sfzText (const ExportPlan& plan, const juce::String& folderName, const juce::StringArray& sampleNames)
+{
+    juce::MemoryOutputStream text;
+    text << "// " << plainSfzName (plan.name) << ", exported by " << productName << lineEnd
+         << "// Keep this file beside the folder " << folderName << lineEnd;
+
+    for (const auto& region : sfzRegionTexts (plan, folderName, sampleNames))
+        text << lineEnd << region;
 
     return text.toUTF8();
 }

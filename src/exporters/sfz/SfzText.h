@@ -12,6 +12,10 @@ namespace qelo
 /** `sampleNames` has a name for each of the plan's samples. They and `folderName` go in as they are. */
 juce::String sfzText (const ExportPlan& plan, const juce::String& folderName, const juce::StringArray& sampleNames);
 
+/** The "<region>" section of each zone, as that text holds it. */
+std::vector<juce::String> sfzRegionTexts (const ExportPlan& plan, const juce::String& folderName,
+                                          const juce::StringArray& sampleNames);
+
 /** What that text cannot express of this plan, or not to every player. */
 std::vector<ExportText> sfzLimitations (const ExportPlan& plan);
 } // namespace qelo

@@ -87,13 +87,31 @@ auto placeOf (const ZevuraVegion& region)
                        region.frameCount, region.startOffset, region.endOffset, loop);
 }
 
-/** True when the file holds the text, and leads a reader to every zone of the plan and its sample. */
-bool readsBack (const juce::File& sfz, const juce::String& text, const ExportPlan& plan, const juce::StringArray& names)
+/** The zones that a reader finds: a player sounds two regions that are written alike as one twice as loud, and
+    our importer makes them one region. */
+std::vector<const ExportZone*> zonesToReadBack (const ExportPlan& plan, const juce::String& folderName,
+                                                const juce::StringArray& names)
 {
-    const auto isZone = [&] (const ZevuraVegion& region, const ExportZone& zone)
-    { return region.wav.getFileName() == names[zone.sample] && placeOf (region) == placeOf (zone.region); };
+    const auto texts = sfzRegionTexts (plan, folderName, names);
+    std::set<juce::String> written;
+    std::vector<const ExportZone*> zones;
 
-    return sfz.loadFileAsString() == text && std::ranges::equal (importSfzInstrument (sfz).regions, plan.zones, isZone);
+    for (size_t zone = 0; zone < texts.size(); ++zone)
+        if (written.insert (texts[zone]).second)
+            zones.push_back (&plan.zones[zone]);
+
+    return zones;
+}
+
+/** True when the file holds the text, and leads a reader to every zone of the plan and its sample. */
+bool readsBack (const juce::File& sfz, const juce::String& text, const ExportPlan& plan, const juce::String& folderName,
+                const juce::StringArray& names)
+{
+    const auto isZone = [&] (const ZevuraVegion& region, const ExportZone* zone)
+    { return region.wav.getFileName() == names[zone->sample] && placeOf (region) == placeOf (zone->region); };
+
+    return sfz.loadFileAsString() == text
+           && std::ranges::equal (importSfzInstrument (sfz).regions, zonesToReadBack (plan, folderName, names), isZone);
 }
 
 ExportText folderWasTaken (const juce::String& taken, const juce::String& used)
@@ -125,7 +143,7 @@ ExportFailure writeSfzPackage (ExportPlan& plan, const juce::File& file, const E
     if (staged.write ([&] (juce::OutputStream& out) { return out.writeText (text, false, false, nullptr); }).failed())
         return exportTexts::cannotWrite (file);
 
-    if (! readsBack (staged.getFile(), text, plan, names))
+    if (! readsBack (staged.getFile(), text, plan, folderName, names))
         return exportTexts::failedCheck (file);
 
     if (control.isCancelled())

@@ -11,6 +11,7 @@ struct ImportResult
 {
     bool ok = false;
     juce::String message;              ///< For the user, in English: a summary with any warnings, or the reason.
+    juce::String czechMessage;         ///< The same in Czech; empty from an importer that has none.
     juce::Array<ZevuraVegion> regions; ///< In input order; meaningless unless `ok`.
 
     // Only the WAV import counts these.

@@ -1,6 +1,7 @@
 #include "samples/import/SfzImport.h"
 
 #include "core/Files.h"
+#include "core/Utf8.h"
 #include "samples/import/SfzRegion.h"
 #include "samples/import/SourceFiles.h"
 
@@ -22,11 +23,18 @@ constexpr size_t mostMergedBytes = 256 * 1024 * 1024;
 constexpr size_t overheadBytesPerOpcode = 32;
 
 constexpr int longestQuotation = 4096; // Characters.
-constexpr const char* tooLargeText = "SFZ file is too large. Import stopped; original mapping preserved.";
 
-bool failSfzImport (ImportResult& result, const juce::String& message)
+const SfzText tooLargeText { "SFZ file is too large. Import stopped; original mapping preserved.",
+                             u8"Soubor SFZ je příliš velký. Import byl zastaven; původní mapování zůstalo zachováno." };
+
+ImportResult refusal (const SfzText& text)
 {
-    result = { .message = message };
+    return { .message = text.english, .czechMessage = text.czech };
+}
+
+bool failSfzImport (ImportResult& result, const SfzText& message)
+{
+    result = refusal (message);
     return false;
 }
 
@@ -95,11 +103,22 @@ public:
         if (! readLines (text) || ! applySfzHeader())
             return result;
 
-        if (result.regions.isEmpty())
-            return { .message = "No readable WAV regions were found in the SFZ map." };
+        if (result.regions.isEmpty() && generatedRegions > 0 && regionsOffKeyboard == 0)
+            return refusal ({ "This SFZ generates its sounds (" + generatedList()
+                                  + ") instead of playing samples, and generated sounds are not imported. "
+                                    "Original mapping preserved.",
+                              u8"Toto SFZ své zvuky generuje (" + generatedList()
+                                  + u8") místo přehrávání samplů a generované zvuky se neimportují. "
+                                    u8"Původní mapování zůstalo zachováno." });
 
+        if (result.regions.isEmpty())
+            return refusal ({ "No readable WAV regions were found in the SFZ map.",
+                              u8"V mapě SFZ nebyly nalezeny žádné čitelné oblasti WAV." });
+
+        const auto [english, czech] = summary();
         result.ok = true;
-        result.message = summary();
+        result.message = english;
+        result.czechMessage = czech;
         return std::move (result);
     }
 
@@ -121,8 +140,10 @@ private:
     bool readLine (std::string_view line)
     {
         if (line.starts_with ('#'))
-            return failSfzImport (result, "SFZ preprocessor directives require expansion before import. "
-                                          "Original mapping preserved.");
+            return failSfzImport (result, { "SFZ preprocessor directives require expansion before import. "
+                                            "Original mapping preserved.",
+                                            u8"Direktivy preprocesoru SFZ je třeba před importem rozvinout. "
+                                            u8"Původní mapování zůstalo zachováno." });
 
         while (! line.empty())
         {
@@ -137,7 +158,8 @@ private:
             const auto end = line.find ('>');
 
             if (end == line.npos)
-                return failSfzImport (result, "SFZ has an incomplete section tag.");
+                return failSfzImport (
+                    result, { "SFZ has an incomplete section tag.", u8"SFZ obsahuje neúplnou značku sekce." });
 
             if (! applySfzHeader())
                 return false;
@@ -200,24 +222,40 @@ private:
         if (++builtRegions > mostRegions || mergedBytes > mostMergedBytes)
             return failSfzImport (result, tooLargeText);
 
+        if (isGeneratedSfzSound (opcodes))
+            return noteGeneratedSound (opcodes);
+
         for (const auto& name : ignoredSfzOpcodes (opcodes))
             if (reportedNames.insert (name).second)
                 ignoredNames.add (name);
 
-        if (const auto selection = checkSfzSampleSelection (opcodes); selection.failed())
-            return failSfzImport (result, selection.getErrorMessage());
+        if (const auto refused = checkSfzSampleSelection (opcodes))
+            return failSfzImport (result, *refused);
 
         auto sample = sampleOf (samplePathOf (opcodes));
 
         if (! sample)
-            return failSfzImport (result, "SFZ sample is missing or unreadable: "
-                                              + quotation (sfzTextOpcode (opcodes, "sample"))
-                                              + ". Import stopped; original mapping preserved.");
+        {
+            const auto written = quotation (sfzTextOpcode (opcodes, "sample"));
+            return failSfzImport (result, { "SFZ sample is missing or unreadable: " + written
+                                                + ". Import stopped; original mapping preserved.",
+                                            u8"Sample SFZ chybí nebo je nečitelný: " + written
+                                                + u8". Import byl zastaven; původní mapování zůstalo zachováno." });
+        }
 
         auto region = sample->region;
 
-        if (const auto applied = applySfzOpcodes (opcodes, sample->sampler, region); applied.failed())
-            return failSfzImport (result, applied.getErrorMessage());
+        if (const auto refused = applySfzOpcodes (opcodes, sample->sampler, region))
+            return failSfzImport (result, *refused);
+
+        if (! applySfzNoteOffset (sfzNoteOffset (opcodes), region))
+        {
+            ++regionsOffKeyboard;
+            return true;
+        }
+
+        if (takesSfzRootFromSample (opcodes) && ! sample->sampler.rootKey)
+            addOnce (samplesWithoutRoot, sample->file.getFileName());
 
         if (! joinsAlikeRegion (region, opcodes, sample->file))
         {
@@ -225,6 +263,22 @@ private:
             result.regions.add (std::move (region));
         }
 
+        return true;
+    }
+
+    /** Keeps the order in which names are met, without searching the list for each: a file may name many. */
+    void addOnce (juce::StringArray& names, const juce::String& name)
+    {
+        if (namesMet.insert ({ &names, name }).second)
+            names.add (name);
+    }
+
+    /** A player makes the sound of such a region itself, which no zone can hold: it is named and left out. */
+    bool noteGeneratedSound (const SfzOpcodes& opcodes)
+    {
+        const auto sample = sfzTextOpcode (opcodes, "sample");
+        addOnce (generatedSounds, sample.startsWithChar ('*') ? "sample=" + sample : "oscillator=on");
+        ++generatedRegions;
         return true;
     }
 
@@ -288,23 +342,60 @@ private:
         return samples[file] = Sample { file, std::move (region), SampleProcessor::readSamplerChunk (file) };
     }
 
-    juce::String summary() const
+    SfzText summary() const
     {
-        const auto roundRobins =
-            std::ranges::count_if (result.regions, [] (const ZevuraVegion& region) { return region.repeatIndex > 1; });
+        const auto roundRobins = (int) std::ranges::count_if (result.regions, [] (const ZevuraVegion& region)
+                                                              { return region.repeatIndex > 1; });
 
-        juce::String text;
-        text << "SFZ imported: " << result.regions.size()
-             << " playable zones (original WAV files are referenced read-only).";
+        SfzText text { "SFZ imported: " + juce::String (result.regions.size())
+                           + " playable zones (original WAV files are referenced read-only).",
+                       u8"SFZ importováno: " + juce::String (result.regions.size())
+                           + u8" hratelných zón (na původní soubory WAV se odkazuje jen pro čtení)." };
+        const auto add = [&] (const juce::String& english, const juce::String& czech)
+        {
+            text.english << english;
+            text.czech << czech;
+        };
 
         if (roundRobins > 0)
-            text << " " << (int) roundRobins
-                 << " round-robin take(s) (seq_position above 1) were imported; QELO alternates them.";
+            add (" " + juce::String (roundRobins)
+                     + " round-robin take(s) (seq_position above 1) were imported; QELO alternates them.",
+                 u8" Importované round-robin nahrávky (seq_position nad 1): " + juce::String (roundRobins)
+                     + u8"; QELO je střídá.");
+
+        if (generatedRegions > 0)
+            add (" " + juce::String (generatedRegions) + " region(s) that generate their sound (" + generatedList()
+                     + ") were left out: generated sounds are not imported.",
+                 u8" Vynechané oblasti, které svůj zvuk generují (" + generatedList() + u8"): "
+                     + juce::String (generatedRegions) + u8"; generované zvuky se neimportují.");
+
+        if (regionsOffKeyboard > 0)
+            add (" " + juce::String (regionsOffKeyboard)
+                     + " region(s) that note_offset / octave_offset move off the keyboard were left out.",
+                 u8" Vynechané oblasti, které note_offset / octave_offset posunou mimo klaviaturu: "
+                     + juce::String (regionsOffKeyboard) + ".");
+
+        if (! samplesWithoutRoot.isEmpty())
+        {
+            const auto files = quotation (samplesWithoutRoot.joinIntoString (", "));
+            add (" These samples name no root note for pitch_keycenter=sample, so their regions play from key= or "
+                 "from 60 (C4): "
+                     + files + ".",
+                 u8" Tyto samply neuvádějí základní notu pro pitch_keycenter=sample, proto jejich oblasti hrají "
+                 u8"od key= nebo od 60 (C4): "
+                     + files + ".");
+        }
 
         if (! ignoredNames.isEmpty())
-            text << " WARNING: source behaviour is not fully reproduced. These trigger, envelope, filter, switch or "
-                    "performance opcodes were ignored: "
-                 << quotation (ignoredNames.joinIntoString (", ")) << ". Original SFZ and WAV files remain unchanged.";
+        {
+            const auto names = quotation (ignoredNames.joinIntoString (", "));
+            add (" WARNING: source behaviour is not fully reproduced. These trigger, envelope, filter, switch or "
+                 "performance opcodes were ignored: "
+                     + names + ". Original SFZ and WAV files remain unchanged.",
+                 u8" UPOZORNĚNÍ: chování zdroje není reprodukováno úplně. Tyto opcody spouštění, obálek, filtrů, "
+                 u8"přepínání nebo hry byly ignorovány: "
+                     + names + u8". Původní soubory SFZ a WAV zůstaly beze změny.");
+        }
 
         return text;
     }
@@ -327,6 +418,14 @@ private:
 
     std::map<std::string, Alike> soundings; ///< By their digest.
 
+    juce::String generatedList() const { return quotation (generatedSounds.joinIntoString (", ")); }
+
+    juce::StringArray generatedSounds; ///< Each kind once, in the order met.
+    int generatedRegions = 0;
+    int regionsOffKeyboard = 0;
+    juce::StringArray samplesWithoutRoot; ///< File names, each once.
+    std::set<std::pair<const juce::StringArray*, juce::String>> namesMet;
+
     juce::StringArray ignoredNames; ///< In the order they were met.
     std::set<std::string> reportedNames;
     ImportResult result;
@@ -336,12 +435,12 @@ private:
 ImportResult importSfzInstrument (const juce::File& sfzFile)
 {
     if (sfzFile.getSize() > largestFileBytes)
-        return { .message = tooLargeText };
+        return refusal (tooLargeText);
 
     const auto text = isOrdinaryFile (sfzFile) ? sfzFile.loadFileAsString() : juce::String();
 
     if (text.isEmpty())
-        return { .message = "SFZ file is empty or unreadable." };
+        return refusal ({ "SFZ file is empty or unreadable.", u8"Soubor SFZ je prázdný nebo nečitelný." });
 
     return SfzReader (sfzFile).read (text.toRawUTF8());
 }

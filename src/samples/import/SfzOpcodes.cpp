@@ -10,6 +10,19 @@ namespace
 {
 constexpr int lowestOctaveInSfz = -1;
 
+/** Older spellings that players read as the opcodes of today, so one may stand for the other anywhere. */
+constexpr std::pair<std::string_view, std::string_view> olderSpellings[] {
+    { "loopstart", "loop_start" },
+    { "loopend", "loop_end" },
+    { "loopmode", "loop_mode" },
+};
+
+std::string todaysSpelling (std::string name)
+{
+    const auto older = std::ranges::find (olderSpellings, name, &std::pair<std::string_view, std::string_view>::first);
+    return older != std::end (olderSpellings) ? std::string (older->second) : name;
+}
+
 // The text is scanned as UTF-8 bytes, because indexing a juce::String starts from its beginning each time.
 bool isSpace (char byte)
 {
@@ -79,9 +92,9 @@ SfzOpcodes parseSfzOpcodes (const juce::String& body)
             continue;
         }
 
-        const auto name = textBetween (text, position, nameEnd).toLowerCase();
+        const auto name = todaysSpelling (textBetween (text, position, nameEnd).toLowerCase().toStdString());
         position = endOfValue (text, nameEnd + 1);
-        opcodes[name.toStdString()] = unquoteSfzValue (textBetween (text, nameEnd + 1, position));
+        opcodes[name] = unquoteSfzValue (textBetween (text, nameEnd + 1, position));
     }
 
     return opcodes;

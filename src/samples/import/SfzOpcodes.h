@@ -10,7 +10,9 @@ namespace qelo
 /** Values by their names in lower case. */
 using SfzOpcodes = std::map<std::string, juce::String, std::less<>>;
 
-/** Reads the body of one section. A value may hold spaces: it runs up to the next name= outside quotes. */
+/** Reads the body of one section. A value may hold spaces: it runs up to the next name= outside quotes.
+    An older spelling (loopstart, loopend, loopmode) is stored under today's name, so whichever of the two
+    comes later in a section wins, and a lower section's replaces a higher one's, as for any opcode. */
 SfzOpcodes parseSfzOpcodes (const juce::String& body);
 
 /** Where both have a name, the value of `from` wins. */

@@ -31,6 +31,10 @@ constexpr float defaultReleaseSeconds = 0.001f;
 constexpr int largestInt = std::numeric_limits<int>::max(); ///< A frame past it cannot be named.
 constexpr int defaultRootKey = 60;
 constexpr int mostRoundRobins = 64;
+constexpr int largestNoteOffset = 127;  // Semitones.
+constexpr int largestOctaveOffset = 10; // Octaves.
+constexpr int semitonesPerOctave = 12;
+constexpr float centsPerSemitone = 100.0f;
 
 bool isOneOf (std::string_view name, Names names)
 {
@@ -76,12 +80,6 @@ bool isIgnored (const SfzOpcodes& opcodes, std::string_view name, const juce::St
 
 using SampleProcessor::SamplerChunk;
 
-/** pitch_keycenter=sample: the note that the sample's sampler chunk names, wherever the opcode stands. */
-bool takesRootFromSample (const SfzOpcodes& opcodes)
-{
-    return sfzTextOpcode (opcodes, "pitch_keycenter").equalsIgnoreCase ("sample");
-}
-
 void setMapping (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
     const int key = sfzKeyOpcode (opcodes, "key", defaultRootKey);
@@ -89,8 +87,8 @@ void setMapping (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraV
     region.keyLow = sfzKeyOpcode (opcodes, "lokey", sfzKeyOpcode (opcodes, "key", 0));
     region.keyHigh = sfzKeyOpcode (opcodes, "hikey", sfzKeyOpcode (opcodes, "key", highestMidiNote));
     // A sample that names no note leaves the root to the key, as if the opcode were absent.
-    region.rootKey =
-        takesRootFromSample (opcodes) ? sampler.rootKey.value_or (key) : sfzKeyOpcode (opcodes, "pitch_keycenter", key);
+    region.rootKey = takesSfzRootFromSample (opcodes) ? sampler.rootKey.value_or (key)
+                                                      : sfzKeyOpcode (opcodes, "pitch_keycenter", key);
     region.velocityLow = sfzKeyOpcode (opcodes, "lovel", 1);
     region.velocityHigh = sfzKeyOpcode (opcodes, "hivel", highestVelocity);
     region.repeatIndex = std::clamp (sfzIntOpcode (opcodes, "seq_position", 1), 1, mostRoundRobins);
@@ -156,7 +154,7 @@ void setPlayback (const SfzOpcodes& opcodes, const SamplerChunk& sampler, Zevura
     region.tuneCents = sfzFloatOpcode (opcodes, "tune", 0.0f) - sfzFloatOpcode (opcodes, "qelo_tune_offset", 0.0f);
 
     // A sample that sounds above its unity note plays that much lower to match it.
-    if (takesRootFromSample (opcodes) && sampler.rootKey)
+    if (takesSfzRootFromSample (opcodes) && sampler.rootKey)
         region.tuneCents -= (float) sampler.rootCents;
 
     region.startOffset = std::max (0, sfzIntOpcode (opcodes, "offset", 0));
@@ -193,6 +191,45 @@ bool isValid (const ZevuraVegion& region)
 }
 } // namespace
 
+bool isGeneratedSfzSound (const SfzOpcodes& opcodes)
+{
+    return sfzTextOpcode (opcodes, "sample").startsWithChar ('*')
+           || sfzTextOpcode (opcodes, "oscillator").equalsIgnoreCase ("on");
+}
+
+bool takesSfzRootFromSample (const SfzOpcodes& opcodes)
+{
+    // Wherever the opcode stands: a lower key does not replace it, as a lower pitch_keycenter would.
+    return sfzTextOpcode (opcodes, "pitch_keycenter").equalsIgnoreCase ("sample");
+}
+
+int sfzNoteOffset (const SfzOpcodes& opcodes)
+{
+    return std::clamp (sfzIntOpcode (opcodes, "note_offset", 0), -largestNoteOffset, largestNoteOffset)
+           + semitonesPerOctave
+                 * std::clamp (sfzIntOpcode (opcodes, "octave_offset", 0), -largestOctaveOffset, largestOctaveOffset);
+}
+
+bool applySfzNoteOffset (int semitones, ZevuraVegion& region)
+{
+    // Players move the keys and the root, and leave a region that spans the whole keyboard spanning it.
+    const bool spansKeyboard = region.keyLow == 0 && region.keyHigh == highestMidiNote;
+    const int low = region.keyLow + semitones, high = region.keyHigh + semitones, root = region.rootKey + semitones;
+
+    if (! spansKeyboard && (high < 0 || low > highestMidiNote))
+        return false;
+
+    if (! spansKeyboard)
+    {
+        region.keyLow = std::max (low, 0);
+        region.keyHigh = std::min (high, highestMidiNote);
+    }
+
+    region.rootKey = std::clamp (root, 0, highestMidiNote);
+    region.tuneCents += (float) (region.rootKey - root) * centsPerSemitone;
+    return true;
+}
+
 std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes)
 {
     std::vector<std::string> names;
@@ -204,29 +241,36 @@ std::vector<std::string> ignoredSfzOpcodes (const SfzOpcodes& opcodes)
     return names;
 }
 
-juce::Result checkSfzSampleSelection (const SfzOpcodes& opcodes)
+SfzRefusal checkSfzSampleSelection (const SfzOpcodes& opcodes)
 {
     if (sfzTextOpcode (opcodes, "sample").isEmpty())
-        return juce::Result::fail ("SFZ region has no sample. Import stopped; original mapping preserved.");
+        return SfzText { "SFZ region has no sample. Import stopped; original mapping preserved.",
+                         u8"Oblast SFZ nemá sample. Import byl zastaven; původní mapování zůstalo zachováno." };
 
     if (hasAnyOf (opcodes, randomNames))
-        return juce::Result::fail ("Random SFZ sample selection (lorand / hirand) is not supported. "
-                                   "Import stopped without replacing the source map.");
+        return SfzText { "Random SFZ sample selection (lorand / hirand) is not supported. "
+                         "Import stopped without replacing the source map.",
+                         u8"Náhodný výběr samplu v SFZ (lorand / hirand) není podporován. "
+                         u8"Import byl zastaven a zdrojová mapa nebyla nahrazena." };
 
     if (hasAnyOf (opcodes, crossfadeNames))
-        return juce::Result::fail ("SFZ velocity crossfade is unsupported by the current Mapping Editor. "
-                                   "Import stopped without replacing the source map.");
+        return SfzText { "SFZ velocity crossfade is unsupported by the current Mapping Editor. "
+                         "Import stopped without replacing the source map.",
+                         u8"Prolínání podle velocity v SFZ současný editor mapování nepodporuje. "
+                         u8"Import byl zastaven a zdrojová mapa nebyla nahrazena." };
 
-    return juce::Result::ok();
+    return {};
 }
 
-juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
+SfzRefusal applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sampler, ZevuraVegion& region)
 {
     setMapping (opcodes, sampler, region);
 
     if (! hasKnownVelocityCurve (opcodes, region))
-        return juce::Result::fail ("SFZ uses a velocity gain curve not represented by the current Mapping Editor. "
-                                   "Original mapping preserved.");
+        return SfzText { "SFZ uses a velocity gain curve not represented by the current Mapping Editor. "
+                         "Original mapping preserved.",
+                         u8"SFZ používá křivku hlasitosti podle velocity, kterou současný editor mapování neumí "
+                         u8"vyjádřit. Původní mapování zůstalo zachováno." };
 
     setPlayback (opcodes, sampler, region);
 
@@ -234,9 +278,11 @@ juce::Result applySfzOpcodes (const SfzOpcodes& opcodes, const SamplerChunk& sam
         setEnvelope (opcodes, region);
 
     if (! isValid (region))
-        return juce::Result::fail ("SFZ region has invalid mapping or playback parameters. "
-                                   "Import stopped; original mapping preserved.");
+        return SfzText { "SFZ region has invalid mapping or playback parameters. "
+                         "Import stopped; original mapping preserved.",
+                         u8"Oblast SFZ má neplatné mapování nebo parametry přehrávání. "
+                         u8"Import byl zastaven; původní mapování zůstalo zachováno." };
 
-    return juce::Result::ok();
+    return {};
 }
 } // namespace qelo

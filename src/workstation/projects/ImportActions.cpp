@@ -220,7 +220,8 @@ void ImportActions::importInstrumentFile (const juce::File& file)
 
     // SFZ zones play their samples where they lie; a SoundFont's are written out into the folder.
     const auto result = file.hasFileExtension ("sfz") ? importSfzInstrument (file) : importSf2Instrument (file, folder);
-    auto message = result.message;
+    auto message =
+        result.czechMessage.isEmpty() ? result.message : context.state.pick (result.czechMessage, result.message);
 
     if (! result.ok || ! controller.importInstrument (result.regions, folder, message))
     {

@@ -301,6 +301,8 @@ TEST_F (ImportActionsTest, AnInstrumentWithNothingUsableChangesNothing)
     EXPECT_EQ (status(), juce::String (u8"CHYBA IMPORTU NÁSTROJE"));
     ASSERT_FALSE (prompts.boxes.empty());
     EXPECT_EQ (lastBox().title, "Import SFZ / SF2");
+    EXPECT_TRUE (lastBox().message.startsWith (juce::String (u8"Sample SFZ chybí nebo je nečitelný: gone.wav.")))
+        << lastBox().message;
     state.language = Language::english;
 
     // A path that is no instrument at all is not even tried.

@@ -288,7 +288,7 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
 
 TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 {
-    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 30 }, { sample, 0 } };
+    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 100 }, { sample, 0 } };
     auto retuned = bongo;
     retuned.insert (retuned.begin() + 1, { fineTune, 5 });
 
@@ -301,13 +301,66 @@ TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 
     ASSERT_THAT (mapOf (regions), ElementsAre ("61-61 1-127 57 mono", "62-62 1-127 57 mono", "61-61 1-127 57 mono",
                                                "61-61 1-127 57 mono", "62-62 1-127 57 mono"));
-    EXPECT_NEAR (regions[0].gainDb, -3.0f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
+    EXPECT_NEAR (regions[0].gainDb, -10.0f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
     EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
-    EXPECT_FLOAT_EQ (regions[2].gainDb, -3.0f);
+    EXPECT_FLOAT_EQ (regions[2].gainDb, -10.0f);
     EXPECT_FLOAT_EQ (regions[2].tuneCents, 5.0f);
-    EXPECT_FLOAT_EQ (regions[3].gainDb, -3.0f);
+    EXPECT_FLOAT_EQ (regions[3].gainDb, -10.0f);
     EXPECT_EQ (regions[3].wav, regions[0].wav);
+}
+
+/** A zone cannot sound louder than its sample, so a region above full level can be exported only by turning its
+    whole instrument down. A copy that would add up above it is a layer of its own, which the next copies join:
+    a mono region may reach full level, in the middle that of its sample at full level at the far left and the
+    far right, and a stereo one full level on each side. */
+TEST_F (Sf2Import, CopiesJoinOnlyAsFarAsFullLevel)
+{
+    const auto mono = [] (int placed, int centibels) {
+        return Sf2::Zone { { pan, placed }, { attenuation, centibels }, { sample, 0 } };
+    };
+    const struct
+    {
+        const char* what;
+        Sf2::Zones zones;
+        std::vector<double> gainDb;
+    } cases[] = {
+        { "twice at full level off the middle", { mono (200, 0), mono (200, 0) }, { 0, 0 } },
+        { "twice 6 dB down off the middle", { mono (200, 61), mono (200, 61) }, { 20.0 * std::log10 (2.0) - 6.1 } },
+        { "twice 3 dB down in the middle", { mono (0, 31), mono (0, 31) }, { 20.0 * std::log10 (2.0) - 3.1 } },
+        { "twice at full level in the middle", { mono (0, 0), mono (0, 0) }, { 0, 0 } },
+        { "four times 6 dB down off the middle",
+          { mono (200, 61), mono (200, 61), mono (200, 61), mono (200, 61) },
+          { 20.0 * std::log10 (2.0) - 6.1, 20.0 * std::log10 (2.0) - 6.1 } },
+    };
+
+    for (const auto& [what, zones, gainDb] : cases)
+    {
+        SCOPED_TRACE (what);
+        font.instruments = { zones };
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), gainDb.size());
+
+        for (int i = 0; i < regions.size(); ++i)
+            EXPECT_NEAR (regions[i].gainDb, gainDb[(std::size_t) i], 0.001) << i;
+    }
+
+    // A pair at full level and the same pair again stay two stereo regions; 6 dB down they join.
+    makePair();
+    const Sf2::Zones pair { { { pan, -500 }, { attenuation, 0 }, { sample, 1 } },
+                            { { pan, 500 }, { attenuation, 0 }, { sample, 0 } } };
+    font.instruments = { pair };
+    font.instruments.push_back (pair);
+    font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } } };
+    EXPECT_THAT (mapOf (import().regions), ElementsAre ("0-127 1-127 57 stereo", "0-127 1-127 57 stereo"));
+
+    for (auto& zones : font.instruments)
+        for (auto& zone : zones)
+            zone[1].amount = 61;
+
+    const auto joined = import().regions;
+    ASSERT_THAT (mapOf (joined), ElementsAre ("0-127 1-127 57 stereo"));
+    EXPECT_NEAR (joined[0].gainDb, 20.0 * std::log10 (2.0) - 6.1, 0.001);
 }
 
 /** Zones that play one mono sample alike on the same ranges sound together as one sound, each placed by the
@@ -327,12 +380,15 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
         double gainDb, placed;
     } cases[] = {
         { "both sides", { { -500 }, { 500 } }, 10.0 * std::log10 (2.0), 0.0 },
-        { "both sides and the middle", { { -500 }, { 0 }, { 500 } }, 20.0 * std::log10 (1.0 + std::sqrt (2.0)), 0.0 },
+        { "both sides and the middle",
+          { { -500, 60 }, { 0, 60 }, { 500, 60 } },
+          20.0 * std::log10 (1.0 + std::sqrt (2.0)) - 6.0,
+          0.0 },
         { "a quieter right side",
-          { { -500 }, { 500, 60 } },
-          10.0 * std::log10 (1.0 + std::pow (10.0, -0.6)),
+          { { -500, 30 }, { 500, 90 } },
+          10.0 * std::log10 (std::pow (10.0, -0.3) + std::pow (10.0, -0.9)),
           4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.3)) - 1.0 },
-        { "twice at one pan", { { 200, 30 }, { 200, 30 } }, -3.0 + 20.0 * std::log10 (2.0), 0.4 },
+        { "twice at one pan", { { 200, 70 }, { 200, 70 } }, -7.0 + 20.0 * std::log10 (2.0), 0.4 },
         { "tuned alike on both sides", { { -500, 0, 15 }, { 500, 0, 15 } }, 10.0 * std::log10 (2.0), 0.0 },
     };
 
@@ -369,11 +425,11 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
     // that the import does not read, such as a filter, are layers of their own, each at its own pan and level.
     // Copies alike in every generator, the filter too, add up in amplitude.
     font.presets = { { { { Sf2::instrument, 0 } } } };
-    const Sf2::Zone plain { { pan, 200 }, { sample, 0 } },
-        filtered { { pan, 200 }, { filterCutoff, 9000 }, { sample, 0 } };
+    const Sf2::Zone plain { { pan, 200 }, { attenuation, 70 }, { sample, 0 } },
+        filtered { { pan, 200 }, { attenuation, 70 }, { filterCutoff, 9000 }, { sample, 0 } };
 
     const Sf2::Zone left { { pan, -500 }, { sample, 0 } };
-    const double twiceDb = 20.0 * std::log10 (2.0);
+    const double twiceDb = 20.0 * std::log10 (2.0) - 7.0;
 
     const struct
     {
@@ -384,9 +440,9 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
         { "an octave up", { left, { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } } }, { { 0, -1 }, { 0, 1 } } },
         { "detuned by a cent", { left, { { pan, 500 }, { fineTune, 1 }, { sample, 0 } } }, { { 0, -1 }, { 0, 1 } } },
         { "shaped otherwise", { { { sample, 0 } }, { { attack, -7973 }, { sample, 0 } } }, { { 0, 0 }, { 0, 0 } } },
-        { "filtered and plain", { plain, filtered }, { { 0, 0.4f }, { 0, 0.4f } } },
+        { "filtered and plain", { plain, filtered }, { { -7, 0.4f }, { -7, 0.4f } } },
         { "filtered twice", { filtered, filtered }, { { twiceDb, 0.4f } } },
-        { "plain and filtered twice", { plain, filtered, filtered }, { { 0, 0.4f }, { twiceDb, 0.4f } } },
+        { "plain and filtered twice", { plain, filtered, filtered }, { { -7, 0.4f }, { twiceDb, 0.4f } } },
     };
 
     for (const auto& [what, zones, expected] : layers)
@@ -1126,10 +1182,14 @@ TEST_F (Sf2Import, TheRegionsOfANoteSoundTogetherAsFluidsynthPlaysTheFont)
           mono,
           { { { pan, -250 }, { attack, 0 }, { sample, 0 } }, { { pan, 250 }, { attack, -7973 }, { sample, 0 } } },
           { { .pan = -0.5f, .attackMs = 1000.0f }, { .pan = 0.5f, .attackMs = 10.0f } } },
-        { "copies",
+        { "copies at the far sides",
+          mono,
+          { { { pan, -500 }, { sample, 0 } }, { { pan, 500 }, { sample, 0 } } },
+          { { .gainDb = 3.0103f } } },
+        { "copies above full level",
           mono,
           { { { pan, 200 }, { sample, 0 } }, { { pan, 200 }, { sample, 0 } } },
-          { { .pan = 0.4f, .gainDb = 6.0206f } } },
+          { { .pan = 0.4f }, { .pan = 0.4f } } },
         { "copies apart in a filter",
           mono,
           { { { pan, 200 }, { sample, 0 } }, filtered },
@@ -1440,12 +1500,14 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     }
 
     EXPECT_EQ (next, result.regions.size());
-    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 257 zones sound through an
-    // earlier region of their preset: drums that a kit plays twice, and samples that the preset places alike on
-    // more than one side, in one instrument or in layers. 79 more play such a sample otherwise, 72 of them detuned
-    // against it, and are layers of their own. No instrument stores a stereo sound as two mono samples.
+    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 59 zones sound through an
+    // earlier region of their preset: samples that the preset places alike on more than one side, in one
+    // instrument or in layers, and copies that stay within full level together. 198 more copies, most of them
+    // drums that a kit plays twice or three times at full level, would take it above and are layers of their own,
+    // and so are 79 zones that play such a sample otherwise, 72 of them detuned against it. No instrument stores a
+    // stereo sound as two mono samples.
     EXPECT_EQ (spreadZones, 47);
-    EXPECT_EQ (joinedZones, 257);
+    EXPECT_EQ (joinedZones, 59);
     EXPECT_EQ (stereoRegions, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "model/NoteNames.h"
 #include "model/VelocityBands.h"
+#include "samples/PlaybackLevels.h"
 #include "samples/Riff.h"
 #include "samples/import/Sf2Tables.h"
 
@@ -91,7 +92,7 @@ struct Plan
     std::vector<SoundKey> soundOfRegion;
     juce::int64 audioBytes = 0;
 
-    /** Of the preset being planned. */
+    /** Of the preset being planned: the latest regions made for each voicing. */
     std::size_t preset = 0;
     std::map<Voicing, Voiced> voicedInPreset;
 };
@@ -376,37 +377,48 @@ void pairHalves (std::vector<Placed>& visit)
 }
 
 /** Zones of one preset that play a sample alike in every generator sound as one sound does: one region stands for
-    them all, exactly. Copies of a pair add up to one as many times as loud. Mono zones may lie at any pans and
-    levels: they add up on each side, and the region puts on each side what they put there. A zone that differs
-    from the others in anything else, even in a generator that the import does not read, such as a filter, is a
-    layer of its own. False when the zone needs a region of its own. */
+    them all, exactly, as long as it stays within full level. Copies of a pair add up to one as many times as
+    loud. Mono zones may lie at any pans and levels: they add up on each side, and the region puts on each side
+    what they put there. A zone that differs from the others in anything else, even in a generator that the
+    import does not read, such as a filter, is a layer of its own; so is one that would take the region above
+    full level, which only a layer of its own plays as loud everywhere the region goes, and the zones alike that
+    follow join that layer. False when the zone needs a region of its own. */
 bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone, const ZevuraVegion& region)
 {
     if (zone.preset != plan.preset)
         plan.voicedInPreset.clear();
 
     plan.preset = zone.preset;
-    const auto alike = plan.voicedInPreset.find (voicing);
+    const auto found = plan.voicedInPreset.find (voicing);
 
-    if (alike == plan.voicedInPreset.end())
+    if (found == plan.voicedInPreset.end())
         return false;
 
-    auto& voiced = alike->second;
+    auto& voiced = found->second;
     const bool isMono = region.channels == 1;
+    auto sides = voiced.sides;
+    auto joined = plan.regions[voiced.firstRegion];
 
     if (isMono)
-        voiced.sides += Sides::of (region);
+    {
+        sides += Sides::of (region);
+        joined.gainDb = sides.gainDb();
+        joined.pan = sides.pan();
+    }
+    else
+    {
+        joined.gainDb = alikeZonesGainDb (voiced.gainDb, voiced.zones + 1);
+    }
 
-    const auto gainDb = isMono ? voiced.sides.gainDb() : alikeZonesGainDb (voiced.gainDb, ++voiced.zones);
+    if (! isWithinFullLevel (joined))
+        return false;
+
+    voiced.sides = sides;
+    ++voiced.zones;
 
     for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
-    {
-        auto& joined = plan.regions.getReference (i);
-        joined.gainDb = gainDb;
-
-        if (isMono)
-            joined.pan = voiced.sides.pan();
-    }
+        std::tie (plan.regions.getReference (i).gainDb, plan.regions.getReference (i).pan) =
+            std::tie (joined.gainDb, joined.pan);
 
     return true;
 }
@@ -474,7 +486,8 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
         plan.soundOfRegion.push_back (key);
     }
 
-    plan.voicedInPreset.emplace (
+    // Alike zones that follow join this one, the latest.
+    plan.voicedInPreset.insert_or_assign (
         voicing, Voiced { firstRegion, plan.regions.size(), 1, region.gainDb, isMono ? Sides::of (region) : Sides {} });
 }
 

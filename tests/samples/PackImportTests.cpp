@@ -142,7 +142,7 @@ TEST_F (Sf2Import, AZoneBecomesARegionWithItsExactAudio)
         std::tuple (57, 48, 72, 100);
     std::tie (expected.zevuraVate, expected.channels, expected.frameCount) = std::tuple (22050, 1, 40);
     std::tie (expected.loopStart, expected.loopEnd) = std::tuple (4, 40);
-    std::tie (expected.pan, expected.tuneCents, expected.gainDb) = std::tuple (-0.5f, -7.0f, -6.5f);
+    std::tie (expected.pan, expected.tuneCents, expected.gainDb) = std::tuple (-0.5f, -7.0f, -2.6f);
     std::tie (expected.ampAttackMs, expected.ampDecayMs, expected.ampSustainPercent, expected.ampReleaseMs) =
         std::tuple (1000.0f, 0.0f, 10.0f, 2000.0f);
 
@@ -174,7 +174,7 @@ TEST_F (Sf2Import, GlobalZonesGiveDefaultsThatZonesReplace)
     EXPECT_THAT (mapOf (regions),
                  ElementsAre ("48-60 20-90 40 mono 8..24", "36-60 20-90 127 mono", "36-60 20-90 57 mono 8..24",
                               "0-127 1-127 57 mono", "61-127 10-30 57 mono", "61-90 1-30 57 mono"));
-    EXPECT_FLOAT_EQ (regions[0].gainDb, -6.0f);
+    EXPECT_FLOAT_EQ (regions[0].gainDb, -2.4f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
     EXPECT_EQ (regions[1].loopMode, LoopMode::noLoop);
     EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
@@ -299,12 +299,12 @@ TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 
     ASSERT_THAT (mapOf (regions), ElementsAre ("61-61 1-127 57 mono", "62-62 1-127 57 mono", "61-61 1-127 57 mono",
                                                "61-61 1-127 57 mono", "62-62 1-127 57 mono"));
-    EXPECT_NEAR (regions[0].gainDb, -3.0f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
+    EXPECT_NEAR (regions[0].gainDb, -1.2f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
     EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
-    EXPECT_FLOAT_EQ (regions[2].gainDb, -3.0f);
+    EXPECT_FLOAT_EQ (regions[2].gainDb, -1.2f);
     EXPECT_FLOAT_EQ (regions[2].tuneCents, 5.0f);
-    EXPECT_FLOAT_EQ (regions[3].gainDb, -3.0f);
+    EXPECT_FLOAT_EQ (regions[3].gainDb, -1.2f);
     EXPECT_EQ (regions[3].wav, regions[0].wav);
 }
 
@@ -328,9 +328,9 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
         { "both sides and the middle", { { -500 }, { 0 }, { 500 } }, 20.0 * std::log10 (1.0 + std::sqrt (2.0)), 0.0 },
         { "a quieter right side",
           { { -500 }, { 500, 60 } },
-          10.0 * std::log10 (1.0 + std::pow (10.0, -0.6)),
-          4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.3)) - 1.0 },
-        { "twice at one pan", { { 200, 30 }, { 200, 30 } }, -3.0 + 20.0 * std::log10 (2.0), 0.4 },
+          10.0 * std::log10 (1.0 + std::pow (10.0, -0.24)),
+          4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.12)) - 1.0 },
+        { "twice at one pan", { { 200, 30 }, { 200, 30 } }, -1.2 + 20.0 * std::log10 (2.0), 0.4 },
         { "detuned on both sides", { { -500, 0, 15 }, { 500, 0, 23 } }, 10.0 * std::log10 (2.0), 0.0 },
     };
 
@@ -411,7 +411,7 @@ TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
     const auto& r = regions[0];
     EXPECT_EQ (std::tuple (r.rootKey, r.hasLoop, r.startOffset), std::tuple (57, false, 0));
     EXPECT_FLOAT_EQ (r.tuneCents, (2 + 4) * 100 + 3 + 20 - 7);
-    EXPECT_FLOAT_EQ (r.gainDb, -16.0f);
+    EXPECT_FLOAT_EQ (r.gainDb, -6.4f);
     EXPECT_FLOAT_EQ (r.pan, 0.5f);
     EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampSustainPercent, r.ampReleaseMs),
                std::tuple (500.0f, 1000.0f, 10.0f, 2000.0f));
@@ -756,7 +756,7 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         EXPECT_EQ (region.channels, isStereo ? 2 : 1);
 
         // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, clamped to the standard's
-        // range, and pans like PLAY MODE.
+        // range, as the region does, and pans like PLAY MODE.
         const auto sides = panGains (region);
         const auto levelDb = 10.0
                              * std::log10 (std::pow (10.0, channelDb (steady, 0) / 10.0)
@@ -769,14 +769,14 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
                      isStereo ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
 
         // Voices that play one sample add up: two alike ones to twice the amplitude, and one on each side to one
-        // of full amplitude on both. None of that is an attenuation of the file's, which fluidsynth scales.
+        // of full amplitude on both. None of that is an attenuation of the file's.
         const auto summedDb = layout == Layout::twoInstruments ? juce::Decibels::gainToDecibels (2.0)
                               : layout == Layout::bothSides    ? juce::Decibels::gainToDecibels (std::sqrt (2.0))
                                                                : 0.0;
         const auto playModeDb = region.gainDb + 10.0 * std::log10 (sides[0] * sides[0] + sides[1] * sides[1]);
         const auto attenuationDb = region.gainDb - summedDb;
 
-        EXPECT_NEAR (levelDb - *plainDb, playModeDb - 0.6 * attenuationDb + louderInFluidsynthDb, 0.5);
+        EXPECT_NEAR (levelDb - *plainDb, playModeDb + louderInFluidsynthDb, 0.5);
         EXPECT_LE (attenuationDb, 0.001);
     }
 }
@@ -873,11 +873,11 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
                 continue;
             }
 
-            // fluidsynth turns a voice down by 0.4 of the attenuation that the file states.
+            // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, as the region does.
             const auto sides = panGains (regions[0]);
             EXPECT_EQ (regions[0].channels, 2);
             EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
-                         0.4 * juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+                         juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
             EXPECT_NEAR (regions[0].gainDb + juce::Decibels::gainToDecibels (sides[0]), 0.0, 0.01);
         }
 }

@@ -219,6 +219,15 @@ int rootKeyOf (const sf2::Zone& zone, const sf2::Sample& sample)
     return sample.originalPitch <= highestMidiNote ? sample.originalPitch : unpitchedRootKey;
 }
 
+/** How far players turn a zone down. They keep the summed attenuation in the standard's range, so that a preset
+    cannot make a zone louder than its sample, nor quieter than silence; and they play 0.4 of it, as the hardware
+    that the format was made for did, on which fonts are voiced. */
+double attenuationDbOf (const sf2::Playback& playback)
+{
+    constexpr double playedShare = 0.4;
+    return playedShare * std::clamp (playback.attenuation, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
+}
+
 float millisecondsOf (int timecents)
 {
     const double limited = std::clamp (timecents, sf2::shortestTimecents, sf2::longestTimecents);
@@ -292,9 +301,7 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     region.frameCount = audio.frames();
     region.tuneCents = tuneAtRootOf (playback, sample);
 
-    // Players keep the summed attenuation in the standard's range: a preset cannot make a zone louder than its
-    // sample, nor quieter than silence.
-    region.gainDb = (float) -std::clamp (playback.attenuation, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
+    region.gainDb = (float) -attenuationDbOf (playback);
 
     // The zones of a pair are panned apart only to place its halves.
     if (region.channels == 1)
@@ -491,7 +498,7 @@ bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone,
 void balanceSides (ZevuraVegion& region, const sf2::Playback& left, const sf2::Playback& right)
 {
     const auto gainOf = [] (const sf2::Playback& half)
-    { return std::pow (10.0, -std::clamp (half.attenuation, 0, sf2::silentCentibels) / 200.0); };
+    { return juce::Decibels::decibelsToGain (-attenuationDbOf (half)); };
 
     if (left.attenuation == right.attenuation)
         return;

@@ -1,4 +1,5 @@
 #include "samples/PlaybackLevels.h"
+#include "samples/StageTimes.h"
 #include "samples/import/PpfImport.h"
 #include "samples/import/PpfVoices.h"
 #include "samples/import/Sf2Import.h"
@@ -144,7 +145,7 @@ TEST_F (Sf2Import, AZoneBecomesARegionWithItsExactAudio)
     std::tie (expected.loopStart, expected.loopEnd) = std::tuple (4, 40);
     std::tie (expected.pan, expected.tuneCents, expected.gainDb) = std::tuple (-0.5f, -7.0f, -2.6f);
     std::tie (expected.ampAttackMs, expected.ampDecayMs, expected.ampSustainPercent, expected.ampReleaseMs) =
-        std::tuple (1000.0f, 0.0f, 10.0f, 2000.0f);
+        std::tuple (1000.0f, 0.0f, 10.0f, 1600.0f);
 
     EXPECT_THAT (toVector (result.regions), ElementsAre (expected));
     EXPECT_EQ (expected.id.length(), 32);
@@ -413,14 +414,19 @@ TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
     EXPECT_FLOAT_EQ (r.tuneCents, (2 + 4) * 100 + 3 + 20 - 7);
     EXPECT_FLOAT_EQ (r.gainDb, -6.4f);
     EXPECT_FLOAT_EQ (r.pan, 0.5f);
-    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampSustainPercent, r.ampReleaseMs),
-               std::tuple (500.0f, 1000.0f, 10.0f, 2000.0f));
+
+    // A decay of 1 s to 20 dB down and a release of 2 s, in PLAY MODE's terms.
+    const auto decayMs = [] (double depthDb)
+    { return (float) (1000.0 * stageTimes::playModeDecaySeconds (1.0, depthDb, stageTimes::soundFontFallDb)); };
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampSustainPercent, r.ampReleaseMs), std::tuple (500.0f, 10.0f, 1600.0f));
+    EXPECT_FLOAT_EQ (r.ampDecayMs, decayMs (20.0));
 
     // A zone that sets no envelope of its own still gets the preset's.
     EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
     EXPECT_FLOAT_EQ (regions[1].tuneCents, (1 + 4) * 100 + 3 + 20 - 7);
     EXPECT_FLOAT_EQ (regions[1].pan, 0.7f);
-    EXPECT_EQ (std::tuple (regions[1].ampAttackMs, regions[1].ampDecayMs), std::tuple (0.0f, 1000.0f));
+    EXPECT_EQ (regions[1].ampAttackMs, 0.0f);
+    EXPECT_FLOAT_EQ (regions[1].ampDecayMs, decayMs (10.0));
     EXPECT_NEAR (regions[1].ampSustainPercent, 100.0f * std::pow (10.0f, -0.5f), 0.001f);
 }
 
@@ -923,7 +929,10 @@ TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTog
     const auto& r = regions[0];
     const auto steadyDb = levelDb (plain, 0.6, 0.9);
 
-    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampReleaseMs), std::tuple (500.0f, 62.5f, 500.0f));
+    // The file's decay of 62.5 ms to 16 dB down and its release of 0.5 s in PLAY MODE's terms.
+    using namespace stageTimes;
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampReleaseMs), std::tuple (500.0f, 400.0f));
+    EXPECT_FLOAT_EQ (r.ampDecayMs, (float) (1000.0 * playModeDecaySeconds (0.0625, 16.0, soundFontFallDb)));
 
     // The attack rises in a line of amplitude, so over 0.2 s to 0.3 s its square averages (0.2^2 + 0.2 * 0.3
     // + 0.3^2) / 3 of the square at the attack's end, in seconds over its length.
@@ -938,7 +947,8 @@ TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTog
                  envelopeSpan * juce::Decibels::gainToDecibels (r.ampSustainPercent / 100.0), 0.5);
 
     const auto fallenDb = levelDb (shaped, held + 0.09, held + 0.11) - levelDb (shaped, held - 0.11, held - 0.09);
-    EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / (r.ampReleaseMs / 1000.0), 1.0);
+    EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / fileReleaseSeconds (r.ampReleaseMs / 1000.0, soundFontFallDb),
+                 1.0);
 }
 
 /** A zone that holds its level and then falls to a sustain far below it: players sound it at full level for

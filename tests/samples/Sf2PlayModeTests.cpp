@@ -187,5 +187,22 @@ TEST_F (Sf2PlayMode, EachZoneIsAsMuchQuieterAsFluidsynthPlaysIt)
     }
 }
 
+/** A SoundFont's decay and release fall steadily in dB; PLAY MODE's decay eases into the sustain level. Each stage
+    ends when fluidsynth ends it. */
+TEST_F (Sf2PlayMode, EachStageOfTheEnvelopeEndsWhenFluidsynthEndsIt)
+{
+    constexpr double held = 2.5, seconds = 4.0;
+
+    // Stages of 1 s, to a sustain 12 dB down.
+    const auto file = save ({ { { attack, 0 }, { decay, 0 }, { sustain, 120 }, { release, 0 } } });
+    const StageEnds original (fluidsynth (file, { 60 }, held, seconds)[0], held);
+    const StageEnds played (playMode (import (file), { 60 }, held, seconds)[0], held);
+
+    EXPECT_NEAR (played.attack, original.attack, 0.15);
+    EXPECT_NEAR (played.decay - played.attack, original.decay - original.attack,
+                 0.15 * (original.decay - original.attack));
+    EXPECT_NEAR (played.release - held, original.release - held, 0.15 * (original.release - held));
+}
+
 } // namespace
 } // namespace qelo::test

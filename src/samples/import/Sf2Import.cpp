@@ -5,6 +5,7 @@
 #include "model/VelocityBands.h"
 #include "samples/PlaybackLevels.h"
 #include "samples/Riff.h"
+#include "samples/StageTimes.h"
 #include "samples/import/Sf2Tables.h"
 
 #include <map>
@@ -234,20 +235,27 @@ float millisecondsOf (int timecents)
     return (float) (1000.0 * std::exp2 (limited / sf2::timecentsPerDoubling));
 }
 
+/** PLAY MODE plays the delay, the attack and the hold as players do; its decay and its release are set to end
+    where theirs do. */
 void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback)
 {
     const auto stageMs = [] (int timecents)
     { return timecents <= sf2::shortestTimecents ? 0.0f : millisecondsOf (timecents); };
 
-    const double sustainCentibels = std::clamp (playback.sustain, 0, sf2::silentCentibels);
+    const double sustainDepthDb =
+        (double) std::clamp (playback.sustain, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
+    const double decaySeconds = stageMs (playback.decay) / 1000.0;
+    const double releaseSeconds = millisecondsOf (playback.release) / 1000.0;
 
     region.ampEnvelopeEnabled = true;
     region.ampDelayMs = stageMs (playback.delay);
     region.ampAttackMs = stageMs (playback.attack);
     region.ampHoldMs = stageMs (playback.hold);
-    region.ampDecayMs = stageMs (playback.decay);
-    region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainCentibels / (20 * sf2::centibelsPerDecibel)));
-    region.ampReleaseMs = millisecondsOf (playback.release);
+    region.ampDecayMs =
+        (float) (1000.0 * stageTimes::playModeDecaySeconds (decaySeconds, sustainDepthDb, stageTimes::soundFontFallDb));
+    region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainDepthDb / 20.0));
+    region.ampReleaseMs =
+        (float) (1000.0 * stageTimes::playModeReleaseSeconds (releaseSeconds, stageTimes::soundFontFallDb));
     region.sanitizeAmpEnvelope();
 }
 

@@ -1,0 +1,55 @@
+#include "samples/StageTimes.h"
+
+#include <cmath>
+
+namespace qelo::stageTimes
+{
+namespace
+{
+constexpr double playModeFallDb = 80.0;
+
+/** Of a decay's fall in dB, what it has made when it counts as ended. */
+constexpr double endedShare = 0.9;
+
+/** How much sooner than a steady fall in dB PLAY MODE's decay to this depth makes `endedShare` of its fall: 1 for a
+    deep sustain, which it nears steadily in dB too, and towards 0 for a shallow one, whose last steps take longest.
+    0 where nothing falls. */
+double easingOf (double sustainDepthDb)
+{
+    if (! (sustainDepthDb > 0.0))
+        return 0.0;
+
+    if (std::isinf (sustainDepthDb))
+        return 1.0;
+
+    // PLAY MODE's decay lies (1 - s) e^(-kt) above the sustain level s, where e^(-kT) is 80 dB down; it has made
+    // the share f of its fall where its level is s^f. With s = e^-a that is at kt = ln ((1 - s) / (s^f - s)),
+    // here in a form that keeps its digits for a shallow sustain, where both differences are tiny.
+    const auto a = sustainDepthDb * std::numbers::ln10 / 20.0;
+    const auto fallen = std::log (-std::expm1 (-a)) + endedShare * a - std::log (-std::expm1 (-(1.0 - endedShare) * a));
+
+    return endedShare * a / fallen;
+}
+} // namespace
+
+double playModeDecaySeconds (double fileSeconds, double sustainDepthDb, double fileFallDb)
+{
+    return playModeReleaseSeconds (fileSeconds, fileFallDb) * easingOf (sustainDepthDb);
+}
+
+double fileDecaySeconds (double playModeSeconds, double sustainDepthDb, double fileFallDb)
+{
+    const auto easing = easingOf (sustainDepthDb);
+    return easing > 0.0 ? fileReleaseSeconds (playModeSeconds, fileFallDb) / easing : 0.0;
+}
+
+double playModeReleaseSeconds (double fileSeconds, double fileFallDb)
+{
+    return fileSeconds * playModeFallDb / fileFallDb;
+}
+
+double fileReleaseSeconds (double playModeSeconds, double fileFallDb)
+{
+    return playModeSeconds * fileFallDb / playModeFallDb;
+}
+} // namespace qelo::stageTimes

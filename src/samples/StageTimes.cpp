@@ -13,13 +13,10 @@ constexpr double endedShare = 0.9;
 
 /** How much sooner than a steady fall in dB PLAY MODE's decay to this depth makes `endedShare` of its fall: 1 for a
     deep sustain, which it nears steadily in dB too, and towards 0 for a shallow one, whose last steps take longest.
-    0 where nothing falls. */
+    A decay to full level falls nowhere, and keeps its time as the rate at which it would fall, as a release does. */
 double easingOf (double sustainDepthDb)
 {
-    if (! (sustainDepthDb > 0.0))
-        return 0.0;
-
-    if (std::isinf (sustainDepthDb))
+    if (! (sustainDepthDb > 0.0) || std::isinf (sustainDepthDb))
         return 1.0;
 
     // PLAY MODE's decay lies (1 - s) e^(-kt) above the sustain level s, where e^(-kT) is 80 dB down; it has made
@@ -39,8 +36,7 @@ double playModeDecaySeconds (double fileSeconds, double sustainDepthDb, double f
 
 double fileDecaySeconds (double playModeSeconds, double sustainDepthDb, double fileFallDb)
 {
-    const auto easing = easingOf (sustainDepthDb);
-    return easing > 0.0 ? fileReleaseSeconds (playModeSeconds, fileFallDb) / easing : 0.0;
+    return fileReleaseSeconds (playModeSeconds, fileFallDb) / easingOf (sustainDepthDb);
 }
 
 double playModeReleaseSeconds (double fileSeconds, double fileFallDb)

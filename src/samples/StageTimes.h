@@ -19,8 +19,7 @@ inline constexpr double soundFontFallDb = 100.0;
 inline constexpr double sfzFallDb = 8.0 * 20.0 / std::numbers::ln10;
 
 /** PLAY MODE's decay time that ends as a file's decay of `fileSeconds` does, falling `fileFallDb` in its stated time,
-    to a sustain level `sustainDepthDb` below full level (infinite for silence). 0 when the sustain is at full level,
-    where nothing falls. */
+    to a sustain level `sustainDepthDb` below full level (infinite for silence). */
 double playModeDecaySeconds (double fileSeconds, double sustainDepthDb, double fileFallDb);
 
 /** The file's decay time for PLAY MODE's. */

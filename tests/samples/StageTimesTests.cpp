@@ -99,7 +99,7 @@ TEST (StageTimes, EachConversionHasAnExactInverse)
     for (const auto fallDb : { soundFontFallDb, sfzFallDb })
         for (const auto seconds : { 0.001, 0.3, 1.0, 20.0 })
         {
-            for (const auto depthDb : { 0.01, 0.5, 12.0, 96.0, 144.0, (double) INFINITY })
+            for (const auto depthDb : { 0.0, 0.01, 0.5, 12.0, 96.0, 144.0, (double) INFINITY })
                 EXPECT_NEAR (fileDecaySeconds (playModeDecaySeconds (seconds, depthDb, fallDb), depthDb, fallDb),
                              seconds, seconds * 1e-12)
                     << depthDb;
@@ -108,9 +108,8 @@ TEST (StageTimes, EachConversionHasAnExactInverse)
                          seconds * 1e-12);
         }
 
-    // A sustain at full level leaves nothing to fall, and no decay to write.
-    EXPECT_EQ (playModeDecaySeconds (1.0, 0.0, soundFontFallDb), 0.0);
-    EXPECT_EQ (fileDecaySeconds (1.0, 0.0, soundFontFallDb), 0.0);
+    // A decay to full level falls nowhere; it keeps the rate of its fall, as a release does.
+    EXPECT_EQ (playModeDecaySeconds (1.0, 0.0, sfzFallDb), playModeReleaseSeconds (1.0, sfzFallDb));
 }
 } // namespace
 } // namespace qelo::test

@@ -1210,7 +1210,7 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
         const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
         const auto cents = Dump::numberAfter (line, "Fine Tune:") + (juce::int8) header.correction;
 
-        // A zone off the usual scale has a region for each of its keys, rooted there.
+        // A zone off the usual scale, or whose hold or decay follows the key, has a region for each of its keys.
         ASSERT_LT (next, result.regions.size());
         const auto& first = result.regions.getReference (next);
         const bool isSpread = first.keyHigh < high || first.rootKey != root;
@@ -1231,8 +1231,12 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
                                    loops ? Dump::numberAfter (line, "Loop Start:") : 0,
                                    loops ? Dump::numberAfter (line, "Loop End:") : 0));
 
+            // A zone off the usual scale is rooted at each of its keys; one whose hold or decay follows the key
+            // plays each from its own root.
             if (isSpread)
-                EXPECT_EQ (region.rootKey, keyLow);
+                EXPECT_TRUE (region.rootKey == keyLow
+                             || std::tuple (region.rootKey, region.tuneCents) == std::tuple (root, (float) cents))
+                    << name;
             else
                 EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents), std::tuple (root, (float) cents)) << name;
 
@@ -1262,10 +1266,11 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     }
 
     EXPECT_EQ (next, result.regions.size());
-    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 318 zones sound through an
-    // earlier region of their preset: drums that a kit plays twice, and samples that the preset places on more
-    // than one side, in one instrument or in layers. No instrument stores a stereo sound as two mono samples.
-    EXPECT_EQ (spreadZones, 47);
+    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum; 21 more, of a celesta, a
+    // glockenspiel, a pizzicato and pads, decay faster up the keyboard. 318 zones sound through an earlier region
+    // of their preset: drums that a kit plays twice, and samples that the preset places on more than one side, in
+    // one instrument or in layers. No instrument stores a stereo sound as two mono samples.
+    EXPECT_EQ (spreadZones, 47 + 21);
     EXPECT_EQ (joinedZones, 318);
     EXPECT_EQ (stereoRegions, 0);
 }

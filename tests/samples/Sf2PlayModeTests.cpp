@@ -56,23 +56,25 @@ double averageDb (const std::vector<double>& levels, double from, double to)
     return sum / (double) (end - first);
 }
 
-/** When each stage of a note held for `heldSeconds` ends, as a listener tells it: the attack where the level peaks,
-    the hold where it has fallen 1 dB from there, the decay where it has made nine tenths of its fall in dB to the
-    sustain level, and the release where it has fallen 40 dB below that. Times from the note's start. */
+/** When each stage of a note held for `heldSeconds` ends, as a listener tells it, from the note's start: the attack
+    where the level comes within 1 dB of its peak, the hold where it has fallen 2 dB below that, the decay where it
+    has made nine tenths of its fall in dB to the sustain level, and the release where it has fallen 40 dB below
+    that. The margins keep clear of the ripple that a window of a low tone leaves. */
 struct StageEnds
 {
-    double attack = 0.0, hold = 0.0, decay = 0.0, release = 0.0, sustainDb = 0.0;
+    double attack = 0.0, hold = 0.0, decay = 0.0, release = 0.0;
 
     StageEnds (const Audio& note, double heldSeconds)
     {
         const auto levels = levelsDb (note);
-        const auto heldEnd = (std::size_t) juce::roundToInt (heldSeconds * 1000.0);
-        const auto peak = std::max_element (levels.begin(), levels.begin() + (std::ptrdiff_t) heldEnd);
+        const auto held = levels.begin() + juce::roundToInt (heldSeconds * 1000.0);
+        const auto peakDb = *std::max_element (levels.begin(), held);
+        const auto sustainDb = averageDb (levels, heldSeconds - 0.1, heldSeconds - 0.02);
 
-        attack = secondsAt ((std::size_t) (peak - levels.begin()));
-        sustainDb = averageDb (levels, heldSeconds - 0.1, heldSeconds - 0.02);
-        hold = firstAtOrBelow (levels, *peak - 1.0, attack);
-        decay = firstAtOrBelow (levels, *peak - 0.9 * (*peak - sustainDb), attack);
+        attack = secondsAt ((std::size_t) (
+            std::find_if (levels.begin(), held, [&] (double db) { return db >= peakDb - 1.0; }) - levels.begin()));
+        hold = firstAtOrBelow (levels, peakDb - 2.0, attack);
+        decay = firstAtOrBelow (levels, peakDb - 0.9 * (peakDb - sustainDb), attack);
         release = firstAtOrBelow (levels, sustainDb - 40.0, heldSeconds);
     }
 };
@@ -204,5 +206,29 @@ TEST_F (Sf2PlayMode, EachStageOfTheEnvelopeEndsWhenFluidsynthEndsIt)
     EXPECT_NEAR (played.release - held, original.release - held, 0.15 * (original.release - held));
 }
 
+/** Keys up the keyboard hold and decay for shorter times, as far as the zone's key scaling says: here the hold
+    halves over two octaves and the decay over one. */
+TEST_F (Sf2PlayMode, KeyScaledHoldAndDecayEndWhenFluidsynthEndsThem)
+{
+    constexpr double held = 3.0, seconds = 3.2;
+    const std::vector notes { 36, 48, 60, 72, 84, 96 };
+
+    const auto file =
+        save ({ { { hold, -2400 }, { keynumToHold, 50 }, { decay, 0 }, { keynumToDecay, 100 }, { sustain, 480 } } });
+    const auto regions = import (file);
+    EXPECT_EQ (regions.size(), 128);
+    const auto original = fluidsynth (file, notes, held, seconds);
+    const auto played = playMode (regions, notes, held, seconds);
+
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        SCOPED_TRACE (notes[i]);
+        const StageEnds fromFile (original[i], held), fromRegion (played[i], held);
+        const auto holdSeconds = fromFile.hold - fromFile.attack, decaySeconds = fromFile.decay - fromFile.hold;
+
+        EXPECT_NEAR (fromRegion.hold - fromRegion.attack, holdSeconds, 0.15 * holdSeconds);
+        EXPECT_NEAR (fromRegion.decay - fromRegion.hold, decaySeconds, 0.15 * decaySeconds);
+    }
+}
 } // namespace
 } // namespace qelo::test

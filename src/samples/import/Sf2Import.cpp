@@ -17,6 +17,9 @@ namespace qelo
 namespace
 {
 constexpr int unpitchedRootKey = 60;
+
+/** Key scaling leaves the hold and the decay of this key as they are. */
+constexpr int unscaledKey = 60;
 constexpr int centsPerSemitone = 100;
 
 /** Headers may share their points, for one recording with several loops, but seldom do. */
@@ -236,21 +239,22 @@ float millisecondsOf (int timecents)
 }
 
 /** PLAY MODE plays the delay, the attack and the hold as players do; its decay and its release are set to end
-    where theirs do. */
-void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback)
+    where theirs do. The hold and the decay are those of `key`. */
+void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback, int key = unscaledKey)
 {
     const auto stageMs = [] (int timecents)
     { return timecents <= sf2::shortestTimecents ? 0.0f : millisecondsOf (timecents); };
 
+    const int keysUp = key - unscaledKey;
     const double sustainDepthDb =
         (double) std::clamp (playback.sustain, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
-    const double decaySeconds = stageMs (playback.decay) / 1000.0;
+    const double decaySeconds = stageMs (playback.decay - playback.decayPerKey * keysUp) / 1000.0;
     const double releaseSeconds = millisecondsOf (playback.release) / 1000.0;
 
     region.ampEnvelopeEnabled = true;
     region.ampDelayMs = stageMs (playback.delay);
     region.ampAttackMs = stageMs (playback.attack);
-    region.ampHoldMs = stageMs (playback.hold);
+    region.ampHoldMs = stageMs (playback.hold - playback.holdPerKey * keysUp);
     region.ampDecayMs =
         (float) (1000.0 * stageTimes::playModeDecaySeconds (decaySeconds, sustainDepthDb, stageTimes::soundFontFallDb));
     region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainDepthDb / 20.0));
@@ -323,11 +327,15 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     return region;
 }
 
-/** A region plays its sample on the usual scale from its root key. Any other scale tuning gets a region for
-    each key, tuned to where that key lies on the zone's scale. */
-juce::Array<ZevuraVegion> spreadOverScale (const ZevuraVegion& region, int scaleTuning)
+/** A region plays its sample on the usual scale from its root key, and holds and decays alike on all its keys. A
+    zone that tunes its keys on any other scale, or that holds or decays for shorter times up the keyboard, gets a
+    region for each key, tuned to where that key lies on the zone's scale and shaped as that key is. */
+juce::Array<ZevuraVegion> spreadOverKeys (const ZevuraVegion& region, const sf2::Playback& playback)
 {
-    if (scaleTuning == sf2::semitoneScaleTuning)
+    const bool scalesPitch = playback.scaleTuning != sf2::semitoneScaleTuning;
+    const bool scalesEnvelope = playback.hasEnvelope && (playback.holdPerKey != 0 || playback.decayPerKey != 0);
+
+    if (! scalesPitch && ! scalesEnvelope)
         return { region };
 
     juce::Array<ZevuraVegion> keys;
@@ -336,8 +344,17 @@ juce::Array<ZevuraVegion> spreadOverScale (const ZevuraVegion& region, int scale
     {
         auto one = region;
         one.id = key == region.keyLow ? region.id : newRegionId();
-        one.keyLow = one.keyHigh = one.rootKey = key;
-        one.tuneCents = region.tuneCents + (float) (scaleTuning * (key - region.rootKey));
+        one.keyLow = one.keyHigh = key;
+
+        if (scalesPitch)
+        {
+            one.rootKey = key;
+            one.tuneCents = region.tuneCents + (float) (playback.scaleTuning * (key - region.rootKey));
+        }
+
+        if (scalesEnvelope)
+            setEnvelope (one, playback, key);
+
         keys.add (one);
     }
 
@@ -375,6 +392,12 @@ bool canPair (const Placed& one, const Placed& other)
            && one.sample.frames() == other.sample.frames() && one.sample.sampleRate == other.sample.sampleRate;
 }
 
+/** What plays a zone's keys apart from each other. */
+auto keyScalingOf (const sf2::Playback& playback)
+{
+    return std::tie (playback.scaleTuning, playback.holdPerKey, playback.decayPerKey);
+}
+
 bool areCloseStages (float oneMs, float otherMs)
 {
     return std::abs (oneMs - otherMs) <= std::max (closeStageMs, closeStageShare * std::max (oneMs, otherMs));
@@ -394,7 +417,7 @@ bool playAlike (const Placed& one, const Placed& other)
     auto b = alone (other);
 
     if (std::abs (a.tuneCents - b.tuneCents) > widestPairedTuningCents
-        || one.zone->playback.scaleTuning != other.zone->playback.scaleTuning)
+        || keyScalingOf (one.zone->playback) != keyScalingOf (other.zone->playback))
         return false;
 
     b.id = a.id;
@@ -560,7 +583,7 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
 
     const int firstRegion = plan.regions.size();
 
-    for (const auto& one : spreadOverScale (region, zone.playback.scaleTuning))
+    for (const auto& one : spreadOverKeys (region, zone.playback))
     {
         plan.regions.add (one);
         plan.soundOfRegion.push_back (key);

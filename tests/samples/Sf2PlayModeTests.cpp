@@ -57,20 +57,22 @@ double averageDb (const std::vector<double>& levels, double from, double to)
 }
 
 /** When each stage of a note held for `heldSeconds` ends, as a listener tells it, from the note's start: the attack
-    where the level comes within 1 dB of its peak, the hold where it has fallen 2 dB below that, the decay where it
-    has made nine tenths of its fall in dB to the sustain level, and the release where it has fallen 40 dB below
-    that. The margins keep clear of the ripple that a window of a low tone leaves. */
+    at the peak, or where the level comes within 1 dB of it; the hold where it has fallen 2 dB below the peak; the
+    decay where it has made nine tenths of its fall in dB to the sustain level; and the release where it has fallen
+    40 dB below that. The margins keep clear of the ripple that a window leaves on a low tone. */
 struct StageEnds
 {
-    double attack = 0.0, hold = 0.0, decay = 0.0, release = 0.0;
+    double peak = 0.0, attack = 0.0, hold = 0.0, decay = 0.0, release = 0.0;
 
     StageEnds (const Audio& note, double heldSeconds)
     {
         const auto levels = levelsDb (note);
         const auto held = levels.begin() + juce::roundToInt (heldSeconds * 1000.0);
-        const auto peakDb = *std::max_element (levels.begin(), held);
+        const auto loudest = std::max_element (levels.begin(), held);
+        const auto peakDb = *loudest;
         const auto sustainDb = averageDb (levels, heldSeconds - 0.1, heldSeconds - 0.02);
 
+        peak = secondsAt ((std::size_t) (loudest - levels.begin()));
         attack = secondsAt ((std::size_t) (
             std::find_if (levels.begin(), held, [&] (double db) { return db >= peakDb - 1.0; }) - levels.begin()));
         hold = firstAtOrBelow (levels, peakDb - 2.0, attack);
@@ -200,9 +202,8 @@ TEST_F (Sf2PlayMode, EachStageOfTheEnvelopeEndsWhenFluidsynthEndsIt)
     const StageEnds original (fluidsynth (file, { 60 }, held, seconds)[0], held);
     const StageEnds played (playMode (import (file), { 60 }, held, seconds)[0], held);
 
-    EXPECT_NEAR (played.attack, original.attack, 0.15);
-    EXPECT_NEAR (played.decay - played.attack, original.decay - original.attack,
-                 0.15 * (original.decay - original.attack));
+    EXPECT_NEAR (played.peak, original.peak, 0.15);
+    EXPECT_NEAR (played.decay - played.peak, original.decay - original.peak, 0.15 * (original.decay - original.peak));
     EXPECT_NEAR (played.release - held, original.release - held, 0.15 * (original.release - held));
 }
 

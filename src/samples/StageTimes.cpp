@@ -13,19 +13,23 @@ constexpr double endedShare = 0.9;
 
 /** How much sooner than a steady fall in dB PLAY MODE's decay to this depth makes `endedShare` of its fall: 1 for a
     deep sustain, which it nears steadily in dB too, and towards 0 for a shallow one, whose last steps take longest.
-    A decay to full level falls nowhere, and keeps its time as the rate at which it would fall, as a release does. */
+    PLAY MODE ends a decay to below its inaudible level there, so a deeper one counts as ended as far down as a
+    decay to that level does. A decay to full level falls nowhere, and keeps its time as the rate at which it would
+    fall, as a release does. */
 double easingOf (double sustainDepthDb)
 {
-    if (! (sustainDepthDb > 0.0) || std::isinf (sustainDepthDb))
+    if (! (sustainDepthDb > 0.0))
         return 1.0;
 
-    // PLAY MODE's decay lies (1 - s) e^(-kt) above the sustain level s, where e^(-kT) is 80 dB down; it has made
-    // the share f of its fall where its level is s^f. With s = e^-a that is at kt = ln ((1 - s) / (s^f - s)),
-    // here in a form that keeps its digits for a shallow sustain, where both differences are tiny.
-    const auto a = sustainDepthDb * std::numbers::ln10 / 20.0;
-    const auto fallen = std::log (-std::expm1 (-a)) + endedShare * a - std::log (-std::expm1 (-(1.0 - endedShare) * a));
+    // PLAY MODE's decay lies (1 - s) e^(-kt) above the sustain level s = e^-a, where e^(-kT) is 80 dB down; it is
+    // e^-b down, having made the share of its fall, at kt = ln ((1 - s) / (e^-b - s)), here in a form that keeps
+    // its digits for a shallow sustain, where both differences are tiny.
+    const auto nepers = std::numbers::ln10 / 20.0;
+    const auto a = sustainDepthDb * nepers;
+    const auto b = endedShare * std::min (sustainDepthDb, playModeFallDb) * nepers;
+    const auto fallen = std::log (-std::expm1 (-a)) + b - std::log (-std::expm1 (b - a));
 
-    return endedShare * a / fallen;
+    return b / fallen;
 }
 } // namespace
 

@@ -9,7 +9,8 @@
     both stages, by a depth of their own in the time that the file states; a decay stops where it reaches the
     sustain level. A release converts exactly. A decay has another shape, so it is converted to end when the file's
     does: both have made nine tenths of their fall in dB at the same moment, which for a sustain 12 dB down is
-    where they are within 1.2 dB of it. Each pair of functions is exactly inverse. */
+    where they are within 1.2 dB of it, and for one below PLAY MODE's 80 dB, 72 dB down. Each pair of functions is
+    exactly inverse. */
 namespace qelo::stageTimes
 {
 /** What a SoundFont's decay and release fall in their stated time: the standard's whole range of attenuation. */

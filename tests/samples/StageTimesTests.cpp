@@ -53,18 +53,17 @@ ZevuraVegion enveloped (double decaySeconds, double sustainDepthDb, double relea
 }
 
 /** A file's decay falls steadily in dB and stops at the sustain level; PLAY MODE's eases into it. Converted, it
-    has made nine tenths of the fall when the file's has; to a sustain below what anybody hears, which it falls to
-    steadily in dB too, it is where the file's is all the way. */
+    has made nine tenths of the fall when the file's has, of no more than the 80 dB that PLAY MODE plays; to a
+    sustain below what anybody hears, which it falls to steadily in dB too, it is where the file's is all the way. */
 TEST (StageTimes, AConvertedDecayEndsWhenTheFilesDoes)
 {
     const struct
     {
         double fileSeconds, sustainDepthDb, fallDb;
     } cases[] {
-        { 1.0, 1.0, soundFontFallDb },   { 2.0, 6.0, soundFontFallDb },
-        { 1.0, 12.0, soundFontFallDb },  { 1.0, 12.0, sfzFallDb },
-        { 0.5, 24.0, sfzFallDb },        { 1.0, 60.0, soundFontFallDb },
-        { 4.0, 144.0, soundFontFallDb }, { 1.0, (double) INFINITY, sfzFallDb },
+        { 1.0, 1.0, soundFontFallDb },   { 2.0, 6.0, soundFontFallDb },   { 1.0, 12.0, soundFontFallDb },
+        { 1.0, 12.0, sfzFallDb },        { 0.5, 24.0, sfzFallDb },        { 1.0, 60.0, soundFontFallDb },
+        { 1.0, 100.0, soundFontFallDb }, { 4.0, 144.0, soundFontFallDb }, { 1.0, (double) INFINITY, sfzFallDb },
     };
 
     for (const auto& [fileSeconds, depthDb, fallDb] : cases)
@@ -73,7 +72,7 @@ TEST (StageTimes, AConvertedDecayEndsWhenTheFilesDoes)
         const auto playModeSeconds = playModeDecaySeconds (fileSeconds, depthDb, fallDb);
         const auto levels = envelopeDb (enveloped (playModeSeconds, depthDb), fileSeconds * 2.0);
 
-        const auto measuredDb = std::min (0.9 * depthDb, 60.0);
+        const auto measuredDb = 0.9 * std::min (depthDb, 80.0);
         const auto fileTook = fileSeconds * measuredDb / fallDb;
         EXPECT_NEAR (secondsUntil (levels, -measuredDb), fileTook, 0.02 * fileTook + 2.0 / rate);
 

@@ -1,5 +1,6 @@
 #include "samples/StageTimes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelo::stageTimes

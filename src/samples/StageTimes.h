@@ -16,7 +16,7 @@ namespace qelo::stageTimes
 /** What a SoundFont's decay and release fall in their stated time: the standard's whole range of attenuation. */
 inline constexpr double soundFontFallDb = 100.0;
 
-/** What an SFZ player's fall in theirs: the envelope steps down by a factor of e^8 over the stated time. */
+/** What an SFZ player's decay and release fall in theirs: the envelope steps down by a factor of e^8 over that time. */
 inline constexpr double sfzFallDb = 8.0 * 20.0 / std::numbers::ln10;
 
 /** PLAY MODE's decay time that ends as a file's decay of `fileSeconds` does, falling `fileFallDb` in its stated time,

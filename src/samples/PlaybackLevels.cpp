@@ -168,4 +168,17 @@ std::array<float, 2> panGains (const ZevuraVegion& region)
 
     return { (float) (scale * std::cos (angle)), (float) (scale * std::sin (angle)) };
 }
+
+bool isWithinFullLevel (const ZevuraVegion& region)
+{
+    // What alike zones add up to comes out a hair above it in floats.
+    constexpr double roundingDb = 0.001;
+
+    if (region.channels == 1 && ! isCaptureTake (region) && region.pan != 0.0f)
+        return region.gainDb <= roundingDb;
+
+    const auto sides = panGains (region);
+    const auto loudestSide = (double) regionGain (region) * std::max (sides[0], sides[1]);
+    return juce::Decibels::gainToDecibels (loudestSide, -200.0) <= roundingDb;
+}
 } // namespace qelo

@@ -68,4 +68,10 @@ float noteStartGain (const ZevuraVegion& region, const VelocityCurve& curve, int
 /** Left and right, at constant power. In the centre stereo files and capture takes keep their level,
     and other mono files are 3 dB down on each side. */
 std::array<float, 2> panGains (const ZevuraVegion& region);
+
+/** Whether zones that sound no louder than their samples can play the region as PLAY MODE does: a mono region at
+    most at full level, or in the middle at most as loud as its sample at full level at the far left and the far
+    right, and any other at most at full level on each side. A SoundFont zone never sounds louder than its sample,
+    so a louder region can be exported only by turning the rest of its instrument down. */
+bool isWithinFullLevel (const ZevuraVegion& region);
 } // namespace qelo

@@ -75,8 +75,8 @@ void expectSameZone (const ZevuraVegion& found, const ZevuraVegion& wanted)
 
     const auto fractions = [] (const ZevuraVegion& r)
     {
-        return std::vector { r.gainDb,      r.pan, r.tuneCents, r.ampAttackMs, r.ampDecayMs, r.ampSustainPercent,
-                             r.ampReleaseMs };
+        return std::vector { r.gainDb,    r.pan,        r.tuneCents,         r.ampDelayMs,  r.ampAttackMs,
+                             r.ampHoldMs, r.ampDecayMs, r.ampSustainPercent, r.ampReleaseMs };
     };
 
     EXPECT_EQ (wholeNumbers (found), wholeNumbers (wanted));

@@ -10,6 +10,8 @@
 #include "support/Test.h"
 #include "support/Tools.h"
 
+#include <complex>
+
 namespace qelo::test
 {
 namespace
@@ -202,7 +204,7 @@ TEST_F (Sf2Import, TheHalvesOfAPairMergeWhereTheyLieAlike)
 
 TEST_F (Sf2Import, HalvesWithTheSameRangesPairWhateverTheirLinksSay)
 {
-    font.instruments = { { { { pan, -500 }, { sample, 1 } }, { { pan, 300 }, { sample, 0 } } } };
+    font.instruments = { { { { pan, -500 }, { sample, 1 } }, { { pan, 500 }, { sample, 0 } } } };
 
     for (const int link : { 0, 1, 65535, 7 })
     {
@@ -213,7 +215,7 @@ TEST_F (Sf2Import, HalvesWithTheSameRangesPairWhateverTheirLinksSay)
         const auto regions = import().regions;
 
         ASSERT_THAT (mapOf (regions), ElementsAre ("0-127 1-127 57 stereo"));
-        EXPECT_FLOAT_EQ (regions[0].pan, -0.2f);
+        EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
         EXPECT_EQ (regions[0].sourceName, "Font.sf2: Pad L");
         EXPECT_EQ (contentOf (regions[0].wav), canonicalWav (22050, slice (40, 72), slice (0, 32)));
     }
@@ -287,7 +289,7 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
 
 TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 {
-    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 30 }, { sample, 0 } };
+    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 250 }, { sample, 0 } };
     auto retuned = bongo;
     retuned.insert (retuned.begin() + 1, { fineTune, 5 });
 
@@ -300,18 +302,71 @@ TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 
     ASSERT_THAT (mapOf (regions), ElementsAre ("61-61 1-127 57 mono", "62-62 1-127 57 mono", "61-61 1-127 57 mono",
                                                "61-61 1-127 57 mono", "62-62 1-127 57 mono"));
-    EXPECT_NEAR (regions[0].gainDb, -1.2f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
+    EXPECT_NEAR (regions[0].gainDb, -10.0f + juce::Decibels::gainToDecibels (3.0f), 0.001f);
     EXPECT_FLOAT_EQ (regions[0].pan, 0.0f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
-    EXPECT_FLOAT_EQ (regions[2].gainDb, -1.2f);
+    EXPECT_FLOAT_EQ (regions[2].gainDb, -10.0f);
     EXPECT_FLOAT_EQ (regions[2].tuneCents, 5.0f);
-    EXPECT_FLOAT_EQ (regions[3].gainDb, -1.2f);
+    EXPECT_FLOAT_EQ (regions[3].gainDb, -10.0f);
     EXPECT_EQ (regions[3].wav, regions[0].wav);
 }
 
-/** Zones that play one mono sample on the same ranges sound together, each placed by the constant-power law by
-    which players pan a mono sample: one region puts on each side what they add up to there. Those that play it
-    alike add up as one sound; those detuned against each other add up as two do, in power. */
+/** A zone cannot sound louder than its sample, so a region above full level can be exported only by turning its
+    whole instrument down. A copy that would add up above it is a layer of its own, which the next copies join:
+    a mono region may reach full level, in the middle that of its sample at full level at the far left and the
+    far right, and a stereo one full level on each side. */
+TEST_F (Sf2Import, CopiesJoinOnlyAsFarAsFullLevel)
+{
+    const auto mono = [] (int placed, int centibels) {
+        return Sf2::Zone { { pan, placed }, { attenuation, centibels }, { sample, 0 } };
+    };
+    const struct
+    {
+        const char* what;
+        Sf2::Zones zones;
+        std::vector<double> gainDb;
+    } cases[] = {
+        { "twice at full level off the middle", { mono (200, 0), mono (200, 0) }, { 0, 0 } },
+        { "twice 6 dB down off the middle", { mono (200, 155), mono (200, 155) }, { 20.0 * std::log10 (2.0) - 6.2 } },
+        { "twice 3 dB down in the middle", { mono (0, 80), mono (0, 80) }, { 20.0 * std::log10 (2.0) - 3.2 } },
+        { "twice at full level in the middle", { mono (0, 0), mono (0, 0) }, { 0, 0 } },
+        { "four times 6 dB down off the middle",
+          { mono (200, 155), mono (200, 155), mono (200, 155), mono (200, 155) },
+          { 20.0 * std::log10 (2.0) - 6.2, 20.0 * std::log10 (2.0) - 6.2 } },
+    };
+
+    for (const auto& [what, zones, gainDb] : cases)
+    {
+        SCOPED_TRACE (what);
+        font.instruments = { zones };
+        const auto regions = import().regions;
+        ASSERT_EQ (regions.size(), gainDb.size());
+
+        for (int i = 0; i < regions.size(); ++i)
+            EXPECT_NEAR (regions[i].gainDb, gainDb[(std::size_t) i], 0.001) << i;
+    }
+
+    // A pair at full level and the same pair again stay two stereo regions; 6 dB down they join.
+    makePair();
+    const Sf2::Zones pair { { { pan, -500 }, { attenuation, 0 }, { sample, 1 } },
+                            { { pan, 500 }, { attenuation, 0 }, { sample, 0 } } };
+    font.instruments = { pair };
+    font.instruments.push_back (pair);
+    font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } } };
+    EXPECT_THAT (mapOf (import().regions), ElementsAre ("0-127 1-127 57 stereo", "0-127 1-127 57 stereo"));
+
+    for (auto& zones : font.instruments)
+        for (auto& zone : zones)
+            zone[1].amount = 155;
+
+    const auto joined = import().regions;
+    ASSERT_THAT (mapOf (joined), ElementsAre ("0-127 1-127 57 stereo"));
+    EXPECT_NEAR (joined[0].gainDb, 20.0 * std::log10 (2.0) - 6.2, 0.001);
+}
+
+/** Zones that play one mono sample alike on the same ranges sound together as one sound, each placed by the
+    constant-power law by which players pan a mono sample: one region puts on each side what they add up to
+    there. Zones that play it otherwise in anything but their pans and levels are layers of their own. */
 TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
 {
     struct Layer
@@ -326,13 +381,16 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
         double gainDb, placed;
     } cases[] = {
         { "both sides", { { -500 }, { 500 } }, 10.0 * std::log10 (2.0), 0.0 },
-        { "both sides and the middle", { { -500 }, { 0 }, { 500 } }, 20.0 * std::log10 (1.0 + std::sqrt (2.0)), 0.0 },
+        { "both sides and the middle",
+          { { -500, 150 }, { 0, 150 }, { 500, 150 } },
+          20.0 * std::log10 (1.0 + std::sqrt (2.0)) - 6.0,
+          0.0 },
         { "a quieter right side",
-          { { -500 }, { 500, 60 } },
-          10.0 * std::log10 (1.0 + std::pow (10.0, -0.24)),
-          4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.12)) - 1.0 },
-        { "twice at one pan", { { 200, 30 }, { 200, 30 } }, -1.2 + 20.0 * std::log10 (2.0), 0.4 },
-        { "detuned on both sides", { { -500, 0, 15 }, { 500, 0, 23 } }, 10.0 * std::log10 (2.0), 0.0 },
+          { { -500, 75 }, { 500, 225 } },
+          10.0 * std::log10 (std::pow (10.0, -0.3) + std::pow (10.0, -0.9)),
+          4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.3)) - 1.0 },
+        { "twice at one pan", { { 200, 175 }, { 200, 175 } }, -7.0 + 20.0 * std::log10 (2.0), 0.4 },
+        { "tuned alike on both sides", { { -500, 0, 15 }, { 500, 0, 15 } }, 10.0 * std::log10 (2.0), 0.0 },
     };
 
     for (const auto& [what, layers, gainDb, placed] : cases)
@@ -357,35 +415,49 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
 
     // Layers of a preset spread a sound as well as the zones of one instrument do.
     font.instruments = { { { { pan, -500 }, { fineTune, 15 }, { sample, 0 } } },
-                         { { { pan, 500 }, { fineTune, 23 }, { attack, 0 }, { sample, 0 } } } };
+                         { { { pan, 500 }, { fineTune, 15 }, { sample, 0 } } } };
     font.presets = { { { { Sf2::instrument, 0 } }, { { Sf2::instrument, 1 } } } };
     const auto layered = import().regions;
     ASSERT_EQ (layered.size(), 1);
     EXPECT_NEAR (layered[0].gainDb, 10.0 * std::log10 (2.0), 0.001);
     EXPECT_FLOAT_EQ (layered[0].pan, 0.0f);
 
-    // Zones that play other notes of the sample, or play it otherwise at the same pan, are sounds of their own.
+    // Zones that play other notes of the sample, or play it otherwise in any generator, a cent, an envelope or one
+    // that the import does not read, such as a filter, are layers of their own, each at its own pan and level.
+    // Copies alike in every generator, the filter too, add up in amplitude.
     font.presets = { { { { Sf2::instrument, 0 } } } };
-    font.instruments = { { { { pan, -500 }, { sample, 0 } },
-                           { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } },
-                           { { pan, -500 }, { fineTune, 10 }, { sample, 0 } } } };
-    EXPECT_EQ (import().regions.size(), 3);
+    const Sf2::Zone plain { { pan, 200 }, { attenuation, 175 }, { sample, 0 } },
+        filtered { { pan, 200 }, { attenuation, 175 }, { filterCutoff, 9000 }, { sample, 0 } };
 
-    // Copies that differ only in what the import does not read, such as a filter, are two sounds at any pan and
-    // add up in power; copies alike in every generator, the filter too, add up in amplitude.
-    const Sf2::Zone plain { { pan, 200 }, { sample, 0 } },
-        filtered { { pan, 200 }, { filterCutoff, 9000 }, { sample, 0 } };
+    const Sf2::Zone left { { pan, -500 }, { sample, 0 } };
+    const double twiceDb = 20.0 * std::log10 (2.0) - 7.0;
 
-    for (const auto& [zones, gainDb] :
-         { std::pair (Sf2::Zones { plain, filtered }, 10.0 * std::log10 (2.0)),
-           std::pair (Sf2::Zones { filtered, filtered }, 20.0 * std::log10 (2.0)),
-           std::pair (Sf2::Zones { plain, filtered, filtered }, 10.0 * std::log10 (5.0)) })
+    const struct
     {
+        const char* what;
+        Sf2::Zones zones;
+        std::vector<std::pair<double, float>> regions; ///< The gain and the pan of each.
+    } layers[] = {
+        { "an octave up", { left, { { pan, 500 }, { coarseTune, 12 }, { sample, 0 } } }, { { 0, -1 }, { 0, 1 } } },
+        { "detuned by a cent", { left, { { pan, 500 }, { fineTune, 1 }, { sample, 0 } } }, { { 0, -1 }, { 0, 1 } } },
+        { "shaped otherwise", { { { sample, 0 } }, { { attack, -7973 }, { sample, 0 } } }, { { 0, 0 }, { 0, 0 } } },
+        { "filtered and plain", { plain, filtered }, { { -7, 0.4f }, { -7, 0.4f } } },
+        { "filtered twice", { filtered, filtered }, { { twiceDb, 0.4f } } },
+        { "plain and filtered twice", { plain, filtered, filtered }, { { -7, 0.4f }, { twiceDb, 0.4f } } },
+    };
+
+    for (const auto& [what, zones, expected] : layers)
+    {
+        SCOPED_TRACE (what);
         font.instruments = { zones };
         const auto regions = import().regions;
-        ASSERT_EQ (regions.size(), 1);
-        EXPECT_NEAR (regions[0].gainDb, gainDb, 0.001);
-        EXPECT_NEAR (regions[0].pan, 0.4f, 0.001f);
+        ASSERT_EQ (regions.size(), expected.size());
+
+        for (int i = 0; i < regions.size(); ++i)
+        {
+            EXPECT_NEAR (regions[i].gainDb, expected[(std::size_t) i].first, 0.001) << i;
+            EXPECT_NEAR (regions[i].pan, expected[(std::size_t) i].second, 0.001f) << i;
+        }
     }
 }
 
@@ -688,7 +760,7 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         { "pair without links", {}, {}, 0, Layout::pair },
         { "stereo in two mono samples", {}, {}, 0, Layout::monoHalves },
         { "one sample from both sides", {}, {}, 0, Layout::bothSides },
-        { "two instruments playing alike", {}, { { attenuation, 60 } }, 0, Layout::twoInstruments },
+        { "two instruments playing alike", {}, { { attenuation, 150 } }, 0, Layout::twoInstruments },
         { "a global range that the zone replaces", {}, { { keys, 61, 127 } }, 0, Layout::oneZone, { { keys, 0, 60 } } },
     };
 
@@ -787,8 +859,8 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
     }
 }
 
-/** Two halves on opposite sides that their zones play otherwise, typed or mono: each channel keeps the pitch,
-    the loop and the level that its own zone gives it, as fluidsynth plays them. */
+/** Two halves on opposite sides, typed or mono: each channel keeps the pitch, the loop and the level that its own
+    zone gives it, as fluidsynth plays them. Halves that their zones play otherwise in the least are two regions. */
 TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
 {
     constexpr int sampleRate = 44100, period = 100, key = 60;
@@ -804,25 +876,21 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
         Sf2::Zone rightHalf;
         int regions;
         Sf2::Zone bothHalves = {};
-        double centsOff = 0.0; ///< How far a pair's channels may be from their own zones' pitch.
     } cases[] = {
         { "alike", {}, 1 },
-        { "a cent apart", { { fineTune, 1 } }, 1, {}, 0.5 },
-        { "10 cents apart, played at the middle", { { fineTune, 10 } }, 1, {}, 5.0 },
-        { "11 cents apart", { { fineTune, 11 } }, 2 },
-        { "its loop cut 2 frames later", { { loopStartOffset, 2 }, { loopEndOffset, 2 } }, 1 },
-        { "its loop cut 3 frames later", { { loopStartOffset, 3 }, { loopEndOffset, 3 } }, 2 },
+        { "a cent apart", { { fineTune, 1 } }, 2 },
+        { "its loop cut a frame later", { { loopStartOffset, 1 }, { loopEndOffset, 1 } }, 2 },
         { "a loop a period longer", { { loopEndOffset, period } }, 2 },
         { "6 dB down", { { attenuation, 60 } }, 1 },
         { "an octave up", { { coarseTune, 12 } }, 2 },
         { "another root", { { rootKey, 48 } }, 2 },
         { "held", { { hold, -1200 } }, 2 },
-        { "held a millisecond longer", { { hold, -11959 } }, 1, { { release, -1200 } } },
-        { "held 2 ms longer", { { hold, -10800 } }, 2, { { release, -1200 } } },
+        { "held a millisecond longer", { { hold, -11959 } }, 2, { { release, -1200 } } },
+        { "filtered", { { filterCutoff, 11000 } }, 2 },
     };
 
     for (const auto type : { Sf2::left, Sf2::mono })
-        for (const auto& [what, rightHalf, regionCount, bothHalves, centsOff] : cases)
+        for (const auto& [what, rightHalf, regionCount, bothHalves] : cases)
         {
             SCOPED_TRACE (std::string (what) + (type == Sf2::mono ? " mono" : " typed"));
             const auto header = [&] (Sf2::Type side, juce::uint32 start, int link)
@@ -858,8 +926,8 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
             const auto steady = test::slice (played, 4800, 14400);
             ASSERT_EQ (regions.size(), regionCount);
 
-            // Each channel at the pitch of the region that plays it, a pair's as near to its own zone's as the
-            // other half lets it be; a pair plays both. fluidsynth tunes a voice to a few thousandths of a cent.
+            // Each channel at the pitch of the region that plays it; a pair plays both. fluidsynth tunes a voice to
+            // a few thousandths of a cent.
             constexpr double playerErrorCents = 0.01;
 
             for (int channel = 0; channel < 2; ++channel)
@@ -867,8 +935,8 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
                 const auto& region = regions[regionCount == 1 ? 0 : channel];
                 const auto expected =
                     std::exp2 ((key - region.rootKey) / 12.0 + region.tuneCents / 1200.0) * sampleRate / period;
-                EXPECT_NEAR (std::abs (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected)),
-                             centsOff, playerErrorCents)
+                EXPECT_NEAR (1200.0 * std::log2 (frequencyOf (steady, 48000.0, channel) / expected), 0.0,
+                             playerErrorCents)
                     << channel;
             }
 
@@ -998,56 +1066,236 @@ TEST_F (Sf2Import, FluidsynthHoldsAZoneAsLongAsTheRegionDoes)
     EXPECT_LT (levelDb (held, 0.7, 1.1), steadyDb - 40.0);
 }
 
-/** An instrument that stacks a zone that waits 2 s over one that sounds at once: fluidsynth sounds the note from
-    its start, and so does PLAY MODE, which plays one region a note. */
-TEST_F (Sf2Import, AStackedNoteSoundsFromItsStartInPlayMode)
+/** A tone of a channel near a frequency, within 40 cents of it. */
+struct Partial
 {
-    constexpr int sampleRate = 44100, period = 100;
-    font.bankName = std::string ("Tones", 6);
-    font.smpl = loopedSine (period, 100);
-    const auto frames = (juce::uint32) font.smpl.size();
-    font.headers = {
-        { .start = 0, .end = frames, .startLoop = period, .endLoop = frames - period, .rate = sampleRate, .pitch = 60 }
+    double hz = 0.0, db = -200.0;
+};
+
+Partial partialNear (const Audio& audio, int channel, double nominalHz, double sampleRate)
+{
+    auto windowed = samplesOf (audio, channel);
+    const auto frames = windowed.size();
+    double windowSum = 0.0;
+
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const auto window = 0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (double) i / (double) frames);
+        windowed[i] *= (float) window;
+        windowSum += window;
+    }
+
+    const auto levelAt = [&] (double hz)
+    {
+        const auto step = std::polar (1.0, -2.0 * std::numbers::pi * hz / sampleRate);
+        std::complex<double> sum, turn = 1.0;
+
+        for (const auto sample : windowed)
+        {
+            sum += (double) sample * turn;
+            turn *= step;
+        }
+
+        return juce::Decibels::gainToDecibels (2.0 * std::abs (sum) / windowSum, -200.0);
     };
 
-    // Tuned apart on one side, they are two regions; on a scale that is not the usual one, from two roots, a region
-    // on each key each. Of those that fit a key alike, PLAY MODE plays the first.
+    Partial best;
+
+    for (const auto& [from, to, step] : { std::tuple (-40.0, 40.0, 2.0), std::tuple (-2.0, 2.0, 0.1) })
+    {
+        const auto centre = best.hz > 0.0 ? best.hz : nominalHz;
+
+        for (double cents = from; cents <= to; cents += step)
+            if (const auto hz = centre * std::exp2 (cents / 1200.0), db = levelAt (hz); db > best.db)
+                best = { hz, db };
+    }
+
+    return best;
+}
+
+/** What PLAY MODE sounds for a note: every region whose ranges hold it, each as the player plays it, together. */
+Audio playEveryRegion (const juce::Array<ZevuraVegion>& regions, int key, int velocity, int frames)
+{
+    auto sum = constant (2, frames, 0.0f);
+
+    for (const auto& region : regions)
+    {
+        if (region.keyLow > key || key > region.keyHigh || region.velocityLow > velocity
+            || velocity > region.velocityHigh)
+            continue;
+
+        SamplerRig rig;
+
+        if (rig.load ({ region }) != 1)
+            throw std::runtime_error ("A region did not load.");
+
+        const auto played = rig.play (key, velocity, frames);
+
+        for (int channel = 0; channel < 2; ++channel)
+            sum.addFrom (channel, 0, played, channel, 0, frames);
+    }
+
+    return sum;
+}
+
+/** Fonts of our own that stack zones on a note: what fluidsynth plays of each is what the regions that hold the
+    note play together, on each side, at each moment and at each pitch. Each sample holds a tone of its own, so
+    that a side that sounds some of the other half shows. */
+TEST_F (Sf2Import, TheRegionsOfANoteSoundTogetherAsFluidsynthPlaysTheFont)
+{
+    constexpr int sampleRate = 44100, key = 60, velocity = 127, rate = SamplerRig::rate;
+    constexpr double seconds = 1.4, quietDb = 40.0;
+    constexpr double toneHz[] { sampleRate / 100.0, sampleRate / 50.0 };
+
+    font.bankName = std::string ("Tones", 6);
+    font.smpl = loopedSine (100, 100);
+    const auto right = loopedSine (50, 200);
+    font.smpl.insert (font.smpl.end(), right.begin(), right.end());
+    const auto frames = (juce::uint32) right.size();
+
+    const auto header = [&] (int half, Sf2::Type type, int correction = 0)
+    {
+        const auto start = (juce::uint32) half * frames;
+        return Sf2::Header { .name = half == 0 ? "Tone L" : "Tone R",
+                             .start = start,
+                             .end = start + frames,
+                             .startLoop = start + 100,
+                             .endLoop = start + frames - 100,
+                             .rate = sampleRate,
+                             .pitch = key,
+                             .correction = correction,
+                             .link = 1 - half,
+                             .type = type };
+    };
+
+    const std::vector mono { header (0, Sf2::mono), header (1, Sf2::mono) };
+    const std::vector pair { header (0, Sf2::left), header (1, Sf2::right) };
+
+    struct Expected
+    {
+        int channels = 1;
+        float pan = 0.0f, tuneCents = 0.0f, gainDb = 0.0f;
+        std::optional<float> attackMs {};
+    };
+
+    const Sf2::Zone filtered { { pan, 200 }, { filterCutoff, 11000 }, { sample, 0 } };
+
     const struct
     {
         const char* what;
-        Sf2::Zone waiting, atOnce;
-        int regionCount;
+        std::vector<Sf2::Header> headers;
+        Sf2::Zones zones;
+        std::vector<Expected> regions;
     } cases[] = {
-        { "from one root", { { delay, 1200 }, { fineTune, 30 } }, {}, 2 },
-        { "on a scale, from two roots",
-          { { delay, 1200 }, { rootKey, 68 }, { scaleTuning, 50 } },
-          { { scaleTuning, 50 } },
-          2 * 128 },
+        { "one zone", mono, { { { sample, 0 } } }, { {} } },
+        { "a pad of one sample, slow and quick on either side",
+          mono,
+          { { { pan, -250 }, { attack, 0 }, { sample, 0 } }, { { pan, 250 }, { attack, -7973 }, { sample, 0 } } },
+          { { .pan = -0.5f, .attackMs = 1000.0f }, { .pan = 0.5f, .attackMs = 10.0f } } },
+        { "copies at the far sides",
+          mono,
+          { { { pan, -500 }, { sample, 0 } }, { { pan, 500 }, { sample, 0 } } },
+          { { .gainDb = 3.0103f } } },
+        { "copies above full level",
+          mono,
+          { { { pan, 200 }, { sample, 0 } }, { { pan, 200 }, { sample, 0 } } },
+          { { .pan = 0.4f }, { .pan = 0.4f } } },
+        { "copies apart in a filter",
+          mono,
+          { { { pan, 200 }, { sample, 0 } }, filtered },
+          { { .pan = 0.4f }, { .pan = 0.4f } } },
+        { "a stereo pair",
+          pair,
+          { { { pan, -500 }, { sample, 0 } }, { { pan, 500 }, { sample, 1 } } },
+          { { .channels = 2 } } },
+        { "a pair whose headers correct the pitch 23 cents apart",
+          { header (0, Sf2::left), header (1, Sf2::right, 23) },
+          { { { pan, -500 }, { sample, 0 } }, { { pan, 500 }, { sample, 1 } } },
+          { { .pan = -1.0f }, { .pan = 1.0f, .tuneCents = 23.0f } } },
+        { "a pair panned off the centre",
+          pair,
+          { { { pan, -300 }, { sample, 0 } }, { { pan, 500 }, { sample, 1 } } },
+          { { .pan = -0.6f }, { .pan = 1.0f } } },
+        { "a pair in the middle", pair, { { { sample, 0 } }, { { sample, 1 } } }, { {}, {} } },
+        { "a pair whose halves span other keys",
+          pair,
+          { { { pan, -500 }, { sample, 0 } }, { { keys, 40, 80 }, { pan, 500 }, { sample, 1 } } },
+          { { .pan = -1.0f }, { .pan = 1.0f } } },
+        // The zone that waits plays the other tone, so that what it adds is measured apart from the one at once.
+        { "a zone that waits over one at once",
+          mono,
+          { { { delay, -1200 }, { sample, 1 } }, { { sample, 0 } } },
+          { { .attackMs = 0.0f }, {} } },
     };
 
-    for (auto [what, waiting, atOnce, regionCount] : cases)
+    // Of the first, plain zone: how loud fluidsynth plays it, and how much louder PLAY MODE does.
+    std::optional<double> plainDb, offsetDb;
+
+    for (const auto& [what, headers, zones, expected] : cases)
     {
         SCOPED_TRACE (what);
-
-        for (auto* zone : { &waiting, &atOnce })
-        {
-            zone->push_back ({ modes, 1 });
-            zone->push_back ({ sample, 0 });
-        }
-
-        font.instruments = { { waiting, atOnce } };
+        font.headers = headers;
+        font.instruments = { zones };
         font.presets = { { { { Sf2::instrument, 0 } } } };
+
+        // Each loops, so that it sounds at every moment measured; the sample comes last in a zone.
+        for (auto& zone : font.instruments[0])
+            zone.insert (zone.end() - 1, { modes, 1 });
+
         const auto file = save (source / "Font.sf2", font.build());
         const auto regions = importSf2Instrument (file, out).regions;
-        ASSERT_EQ (regions.size(), regionCount);
+        EXPECT_EQ (regions.size(), expected.size());
 
-        const auto original = fluidsynthNote ({ .key = 60, .velocity = 127, .heldSeconds = 0.5, .seconds = 0.5 }, file);
-        SamplerRig rig;
-        ASSERT_EQ (rig.load (regions), regions.size());
-        const auto played = rig.play (60, 127, SamplerRig::rate / 2);
+        for (int i = 0; i < std::min (regions.size(), (int) expected.size()); ++i)
+        {
+            const auto& r = regions[i];
+            const auto& wanted = expected[(std::size_t) i];
+            EXPECT_EQ (r.channels, wanted.channels) << i;
+            EXPECT_NEAR (r.pan, wanted.pan, 0.0001f) << i;
+            EXPECT_NEAR (r.tuneCents, wanted.tuneCents, 0.0001f) << i;
+            EXPECT_NEAR (r.gainDb, wanted.gainDb, 0.001f) << i;
 
-        EXPECT_GT (channelDb (test::slice (original, 0, 24000), 0), -30.0);
-        EXPECT_GT (channelDb (played, 0), -30.0);
+            if (wanted.attackMs)
+            {
+                EXPECT_NEAR (r.ampAttackMs, *wanted.attackMs, 0.01f) << i;
+            }
+        }
+
+        const auto original =
+            fluidsynthNote ({ .key = key, .velocity = velocity, .heldSeconds = seconds, .seconds = seconds }, file);
+        const auto played = playEveryRegion (regions, key, velocity, juce::roundToInt (seconds * rate));
+
+        for (const auto from : { 0.05, 0.3, 1.2 })
+        {
+            const auto at = [&] (const Audio& audio, int channel, int half)
+            {
+                const auto part = test::slice (audio, juce::roundToInt (from * rate), rate / 10);
+                return partialNear (part, channel, toneHz[half], rate);
+            };
+
+            if (! offsetDb)
+            {
+                plainDb = at (original, 0, 0).db;
+                offsetDb = at (played, 0, 0).db - *plainDb;
+            }
+
+            // Far below the plain zone a side holds no more of a tone than the window lets through.
+            const auto floorDb = *plainDb - quietDb;
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int half = 0; half < 2; ++half)
+                {
+                    const auto wanted = at (original, channel, half), found = at (played, channel, half);
+                    SCOPED_TRACE (juce::String (from) + " s, channel " + juce::String (channel) + ", half "
+                                  + juce::String (half));
+                    EXPECT_NEAR (std::max (found.db - *offsetDb, floorDb), std::max (wanted.db, floorDb), 0.5);
+
+                    if (wanted.db > floorDb + quietDb / 2.0)
+                    {
+                        EXPECT_NEAR (1200.0 * std::log2 (found.hz / wanted.hz), 0.0, 0.5);
+                    }
+                }
+        }
     }
 }
 
@@ -1195,8 +1443,8 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
         const bool hasRegion = ahead && ahead->sourceName == "TimGM6mb.sf2: " + name && ahead->keyLow == low
                                && (ahead->keyHigh == high || ahead->keyHigh == low);
 
-        // A kit may play a drum twice, in two of its instruments, and an instrument may play a sample from both
-        // sides, or store a stereo sound as two mono samples: one region of the preset plays them all.
+        // A kit may play a drum twice, in two of its instruments, and an instrument may play a sample alike from
+        // both sides, or store a stereo sound as two mono samples: one region of the preset plays them all.
         if (! hasRegion && played.contains ({ preset, name, low }))
         {
             ++joinedZones;
@@ -1266,12 +1514,14 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     }
 
     EXPECT_EQ (next, result.regions.size());
-    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum; 21 more, of a celesta, a
-    // glockenspiel, a pizzicato and pads, decay faster up the keyboard. 318 zones sound through an earlier region
-    // of their preset: drums that a kit plays twice, and samples that the preset places on more than one side, in
-    // one instrument or in layers. No instrument stores a stereo sound as two mono samples.
-    EXPECT_EQ (spreadZones, 47 + 21);
-    EXPECT_EQ (joinedZones, 318);
+    // 52 zones are off the usual scale, and 25 more, of a celesta, a glockenspiel, a pizzicato and two pads, decay
+    // faster up the keyboard. 8 zones sound through an earlier region of their preset: samples that the preset
+    // places alike on more than one side, in one instrument or in layers, and copies that stay within full level
+    // together. 249 more copies, most of them drums that a kit plays twice or three times, would take it above and
+    // are layers of their own, and so are 79 zones that play such a sample otherwise, 72 of them detuned against
+    // it. No instrument stores a stereo sound as two mono samples.
+    EXPECT_EQ (spreadZones, 52 + 25);
+    EXPECT_EQ (joinedZones, 8);
     EXPECT_EQ (stereoRegions, 0);
 }
 

@@ -10,7 +10,6 @@
 
 #include <map>
 #include <numbers>
-#include <set>
 
 namespace qelo
 {
@@ -29,19 +28,6 @@ constexpr auto fileNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 
 constexpr std::size_t noRightHalf = std::numeric_limits<std::size_t>::max();
 
-/** A pair plays at the middle of its halves' tunings, so halves up to this far apart each stay within 5 cents of
-    the pitch that their own zones give them, which nobody hears in one sound. Fonts detune the two sides of a
-    sound by a few cents (a cent each way, or a drum's side 5 cents apart); played apart, one region a note, the
-    pair would lose a side, which everybody hears. Halves further apart, such as an octave, stay apart. */
-constexpr float widestPairedTuningCents = 10.0f;
-
-/** Fonts cut the loops of a sound's two sides a frame or two apart; at one length that is one loop. */
-constexpr int closeLoopFrames = 2;
-
-/** Two halves' envelope stages that differ by no more than a millisecond, or a hundredth of the longer one, are
-    one stage: fonts round the two zones' times apart by that much, and nobody hears it. */
-constexpr float closeStageMs = 1.0f, closeStageShare = 0.01f;
-
 /** A mono sample or a stereo pair. */
 struct Sound
 {
@@ -52,8 +38,8 @@ struct Sound
 /** The left sample's index and the right one's, or noRightHalf. */
 using SoundKey = std::pair<std::size_t, std::size_t>;
 
-/** All that sets how a zone, or the two zones of a pair, sounds. Of a mono zone, only its sample and its ranges:
-    the rest is for `MonoLayers` to weigh. */
+/** All that sets how a zone, or the two zones of a pair, sounds: every generator, also those that the import does
+    not read. Of a mono zone all but its pan and its level, which one region can hold for several zones together. */
 struct Voicing
 {
     SoundKey sound;
@@ -94,78 +80,12 @@ struct Sides
     }
 };
 
-/** The mono zones of a preset that one region stands for: they play one sample on the same ranges, and PLAY MODE
-    sounds one region a note. Zones that play it alike in every generator but their pan and level add up on each
-    side as one sound does, so that a sample placed on both sides sounds from the middle, as loud as both sides
-    together. Zones that spread one note of it over several pans, detuned against each other or shaped otherwise,
-    add up as separate sounds do, in power; so do zones, at any pan, that differ only in generators that the
-    import does not read, such as a filtered copy. Any other zone stays a region of its own. */
-class MonoLayers
-{
-public:
-    /** False for a zone that this region cannot stand for. */
-    bool add (const sf2::Zone& zone, const ZevuraVegion& region)
-    {
-        const auto alike = placedNowhere (zone.playback);
-        const auto note = unshaped (alike);
-        const auto read = alike.asRead();
-
-        if (byPlayback.empty())
-            firstNote = note;
-        else if (! byPlayback.contains (alike)
-                 && (note != firstNote || (pans.contains (zone.playback.pan) && ! readAlike.contains (read))))
-            return false;
-
-        pans.insert (zone.playback.pan);
-        readAlike.insert (read);
-        byPlayback[alike] += Sides::of (region);
-        return true;
-    }
-
-    Sides total() const
-    {
-        double leftPower = 0.0, rightPower = 0.0;
-
-        for (const auto& [playback, sides] : byPlayback)
-        {
-            leftPower += sides.left * sides.left;
-            rightPower += sides.right * sides.right;
-        }
-
-        return { std::sqrt (leftPower), std::sqrt (rightPower) };
-    }
-
-private:
-    static sf2::Playback placedNowhere (sf2::Playback playback)
-    {
-        playback.pan = playback.attenuation = 0;
-        return playback;
-    }
-
-    /** What makes it the same note: all but the fine tuning and the envelope. */
-    static sf2::Playback unshaped (const sf2::Playback& shaped)
-    {
-        const sf2::Playback plain;
-        auto playback = shaped.asRead();
-        playback.fineTune = 0;
-        playback.hasEnvelope = false;
-        std::tie (playback.delay, playback.attack, playback.hold, playback.decay, playback.sustain, playback.release) =
-            std::tie (plain.delay, plain.attack, plain.hold, plain.decay, plain.sustain, plain.release);
-        return playback;
-    }
-
-    std::map<sf2::Playback, Sides> byPlayback; ///< Without their pans and levels.
-    sf2::Playback firstNote;
-    std::set<int> pans;
-    std::set<sf2::Playback> readAlike; ///< What the import reads of each, without its pan and level.
-};
-
 /** The regions made for one voicing of the preset, and the zones that play them. */
 struct Voiced
 {
     int firstRegion = 0, endRegion = 0, zones = 1;
     float gainDb = 0.0f; ///< Of one zone of a pair.
-    MonoLayers layers;
+    Sides sides {};      ///< What mono zones put on each side together.
 };
 
 /** What an import is going to make, worked out before anything is written. */
@@ -176,9 +96,9 @@ struct Plan
     std::vector<SoundKey> soundOfRegion;
     juce::int64 audioBytes = 0;
 
-    /** Of the preset being planned. A pair's voicing has one entry; a mono one, one for each set of layers. */
+    /** Of the preset being planned: the latest regions made for each voicing. */
     std::size_t preset = 0;
-    std::map<Voicing, std::vector<Voiced>> voicedInPreset;
+    std::map<Voicing, Voiced> voicedInPreset;
 };
 
 /** A zone with its sample, and the zone that plays the other half of a pair with it. */
@@ -188,7 +108,7 @@ struct Placed
     sf2::Sample sample;
     const Placed* otherHalf = nullptr;
     bool isSecondHalf = false;
-    bool staysMono = false; ///< Its sample's other half plays otherwise, so each sounds on its own.
+    bool staysMono = false; ///< Its sample's other half sounds through another zone, so each plays on its own.
 };
 
 Sound soundOf (const sf2::Sample& sample, const std::optional<sf2::Sample>& partner)
@@ -398,46 +318,6 @@ auto keyScalingOf (const sf2::Playback& playback)
     return std::tie (playback.scaleTuning, playback.holdPerKey, playback.decayPerKey);
 }
 
-bool areCloseStages (float oneMs, float otherMs)
-{
-    return std::abs (oneMs - otherMs) <= std::max (closeStageMs, closeStageShare * std::max (oneMs, otherMs));
-}
-
-/** One region plays both halves of a pair, so their zones must play them alike but for their pans and levels:
-    from one root key, tuned within 10 cents of each other, over one span and loop, and with one envelope. */
-bool playAlike (const Placed& one, const Placed& other)
-{
-    const auto alone = [] (const Placed& half)
-    {
-        const PackAudio audio { half.sample.points, {}, half.sample.sampleRate };
-        return regionFor (*half.zone, half.sample, audio, {});
-    };
-
-    const auto a = alone (one);
-    auto b = alone (other);
-
-    if (std::abs (a.tuneCents - b.tuneCents) > widestPairedTuningCents
-        || keyScalingOf (one.zone->playback) != keyScalingOf (other.zone->playback))
-        return false;
-
-    b.id = a.id;
-    b.sourceName = a.sourceName;
-    b.tuneCents = a.tuneCents;
-    b.pan = a.pan;
-    b.gainDb = a.gainDb;
-
-    for (const auto stage : { &ZevuraVegion::ampDelayMs, &ZevuraVegion::ampAttackMs, &ZevuraVegion::ampHoldMs,
-                              &ZevuraVegion::ampDecayMs, &ZevuraVegion::ampReleaseMs })
-        if (areCloseStages (a.*stage, b.*stage))
-            b.*stage = a.*stage;
-
-    if (a.hasLoop && b.hasLoop && a.loopEnd - a.loopStart == b.loopEnd - b.loopStart
-        && std::abs (a.loopStart - b.loopStart) <= closeLoopFrames)
-        std::tie (b.loopStart, b.loopEnd) = std::tie (a.loopStart, a.loopEnd);
-
-    return a == b;
-}
-
 /** Whether `one` is the left half of the pair that it makes with `other`: by their types, or else by the side on
     which their zones place them. */
 bool isLeftOf (const Placed& one, const Placed& other)
@@ -448,10 +328,47 @@ bool isLeftOf (const Placed& one, const Placed& other)
     return sideOf (one) < sideOf (other);
 }
 
+/** One stereo region plays the two halves of a pair as their zones do only where those zones play them alike in
+    every generator but their levels, the left half at the far left and the right half at the far right: each
+    side then sounds its own half alone, at its own zone's level. Halves tuned, looped or shaped apart, by a cent,
+    a frame or a millisecond, or placed nearer the middle, where players mix some of each half into the other
+    side, sound as their zones say only as two regions, each with its own zone's values. */
+bool playAsOneStereoSound (const Placed& one, const Placed& other)
+{
+    const auto alone = [] (const Placed& half)
+    {
+        const PackAudio audio { half.sample.points, {}, half.sample.sampleRate };
+        return regionFor (*half.zone, half.sample, audio, {});
+    };
+
+    const auto& left = isLeftOf (one, other) ? one : other;
+    const auto& right = &left == &one ? other : one;
+    const auto& leftPlayback = left.zone->playback;
+    const auto& rightPlayback = right.zone->playback;
+
+    const auto a = alone (left);
+    auto b = alone (right);
+    b.id = a.id;
+    b.sourceName = a.sourceName;
+    b.pan = a.pan;
+    b.gainDb = a.gainDb;
+
+    return a == b && keyScalingOf (leftPlayback) == keyScalingOf (rightPlayback)
+           && leftPlayback.unread == rightPlayback.unread && leftPlayback.pan <= -sf2::fullPan
+           && rightPlayback.pan >= sf2::fullPan;
+}
+
+/** Whether some note at some velocity sounds both. */
+bool overlap (const sf2::Zone& one, const sf2::Zone& other)
+{
+    return ! (one.keys & other.keys).isEmpty() && ! (one.velocities & other.velocities).isEmpty();
+}
+
 /** A left and a right zone of one visit with the same ranges play one stereo sample, even where the file does
-    not link their samples; so do two mono samples of one length on opposite sides. Only halves that play alike
-    pair; a half whose other half plays otherwise stays mono. Of several that fit, the linked one wins, then the
-    one with the closer name. */
+    not link their samples; so do two mono samples of one length on opposite sides. Only halves that one stereo
+    region plays as their zones do pair. A half whose other half sounds through another zone where it sounds
+    stays mono, so that no side is heard twice. Of several that fit, the linked one wins, then the one with the
+    closer name. */
 void pairHalves (std::vector<Placed>& visit)
 {
     for (auto& one : visit)
@@ -466,20 +383,27 @@ void pairHalves (std::vector<Placed>& visit)
                               sharedNameLength (one.sample, candidate.sample));
         };
 
-        bool playsOtherwise = false;
+        bool otherHalfSounds = false;
 
         for (auto& other : visit)
         {
-            if (&other == &one || ! canPair (one, other))
+            if (&other == &one)
                 continue;
 
-            if (! playAlike (one, other))
-                playsOtherwise = true;
-            else if (! best || rank (other) > rank (*best))
-                best = &other;
+            const bool fits = canPair (one, other);
+
+            if (fits && playAsOneStereoSound (one, other))
+            {
+                if (! best || rank (other) > rank (*best))
+                    best = &other;
+            }
+            else if (fits || (sf2::linkEachOther (one.sample, other.sample) && overlap (*one.zone, *other.zone)))
+            {
+                otherHalfSounds = true;
+            }
         }
 
-        one.staysMono = ! best && playsOtherwise;
+        one.staysMono = ! best && otherHalfSounds;
 
         if (best)
         {
@@ -490,42 +414,55 @@ void pairHalves (std::vector<Placed>& visit)
     }
 }
 
-/** Zones of one preset that play a sample alike sound together: one region stands for them all, where each
-    would play alone in PLAY MODE. A pair's alike zones add up to one as many times as loud, and mono zones as
-    `MonoLayers` says. False when the zone needs a region of its own. */
+/** Zones of one preset that play a sample alike in every generator sound as one sound does: one region stands for
+    them all, exactly, as long as it stays within full level. Copies of a pair add up to one as many times as
+    loud. Mono zones may lie at any pans and levels: they add up on each side, and the region puts on each side
+    what they put there. A zone that differs from the others in anything else, even in a generator that the
+    import does not read, such as a filter, is a layer of its own; so is one that would take the region above
+    full level, which only a layer of its own plays as loud everywhere the region goes, and the zones alike that
+    follow join that layer. False when the zone needs a region of its own. */
 bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone, const ZevuraVegion& region)
 {
     if (zone.preset != plan.preset)
         plan.voicedInPreset.clear();
 
     plan.preset = zone.preset;
+    const auto found = plan.voicedInPreset.find (voicing);
+
+    if (found == plan.voicedInPreset.end())
+        return false;
+
+    auto& voiced = found->second;
     const bool isMono = region.channels == 1;
+    auto sides = voiced.sides;
+    auto joined = plan.regions[voiced.firstRegion];
 
-    for (auto& voiced : plan.voicedInPreset[voicing])
+    if (isMono)
     {
-        if (isMono && ! voiced.layers.add (zone, region))
-            continue;
-
-        const auto sides = voiced.layers.total();
-        const auto gainDb = isMono ? sides.gainDb() : alikeZonesGainDb (voiced.gainDb, ++voiced.zones);
-
-        for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
-        {
-            auto& joined = plan.regions.getReference (i);
-            joined.gainDb = gainDb;
-
-            if (isMono)
-                joined.pan = sides.pan();
-        }
-
-        return true;
+        sides += Sides::of (region);
+        joined.gainDb = sides.gainDb();
+        joined.pan = sides.pan();
+    }
+    else
+    {
+        joined.gainDb = alikeZonesGainDb (voiced.gainDb, voiced.zones + 1);
     }
 
-    return false;
+    if (! isWithinFullLevel (joined))
+        return false;
+
+    voiced.sides = sides;
+    ++voiced.zones;
+
+    for (int i = voiced.firstRegion; i < voiced.endRegion; ++i)
+        std::tie (plan.regions.getReference (i).gainDb, plan.regions.getReference (i).pan) =
+            std::tie (joined.gainDb, joined.pan);
+
+    return true;
 }
 
-/** A pair of two zones takes the values of its left half's zone, but for the level of each side, which its own
-    zone sets: the region's gain and balance give each side the level that it has where it lies. */
+/** A pair whose halves lie at the far sides takes the values of its left half's zone, but for the level of each
+    side, which its own zone sets: the region's gain and balance give each side that level. */
 void balanceSides (ZevuraVegion& region, const sf2::Playback& left, const sf2::Playback& right)
 {
     const auto gainOf = [] (const sf2::Playback& half)
@@ -534,12 +471,18 @@ void balanceSides (ZevuraVegion& region, const sf2::Playback& left, const sf2::P
     if (left.attenuation == right.attenuation)
         return;
 
-    const auto placed = panGains (region);
-    const auto leftGain = gainOf (left) * placed[0], rightGain = gainOf (right) * placed[1];
+    const auto leftGain = gainOf (left), rightGain = gainOf (right);
     const auto angle = std::atan2 (rightGain, leftGain);
 
     region.pan = (float) std::clamp (angle * 4.0 / std::numbers::pi - 1.0, -1.0, 1.0);
     region.gainDb = (float) juce::Decibels::gainToDecibels (std::hypot (leftGain, rightGain) / std::numbers::sqrt2);
+}
+
+/** The generators of a mono zone that one region can hold for several zones together. */
+sf2::Playback placedNowhere (sf2::Playback playback)
+{
+    playback.pan = playback.attenuation = 0;
+    return playback;
 }
 
 /** A pair of two zones takes the values of its left half's zone. */
@@ -560,20 +503,12 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
     const auto& zone = *main.zone;
     auto region = regionFor (zone, main.sample, sound.audio, fileName);
 
-    // Each half sits where its zone places it, which for most pairs leaves the pair in the middle, and is tuned
-    // as near to its own zone as the other half lets it be.
     if (right)
-    {
-        region.tuneCents =
-            (tuneAtRootOf (zone.playback, main.sample) + tuneAtRootOf (right->zone->playback, right->sample)) / 2.0f;
-        region.pan =
-            std::clamp ((float) (zone.playback.pan + right->zone->playback.pan) / (2.0f * sf2::fullPan), -1.0f, 1.0f);
         balanceSides (region, zone.playback, right->zone->playback);
-    }
 
     const bool isMono = region.channels == 1;
-    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? sf2::Playback {} : zone.playback.asRead(),
-                            right ? right->zone->playback.asRead() : sf2::Playback {} };
+    const Voicing voicing { key, zone.keys, zone.velocities, isMono ? placedNowhere (zone.playback) : zone.playback,
+                            right ? right->zone->playback : sf2::Playback {} };
 
     if (joinsAlikeZones (plan, voicing, zone, region))
         return;
@@ -589,10 +524,9 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
         plan.soundOfRegion.push_back (key);
     }
 
-    auto& voiced = plan.voicedInPreset[voicing].emplace_back (firstRegion, plan.regions.size(), 1, region.gainDb);
-
-    if (isMono)
-        voiced.layers.add (zone, region);
+    // Alike zones that follow join this one, the latest.
+    plan.voicedInPreset.insert_or_assign (
+        voicing, Voiced { firstRegion, plan.regions.size(), 1, region.gainDb, isMono ? Sides::of (region) : Sides {} });
 }
 
 Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones, const juce::String& fileName)
@@ -609,15 +543,6 @@ Plan planImport (const sf2::Tables& tables, const std::vector<sf2::Zone>& zones,
             if (const auto sample = sf2::sampleAt (tables, *zone->sample))
                 visit.push_back ({ &*zone, *sample });
 
-        // PLAY MODE sounds one region a note, the first of those that fit it best, and zones that play alike
-        // join the first of them: a zone that waits before it sounds goes after those that sound at once, so
-        // that a note that an instrument stacks is heard from its start.
-        std::stable_partition (visit.begin(), visit.end(),
-                               [] (const Placed& placed)
-                               {
-                                   const auto& playback = placed.zone->playback;
-                                   return ! playback.hasEnvelope || playback.delay <= sf2::shortestTimecents;
-                               });
         pairHalves (visit);
 
         for (const auto& placed : visit)

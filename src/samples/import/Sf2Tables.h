@@ -130,14 +130,6 @@ struct Playback
         a filtered copy of a sample, are not taken for one sound. */
     std::map<int, int> unread;
 
-    /** The same values without those that the import does not read. */
-    Playback asRead() const
-    {
-        auto read = *this;
-        read.unread.clear();
-        return read;
-    }
-
     /** How far the zone moves one of its sample's points, in points. */
     juce::int64 offsetOf (Address address) const
     {

@@ -2,6 +2,7 @@
 
 #include "exporters/sf2/VelocityResponse.h"
 #include "model/NoteNames.h"
+#include "samples/StageTimes.h"
 
 #include <numbers>
 
@@ -19,9 +20,6 @@ constexpr int loopsContinuously = 1;
 constexpr int centsPerSemitone = 100;
 constexpr double widestTuneCents = 12000.0;
 constexpr double silentDb = (double) silentCentibels / centibelsPerDecibel;
-
-/** What a decay or a release falls by in the time that is stated for it. */
-constexpr double playModeFallDb = 80.0, soundFontFallDb = 100.0;
 
 /** A zone's mono sample, or one half of its pair. */
 struct Voice
@@ -136,16 +134,6 @@ ZoneRecords globalZone()
 }
 
 //==============================================================================
-/** PLAY MODE eases into the sustain level, and a SoundFont falls to it at a steady rate in dB.
-    With this time both are halfway there at the same moment. */
-double decaySecondsFor (double playModeSeconds, double sustainDb)
-{
-    const auto halfway = juce::Decibels::decibelsToGain (-sustainDb / 2.0);
-    const auto fallenByThenDb = -juce::Decibels::gainToDecibels (halfway / (1.0 + halfway));
-
-    return playModeSeconds * (fallenByThenDb / playModeFallDb) * soundFontFallDb / (sustainDb / 2.0);
-}
-
 void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zone)
 {
     if (const auto& region = zone.region; region.ampEnvelopeEnabled)
@@ -161,12 +149,14 @@ void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zo
         if (const auto sustainDb = -decibelsOf (region.ampSustainPercent / 100.0); centibelsOf (sustainDb) > 0)
         {
             generators.push_back (
-                { Op::decayVolEnv, timecentsOf (decaySecondsFor (region.ampDecayMs / 1000.0, sustainDb)) });
+                { Op::decayVolEnv, timecentsOf (stageTimes::fileDecaySeconds (region.ampDecayMs / 1000.0, sustainDb,
+                                                                              stageTimes::soundFontFallDb)) });
             generators.push_back ({ Op::sustainVolEnv, centibelsOf (sustainDb) });
         }
     }
 
-    generators.push_back ({ Op::releaseVolEnv, timecentsOf (zone.releaseSeconds * soundFontFallDb / playModeFallDb) });
+    generators.push_back ({ Op::releaseVolEnv, timecentsOf (stageTimes::fileReleaseSeconds (
+                                                   zone.releaseSeconds, stageTimes::soundFontFallDb)) });
 }
 
 void addUnlessZero (std::vector<GeneratorRecord>& generators, int op, int amount)

@@ -2,8 +2,6 @@
 
 #include "core/Files.h"
 
-#include <unordered_set>
-
 namespace qelo
 {
 namespace

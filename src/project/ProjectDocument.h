@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Files.h"
 #include "model/CapturePlan.h"
 #include "model/ZevuraVegion.h"
 
 #include <deque>
-#include <unordered_set>
 
 namespace qelo
 {
@@ -54,13 +54,6 @@ inline constexpr auto sessionFileName = "session.qsproj";
       name>, takes <code of the name>", unless the `content` of the project names takes in the folder that the
       legal name gives, where its earlier captures put them. */
 juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* content = nullptr);
-
-struct PathHash
-{
-    size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
-};
-
-using PathSet = std::unordered_set<juce::String, PathHash>;
 
 /** The open project with its undo history. It has no lock: its owner guards it. */
 class ProjectDocument

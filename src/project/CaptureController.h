@@ -118,6 +118,10 @@ public:
     /** The source is a hardware instrument, not the loaded plug-in. */
     bool hardwareMode = false;
 
+    /** How the texts of the capture name the command that records again what a capture of a VST3 or a
+        hardware source left missing, as whoever shows them calls it. Empty: they say to resume the capture. */
+    std::function<juce::String (bool hardware)> nameResumeCommand;
+
     //==============================================================================
     // The document
 
@@ -231,6 +235,7 @@ private:
     void announce (const juce::String& status);
     void finishTake (const TakeCommitResult& result);
     void completeCapture();
+    juce::String overFullScaleAdviceFor (bool hardware) const;
     void abandonCapture (const juce::String& reason);
     bool stopForDiskSpace (const TakeCommitResult& result, const juce::String& reason);
     void saveCheckpoint (Checkpoint moment);

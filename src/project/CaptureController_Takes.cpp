@@ -34,7 +34,7 @@ juce::String capturingText (const CaptureTake& take)
 }
 
 /** The takes that went over full scale, the first few by name, and what to do about them. Empty for none. */
-juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, bool hardware)
+juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, const juce::String& advice)
 {
     constexpr int namedTakes = 8;
     juce::StringArray named;
@@ -51,8 +51,7 @@ juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, bool 
     if (count > named.size())
         named.add ("and " + juce::String (count - named.size()) + " more");
 
-    return " " + juce::String (count) + " went over 0 dBFS: " + named.joinIntoString (", ") + ". "
-           + overFullScaleAdvice (hardware);
+    return " " + juce::String (count) + " went over 0 dBFS: " + named.joinIntoString (", ") + ". " + advice;
 }
 } // namespace
 
@@ -214,7 +213,14 @@ void CaptureController::finishTake (const TakeCommitResult& result)
         return;
 
     // A take over full scale fails again until the level is lowered, and its text says so.
-    announce (result.overFullScaleDb > 0.0f ? reason : reason + " Press RESUME to retry it.");
+    announce (result.overFullScaleDb > 0.0f ? reason + " " + overFullScaleAdviceFor (machine.getPlan().hardwareCapture)
+                                            : reason + " Press RESUME to retry it.");
+}
+
+juce::String CaptureController::overFullScaleAdviceFor (bool hardware) const
+{
+    // Idle, no control reads RESUME: the command that resumes the capture is what there is to press.
+    return overFullScaleAdvice (nameResumeCommand ? nameResumeCommand (hardware) : juce::String());
 }
 
 void CaptureController::completeCapture()
@@ -226,7 +232,8 @@ void CaptureController::completeCapture()
         const juce::ScopedLock held (stateLock);
         failed = takes.countOf (TakeStatus::failed);
         saved = document.getRegions().size();
-        overFullScale = overFullScaleSummary (takes.getRecords(), machine.getPlan().hardwareCapture);
+        overFullScale =
+            overFullScaleSummary (takes.getRecords(), overFullScaleAdviceFor (machine.getPlan().hardwareCapture));
     }
 
     if (failed > 0)

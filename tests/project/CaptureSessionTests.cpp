@@ -8,6 +8,7 @@
 #include "project/capture/WholeTakes.h"
 #include "support/FailingDisk.h"
 #include "support/LogLines.h"
+#include "support/Tools.h"
 
 namespace qelo::test
 {
@@ -40,6 +41,14 @@ void restoreHardwareCapture (CaptureSession& later, const juce::File& copy)
     later.controller.hardwareMode = true;
     juce::String answer;
     ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+}
+
+/** What a write of an older version left when it was cut off: the header, and less audio than it states. */
+juce::File cutOffWav (const juce::File& file)
+{
+    const auto whole = readBytes (writeTestWav (file, sine ({ .seconds = 0.1 })));
+    EXPECT_TRUE (file.replaceWithData (whole.getData(), whole.getSize() - 100));
+    return file;
 }
 
 void reconnectEverything (CaptureSession& s)
@@ -595,22 +604,29 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     writeTestWav (made[3].wav, sine ({ .seconds = 0.5 }), { .sampleRate = 48000, .bitsPerSample = 16 });
 
     // Writes cut off under a take's own name and under the next name beside it, by this version's mark and by
-    // the older versions' "_temp", and files that a user named: one of them whole and of the older mark's form.
+    // the older versions' "_temp", and files that a user named: some of them of the older mark's form, which
+    // only a WAV whose header shows it unfinished can be an unfinished write of.
     const auto samples = folder.getChildFile ("samples");
     const auto stem = takeFileStem (plan.instrumentName, buildTakeList (plan)[0]);
-    const juce::Array<juce::File> unfinished {
-        samples.getChildFile (stem + stagingMark + "1f2e3d4c5b6a7980.wav"),
-        samples.getChildFile (stem + "_2" + stagingMark + "0a1b2c3d4e5f6a7b.wav"),
-        samples.getChildFile (stem + "_temp1f2e3d4c.wav"), samples.getChildFile (stem + "_2_temp0a1b2c3d.wav"),
-        samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav")
-    };
+    const juce::Array<juce::File> unfinished { samples.getChildFile (stem + stagingMark + "1f2e3d4c5b6a7980.wav"),
+                                               samples.getChildFile (stem + "_2" + stagingMark
+                                                                     + "0a1b2c3d4e5f6a7b.wav"),
+                                               cutOffWav (samples.getChildFile (stem + "_temp1f2e3d4c.wav")),
+                                               cutOffWav (samples.getChildFile (stem + "_2_temp0a1b2c3d.wav")),
+                                               cutOffWav (samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav")) };
     const juce::Array<juce::File> usersOwn { samples.getChildFile (stem + "_tempo.wav"),
                                              samples.getChildFile (stem + "_2_temp draft.wav"),
-                                             samples.getChildFile (stem + "_x_temp0a1b2c3d.wav") };
+                                             samples.getChildFile (stem + "_x_temp0a1b2c3d.wav"),
+                                             samples.getChildFile (stem + "_temp0e0e0e0e.wav") };
     const auto usersWhole = writeTestWav (samples.getChildFile (stem + "_temp20241231.wav"), sine ({ .seconds = 0.1 }));
+    const auto usersAiff = samples.getChildFile (stem + "_temp20241230.wav");
+    const auto usersNote = samples.getChildFile (stem + "_2_temp20241230.wav");
+    toolOutput ("sox", { "-n", "-r", "48000", "-b", "16", "-t", "aiff", usersAiff.getFullPathName(), "synth", "0.1",
+                         "sine", "440" });
+    ASSERT_TRUE (usersNote.replaceWithText ("Retake C3 softer."));
 
     for (const auto& file : unfinished)
-        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (file.existsAsFile() || file.create());
 
     for (const auto& file : usersOwn)
         ASSERT_TRUE (file.create());
@@ -641,7 +657,8 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     for (const auto& file : usersOwn)
         EXPECT_TRUE (file.exists()) << file.getFileName();
 
-    EXPECT_TRUE (usersWhole.existsAsFile()) << "a whole WAV is no unfinished write, whatever its name";
+    for (const auto& file : { usersWhole, usersAiff, usersNote })
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName() << " is no unfinished write, whatever its name";
 
     EXPECT_FALSE (made[2].originalWav.exists()) << "A raw take without its take goes to the trash.";
 

@@ -51,8 +51,10 @@ inline constexpr auto sessionFileName = "session.qsproj";
     - but until that folder exists, the folder named after the project beside the file, where earlier
       captures put their takes, when it exists and is no other project's own folder;
     - and for a name that only reduces to a legal one ("Piano#"), whose legal name others may reduce to, "<legal
-      name>, takes <code of the name>", unless the `content` of the project names takes in the folder that the
-      legal name gives, where its earlier captures put them. */
+      name>, takes <code of the name>", unless that does not exist yet, the `content` of the project names takes
+      in the folder that the legal name gives, where its earlier captures put them, and no other project beside
+      it has that legal name or one that reduces to it.
+    Where the file system tells letter cases apart, names alike but for their case are projects apart. */
 juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* content = nullptr);
 
 /** The open project with its undo history. It has no lock: its owner guards it. */

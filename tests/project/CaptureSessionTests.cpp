@@ -893,7 +893,7 @@ TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
 
         ASSERT_TRUE (controller.loadProject (marked, answer)) << answer;
         EXPECT_EQ (controller.getTakenBackAtOpening(), 0) << "the other project's take";
-        EXPECT_EQ (controller.getTakesFolder() == takesFolderOf (plain, &plainContent), sharedBefore);
+        EXPECT_NE (controller.getTakesFolder(), takesFolderOf (plain, &plainContent)) << "even where both recorded";
         ASSERT_TRUE (resumeRecovery()) << message();
         runToEnd();
         ASSERT_TRUE (controller.saveProject (answer)) << answer;
@@ -906,6 +906,61 @@ TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
 
         for (const auto& take : namedFilesOf (readProjectFile (marked).content))
             EXPECT_FALSE (take != juce::File() && plainTakes.contains (take)) << take.getFullPathName();
+    }
+}
+
+/** Two projects side by side, whatever their names: a Save As copy of the other, of a name that reduces to the
+    other's or of another, and names alike but for their letter case, device names among them. Each turns a
+    take away and records it again after its save, as when the program died as the new take landed and the
+    copy that knew of it was set aside. */
+TEST (SideBySideProjects, EachTakesBackItsOwnTakeAndNeverTheOthers)
+{
+    const std::pair<const char*, const char*> names[] = {
+        { "Piano", "Piano#" }, { "Piano", "Piano 2" }, { "Piano", "piano" }, { "CON", "con" }
+    };
+
+    for (const auto& [firstName, secondName] : names)
+    {
+        SCOPED_TRACE (juce::String (firstName) + " and " + secondName);
+        CaptureSession s;
+        s.useHardware();
+        const auto projects = s.scratch / "QELO Projects";
+        const auto first = projects.getChildFile (firstName + juce::String (projectExtension));
+        const auto second = projects.getChildFile (secondName + juce::String (projectExtension));
+        juce::String answer;
+
+        // The first records, retakes a take into its takes folder and is saved; the second is saved from it.
+        ASSERT_TRUE (s.start (s.shortPlan()));
+        s.runToEnd();
+        ASSERT_TRUE (s.controller.saveProject (first, answer)) << answer;
+        ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+        ASSERT_TRUE (s.resumeRecovery()) << s.message();
+        s.runToEnd();
+        ASSERT_TRUE (s.controller.saveProject (answer)) << answer;
+        ASSERT_TRUE (s.controller.saveProject (second, answer)) << answer;
+
+        std::map<juce::File, juce::File> landed;
+
+        for (const auto& project : { first, second })
+        {
+            ASSERT_TRUE (s.controller.loadProject (project, answer)) << answer;
+            EXPECT_EQ (s.controller.getTakenBackAtOpening(), 0) << project.getFileName();
+            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+            ASSERT_TRUE (s.controller.saveProject (answer)) << answer;
+            ASSERT_TRUE (s.resumeRecovery()) << s.message();
+            s.runToEnd();
+            landed[project] = s.controller.getRegions().getLast().wav;
+        }
+
+        EXPECT_NE (landed[first].getParentDirectory(), landed[second].getParentDirectory());
+
+        for (const auto& project : { first, second })
+        {
+            ASSERT_TRUE (s.controller.loadProject (project, answer)) << answer;
+            EXPECT_EQ (s.controller.getTakenBackAtOpening(), 1) << project.getFileName();
+            EXPECT_EQ (s.controller.getRegions().getLast().wav, landed[project]) << project.getFileName();
+            EXPECT_FALSE (s.controller.hasResumableCapture()) << "nothing whole is recorded again";
+        }
     }
 }
 

@@ -860,6 +860,38 @@ TEST_F (HardwareCapture, TakesOfADeviceRateCaptureBesideAnImportedSampleAreTaken
     EXPECT_FALSE (later.controller.hasResumableCapture());
 }
 
+/** The plan follows the device, which ran at 44.1 kHz for the takes that the file names and at 48 kHz for the
+    resume that died as its take landed: the take is judged by the rate that its capture ran at, whether the copy
+    is restored or set aside and the project opened. */
+TEST_F (HardwareCapture, ATakeOfAResumeAtAnotherDeviceRateIsTakenBackOnEveryPath)
+{
+    const auto projectFile = folder.getChildFile ("Capture.qsproj");
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    juce::String answer;
+    ASSERT_EQ (host.switchProjectZevuraVate (44100.0), "");
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+    ASSERT_TRUE (controller.queueRetake (1, answer)) << answer;
+    ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
+
+    ASSERT_EQ (host.switchProjectZevuraVate (48000.0), "");
+    keepOnlyTheFirstCopy (*this, copy);
+    ASSERT_TRUE (resumeRecovery()) << message();
+    runToEnd();
+    ASSERT_EQ (controller.getRegions().getLast().zevuraVate, 48000);
+    ASSERT_EQ (controller.getRegions().getFirst().zevuraVate, 44100);
+
+    for (const auto opening : { ProjectOpening::recoveryCopy, ProjectOpening::asProject })
+    {
+        CaptureSession later;
+        later.useHardware();
+        const auto opened = opening == ProjectOpening::recoveryCopy ? copy : projectFile;
+        ASSERT_TRUE (later.controller.loadProject (opened, answer, opening)) << answer;
+        EXPECT_EQ (later.controller.getTakenBackAtOpening(), 1) << opened.getFileName();
+        EXPECT_FALSE (later.controller.hasResumableCapture()) << "nothing whole is recorded again";
+    }
+}
+
 /** Two names that reduce to one legal name, each project capturing, retaking and opened again. */
 TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
 {

@@ -996,8 +996,9 @@ TEST (SideBySideProjects, EachTakesBackItsOwnTakeAndNeverTheOthers)
     }
 }
 
-/** An older file does not list the takes that its queued retakes turned away, and a copied folder stamps them
-    after it. */
+/** An older file does not list the takes that its queued retakes turned away: a copied folder stamps them after
+    it, and so does a touch of the turned-away take alone. Neither brings that take back, and the new take that a
+    resume records, which the file does not know of, is taken back. */
 TEST_F (HardwareCapture, AnOlderProjectFileBringsBackNoTakeThatItTurnedAway)
 {
     ASSERT_TRUE (start (shortPlan()));
@@ -1006,23 +1007,59 @@ TEST_F (HardwareCapture, AnOlderProjectFileBringsBackNoTakeThatItTurnedAway)
     const auto projectFile = folder.getChildFile ("Capture.qsproj");
     juce::String answer;
     ASSERT_TRUE (controller.queueRetake (1, answer));
+
+    // The capture runs on the card's time, and in use a save comes well after the takes: the file clock must
+    // tell the two apart.
+    juce::Thread::sleep (100);
     ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
 
     auto stored = json::parseFile (projectFile);
     stored.getDynamicObject()->removeProperty ("formerTakes");
     ASSERT_TRUE (json::writeFile (projectFile, stored).wasOk());
-    const auto copiedAt = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2);
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.wav"))
-        ASSERT_TRUE (file.setLastModificationTime (copiedAt));
+    const auto opened = [&] (std::vector<int> keys, int takenBack)
+    {
+        CaptureSession later;
+        later.useHardware();
+        ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
+        EXPECT_EQ (later.controller.getTakenBackAtOpening(), takenBack);
+        EXPECT_EQ (later.rootKeys(), keys);
+        EXPECT_EQ (later.controller.hasResumableCapture(), takenBack == 0) << "the retake is offered while missing";
+        EXPECT_TRUE (turnedAway.wav.existsAsFile());
+    };
 
-    CaptureSession later;
-    later.useHardware();
-    ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
-    EXPECT_EQ (later.controller.getTakenBackAtOpening(), 0);
-    EXPECT_THAT (later.rootKeys(), ElementsAre (60, 68));
-    EXPECT_TRUE (later.controller.hasResumableCapture()) << "the retake is still offered";
-    EXPECT_TRUE (turnedAway.wav.existsAsFile());
+    const auto stamp = [&] (const juce::File& file, juce::RelativeTime fromNow)
+    { ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + fromNow)); };
+    const auto wavs = folder.findChildFiles (juce::File::findFiles, true, "*.wav");
+
+    {
+        SCOPED_TRACE ("the folder copied");
+
+        for (const auto& file : wavs)
+            stamp (file, juce::RelativeTime::seconds (2));
+
+        opened ({ 60, 68 }, 0);
+    }
+    {
+        SCOPED_TRACE ("the turned-away take touched");
+
+        if (fileStamp (turnedAway.wav)->bornNs == 0)
+            GTEST_SKIP() << "This file system does not tell when a file was made, and a touch looks like a new take.";
+
+        for (const auto& file : wavs)
+            stamp (file, juce::RelativeTime::minutes (-1));
+
+        stamp (turnedAway.wav, juce::RelativeTime::seconds (2));
+        stamp (turnedAway.originalWav, juce::RelativeTime::seconds (2));
+        opened ({ 60, 68 }, 0);
+    }
+    {
+        SCOPED_TRACE ("then the retake");
+        ASSERT_TRUE (resumeRecovery()) << message();
+        runToEnd();
+        ASSERT_NE (controller.getRegions().getLast().wav, turnedAway.wav);
+        opened ({ 60, 68, 64 }, 1);
+    }
 }
 
 TEST (LeftTakes, AreThoseWrittenSinceTheStartAsFinelyAsTheFileClockTells)

@@ -474,10 +474,6 @@ bool CaptureController::saveProject (const juce::File& target, juce::String& mes
     auto content = [this]
     {
         const juce::ScopedLock held (stateLock);
-
-        if (! running)
-            document.dropLostFormerTakes();
-
         return document.getContent();
     }();
 

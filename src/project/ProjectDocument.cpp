@@ -172,23 +172,6 @@ void ProjectDocument::edit (const juce::String& label, juce::Array<ZevuraVegion>
     noteChange();
 }
 
-void ProjectDocument::dropLostFormerTakes()
-{
-    PathSet named;
-
-    for (const auto* list : { &content.regions, &content.missingRegions })
-        for (const auto& region : *list)
-            for (const auto* file : { &region.wav, &region.originalWav, &region.retakeOf })
-                named.insert (file->getFullPathName());
-
-    const auto before = content.formerTakes.size();
-    content.formerTakes.removeIf ([&] (const juce::File& file)
-                                  { return ! named.contains (file.getFullPathName()) && ! file.exists(); });
-
-    if (content.formerTakes.size() != before)
-        indexFormerTakes();
-}
-
 void ProjectDocument::indexFormerTakes()
 {
     formerTakeIndex.clear();

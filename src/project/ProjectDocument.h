@@ -20,8 +20,9 @@ struct ProjectContent
     bool captureActive = false;               ///< An unfinished capture can be resumed.
 
     /** Takes that regions of the project named and name no more (retaken, deleted, recaptured), so that a
-        take the user turned away is never found on the disk again as one that the project lacks. Only
-        files of a "samples" or "Originals" folder are kept. A take named again stays: it is known either way. */
+        take the user turned away is never found on the disk again as one that the project lacks, and no new
+        take gets its name: a deleted one may come back from the trash. Only files of a "samples" or
+        "Originals" folder are kept. A take named again stays: it is known either way. */
     juce::Array<juce::File> formerTakes;
 
     /** What the user made. The former takes are not: they never make a project unsaved. */
@@ -92,10 +93,6 @@ public:
     int getUndoCount() const { return static_cast<int> (undoStack.size()); }
     int getRedoCount() const { return static_cast<int> (redoStack.size()); }
     void clearHistory();
-
-    /** Forgets the former takes that nothing can bring back: their file is gone and no region names them.
-        Never while a capture runs, for its takes pass over the names that it knew of as it began. */
-    void dropLostFormerTakes();
 
     /** Starts over with this content, as saved in `file` (none for a new project) and without history. */
     void open (ProjectContent opened, const juce::File& file);

@@ -787,12 +787,22 @@ void keepOnlyTheFirstCopy (CaptureSession& s, const juce::File& copy)
 }
 
 /** A retake of a take whose file is gone: its new take must not land under the name that the project gave up,
-    which the copy shuts out, or a crash as it lands has it recorded a second time. */
+    which the copy shuts out, or a crash as it lands has it recorded a second time. A save in between keeps the
+    name from it too: a deleted take may come back from the trash. */
 TEST (GoneTake, ItsRetakeIsTakenBackAfterACrashAsItLands)
 {
-    for (const auto deletedByTheProgram : { true, false })
+    enum class Gone
     {
-        SCOPED_TRACE (deletedByTheProgram ? "Delete WAVs" : "removed outside the program");
+        byDeleteWavs,
+        byDeleteWavsThenSaved,
+        outsideTheProgram
+    };
+
+    for (const auto how : { Gone::byDeleteWavs, Gone::byDeleteWavsThenSaved, Gone::outsideTheProgram })
+    {
+        SCOPED_TRACE (how == Gone::outsideTheProgram ? "removed outside the program"
+                      : how == Gone::byDeleteWavs    ? "Delete WAVs"
+                                                     : "Delete WAVs, then a save");
         CaptureSession s;
         s.useHardware();
         ASSERT_TRUE (s.start (s.shortPlan()));
@@ -801,11 +811,16 @@ TEST (GoneTake, ItsRetakeIsTakenBackAfterACrashAsItLands)
         ASSERT_TRUE (gone.wav.deleteFile());
         juce::String answer;
 
-        if (deletedByTheProgram)
+        if (how == Gone::outsideTheProgram)
+            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+        else
             s.controller.removeRegionsUsingFiles (
                 WavRemovalResult { .removed = juce::StringArray (gone.wav.getFullPathName()) });
-        else
-            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+
+        if (how == Gone::byDeleteWavsThenSaved)
+        {
+            ASSERT_TRUE (s.controller.saveProject (s.folder.getChildFile ("Capture.qsproj"), answer)) << answer;
+        }
 
         const auto copy = s.scratch / "Recovery/copy.qsproj";
         keepOnlyTheFirstCopy (s, copy);

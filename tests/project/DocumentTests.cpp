@@ -271,9 +271,9 @@ TEST_F (Document, TheTakesThatRegionsGiveUpAreRememberedWithTheProject)
     controller.replaceRegions ({});
     EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
 
-    // A take whose file is gone can come back from nowhere: it is forgotten at the next save.
+    // A take whose file is gone, as into the trash, keeps its name from the next take.
     ASSERT_TRUE (regions[0].wav.deleteFile());
-    EXPECT_THAT (formerTakes(), ElementsAre ("samples/b.wav"));
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
 }
 
 TEST (TakesFolder, BelongsToTheProjectAlone)

@@ -158,6 +158,11 @@ void ProjectActions::openChosenProject (const juce::Array<juce::File>& chosen)
     const auto projectFile = resolveProjectChoice (chosen.getFirst());
     const auto& state = context.state;
 
+    // A folder of several projects says none of them: the user says which.
+    if (const auto folder = chosen.getFirst(); projectFile == juce::File() && folder.isDirectory())
+        if (const auto count = listProjectFiles (folder).size(); count > 1)
+            return chooseProjectIn (folder, count);
+
     if (projectFile == juce::File())
     {
         context.prompts.warn (state.pick (u8"Otevřít projekt", "Open project"),
@@ -168,6 +173,19 @@ void ProjectActions::openChosenProject (const juce::Array<juce::File>& chosen)
 
     context.settings.rememberFolder (RememberedFolder::project, projectFile);
     restoreProjectFile (projectFile);
+}
+
+void ProjectActions::chooseProjectIn (const juce::File& folder, int projectCount)
+{
+    const auto& state = context.state;
+    const auto czech = czechPlural<const char8_t*> (projectCount, u8" projekt", u8" projekty", u8" projektů");
+
+    context.prompts.chooseFiles (
+        { Prompts::FileRequest::Kind::openFile,
+          state.pick (u8"Složka obsahuje " + juce::String (projectCount) + czech + u8": vyberte, který otevřít",
+                      "The folder holds " + juce::String (projectCount) + " projects: choose the one to open"),
+          folder, juce::String ("*") + projectExtension },
+        guard.wrap ([this] (const juce::Array<juce::File>& chosen) { openChosenProject (chosen); }));
 }
 
 void ProjectActions::openProjectFile (const juce::File& projectFile)

@@ -64,7 +64,8 @@ public:
     /** A chooser of a project file or a project folder, starting in the folder of the last one opened. */
     void chooseProjectFromDisk();
 
-    /** The chooser's answer. Nothing chosen is no error; a choice that holds no project is reported. */
+    /** The chooser's answer. Nothing chosen is no error; a choice that holds no project is reported, and a
+        folder of several projects asks which. */
     void openChosenProject (const juce::Array<juce::File>& chosen);
 
     /** After `confirmUnsavedWork`, restores this project: for the start screen and the recent list. */
@@ -119,6 +120,7 @@ public:
     void confirmUnsavedWork (Continuation then);
 
 private:
+    void chooseProjectIn (const juce::File& folder, int projectCount);
     void saveTo (const juce::File& target, Continuation then);
     void confirmReplacing (const juce::File& target, Continuation then);
     void reportSave (bool saved, const juce::String& message);

@@ -286,7 +286,7 @@ TEST_F (ProjectActionsTest, AFolderStandsForItsSessionOrItsOnlyProject)
            Case { scratch / "Gone.qsproj", {} } })
         EXPECT_EQ (resolveProjectChoice (chosen), expected) << chosen.getFullPathName();
 
-    open ({ scratch / "Two" });
+    open ({ scratch / "Deep" });
     ASSERT_EQ (prompts.boxes.size(), 1u);
     EXPECT_EQ (prompts.boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (prompts.boxes[0].title, "Open project");
@@ -296,6 +296,24 @@ TEST_F (ProjectActionsTest, AFolderStandsForItsSessionOrItsOnlyProject)
     EXPECT_EQ (prompts.boxes.size(), 1u) << "a dismissed chooser is no error";
     EXPECT_EQ (settings.getRememberedFolder (RememberedFolder::project), userFolder (platform::UserFolder::documents))
         << "only a project found is remembered";
+
+    // A folder of two projects asks which, in its own folder, in either language.
+    const auto b = saveProjectFile (scratch / "Two/b.qsproj", organPlan(), 1);
+
+    for (const auto language : { Language::czech, Language::english })
+    {
+        state.language = language;
+        open ({ scratch / "Two" });
+        EXPECT_EQ (prompts.boxes.size(), 1u) << "no warning";
+        ASSERT_EQ (prompts.choosers.back().kind, Prompts::FileRequest::Kind::openFile);
+        EXPECT_EQ (prompts.choosers.back().start, scratch / "Two");
+        EXPECT_EQ (prompts.choosers.back().title,
+                   language == Language::czech ? juce::String (u8"Složka obsahuje 2 projekty: vyberte, který otevřít")
+                                               : juce::String ("The folder holds 2 projects: choose the one to open"));
+    }
+
+    prompts.choose ({ b });
+    EXPECT_EQ (engines.controller.getProjectFile(), b);
 }
 
 TEST_F (ProjectActionsTest, WhatAnInterruptedSaveLeftChangesNothingThatOpensAndGoesAtTheNextOpenOrSave)

@@ -187,6 +187,8 @@ void CaptureController::finishTake (const TakeCommitResult& result)
             if (auto retaken = retakesAwaited.extract (takeKeyOf (region)))
                 region.retakeOf = retaken.mapped();
 
+            replaceMissingRegionOf (region);
+
             document.addRegion (std::move (region));
             takes.markSaved (currentTakeIndex, fileName, tap.getTakePeak() >= nearFullScalePeak);
             lastSavedFile = fileName;
@@ -215,6 +217,25 @@ void CaptureController::finishTake (const TakeCommitResult& result)
     // A take over full scale fails again until the level is lowered, and its text says so.
     announce (result.overFullScaleDb > 0.0f ? reason + " " + overFullScaleAdviceFor (machine.getPlan().hardwareCapture)
                                             : reason + " Press RESUME to retry it.");
+}
+
+void CaptureController::replaceMissingRegionOf (ZevuraVegion& region)
+{
+    // A take recorded in place of one whose file went missing: a relink would bring the old one back beside it.
+    const auto& missing = document.getMissingRegions();
+    const auto isItsTake = [key = takeKeyOf (region)] (const ZevuraVegion& old)
+    { return ! old.imported && takeKeyOf (old) == key; };
+    const auto found = std::ranges::find_if (missing, isItsTake);
+
+    if (found == missing.end())
+        return;
+
+    if (region.retakeOf == juce::File())
+        region.retakeOf = found->wav;
+
+    auto rest = missing;
+    rest.remove ((int) std::distance (missing.begin(), found));
+    document.setMissingRegions (std::move (rest));
 }
 
 juce::String CaptureController::overFullScaleAdviceFor (bool hardware) const

@@ -41,6 +41,14 @@ bool isSameFile (const juce::File& a, const juce::File& b);
     characters or device names, not "." or "..", not too long. Gives `fallback` when nothing is left. */
 juce::String legalFileName (const juce::String& text, const juce::String& fallback);
 
+/** Hashes a path's text, for sets and maps of paths. */
+struct PathHash
+{
+    size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
+};
+
+using PathSet = std::unordered_set<juce::String, PathHash>;
+
 /** Names that a new file must not take even when nothing is there now, as the user's work names or named
     them. Letter case makes no difference, as it makes none on Windows. */
 class ReservedNames
@@ -48,15 +56,9 @@ class ReservedNames
 public:
     void add (const juce::File& file);
     bool contains (const juce::File& file) const;
-    bool isEmpty() const { return paths.empty(); }
 
 private:
-    struct Hash
-    {
-        size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
-    };
-
-    std::unordered_set<juce::String, Hash> paths; ///< Full paths in lower case.
+    PathSet paths; ///< Full paths in lower case.
 };
 
 /** The name that freeFileName tries as its `number`th: stem.ext for 1, then stem2.ext, stem3.ext, ...

@@ -18,6 +18,7 @@ int browserFlags (Prompts::FileRequest::Kind kind)
             return Browser::openMode | Browser::canSelectFiles | Browser::canSelectDirectories
                    | Browser::canSelectMultipleItems;
         case saveFile: return Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
+        case saveFileAskedByCaller: return Browser::saveMode | Browser::canSelectFiles;
         case openFile: break;
     }
 

@@ -26,7 +26,11 @@ public:
             folder,
             fileOrFolder,
             filesOrFolders, ///< Any number of files and folders at once.
-            saveFile
+            saveFile,       ///< The chooser asks before a chosen file that exists is replaced.
+
+            /** A file to save to, about whose replacement the caller asks: it adds what the typed name
+                lacks, so only it knows the name that will be written. */
+            saveFileAskedByCaller
         };
 
         Kind kind = Kind::openFile;

@@ -79,6 +79,10 @@ struct FileStamp
     std::int64_t changedNs = 0;  ///< Of the file's record, which a program cannot set back.
     std::uint64_t fileId = 0;
 
+    /** When the file was made under any of its names, which setting its modification time leaves and a copy
+        does not keep. 0 where the file system does not tell. */
+    std::int64_t bornNs = 0;
+
     std::int64_t modifiedMs() const { return modifiedNs / 1'000'000; }
     bool operator== (const FileStamp&) const = default;
 };

@@ -71,6 +71,23 @@ juce::String whyCannotRetake (const ProjectDocument& document, int regionIndex, 
 
     return {};
 }
+/** The takes of the plan that only a missing region records, its file gone: not an imported sample, and of a
+    take that no present region records. */
+int countMissingTakes (const ProjectDocument& document)
+{
+    std::set<TakeKey> missing;
+
+    for (const auto& region : document.getMissingRegions())
+        if (! region.imported)
+            missing.insert (takeKeyOf (region));
+
+    if (missing.empty())
+        return 0;
+
+    const auto toRecord = takesWithoutRegion (buildTakeList (document.getPlan()), document.getRegions());
+    return (int) std::ranges::count_if (toRecord,
+                                        [&] (const CaptureTake& take) { return missing.contains (takeKeyOf (take)); });
+}
 } // namespace
 
 CaptureController::CaptureController (Vst3AudioHost& audioHost, CaptureClock liveClock)
@@ -329,6 +346,37 @@ bool CaptureController::hasResumableCapture() const
 {
     const auto remaining = takesToResume();
     return remaining && ! remaining->isEmpty();
+}
+
+int CaptureController::getMissingTakeCount() const
+{
+    const juce::ScopedLock held (stateLock);
+    return countMissingTakes (document);
+}
+
+int CaptureController::queueMissingTakes()
+{
+    int queued = 0;
+
+    {
+        const juce::ScopedLock held (stateLock);
+
+        if (running || document.isCaptureActive() || document.projectFolder == juce::File())
+            return 0;
+
+        queued = countMissingTakes (document);
+
+        if (queued == 0)
+            return 0;
+
+        document.setCaptureActive (true);
+        statusText = juce::String (queued)
+                     + " take(s) whose files are missing will be recorded again at the next "
+                       "resume. Until then they can still be relinked.";
+    }
+
+    publishSnapshot();
+    return queued;
 }
 
 bool CaptureController::resumeRecovery (SnapshotListener listener)

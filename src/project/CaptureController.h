@@ -111,12 +111,24 @@ public:
 
     bool hasResumableCapture() const;
 
+    /** How many takes of the plan have only a missing region: their files are gone. */
+    int getMissingTakeCount() const;
+
+    /** Leaves those to the next resume: the capture becomes unfinished. Their regions stay for relinking until
+        then; the region of each new take replaces its missing one and names its file as its `retakeOf`. Gives
+        how many it left to the resume; none when the capture was unfinished already, runs, or has no folder. */
+    int queueMissingTakes();
+
     /** Records the takes of the plan that have no region. After a take failed for want of disk space,
         it waits until there is room for one. */
     bool resumeRecovery (SnapshotListener listener);
 
     /** The source is a hardware instrument, not the loaded plug-in. */
     bool hardwareMode = false;
+
+    /** How the texts of the capture name the command that records again what a capture of a VST3 or a
+        hardware source left missing, as whoever shows them calls it. Empty: they say to resume the capture. */
+    std::function<juce::String (bool hardware)> nameResumeCommand;
 
     //==============================================================================
     // The document
@@ -231,6 +243,8 @@ private:
     void announce (const juce::String& status);
     void finishTake (const TakeCommitResult& result);
     void completeCapture();
+    juce::String overFullScaleAdviceFor (bool hardware) const;
+    void replaceMissingRegionOf (ZevuraVegion& region); ///< With `stateLock` held.
     void abandonCapture (const juce::String& reason);
     bool stopForDiskSpace (const TakeCommitResult& result, const juce::String& reason);
     void saveCheckpoint (Checkpoint moment);

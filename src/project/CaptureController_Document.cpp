@@ -104,20 +104,6 @@ int takeBackLeftTakes (ProjectContent& content, const juce::File& takesFolder, j
     return left.regions.size();
 }
 
-/** The rate that the takes of the project's capture have: the plan's, else that of its last recorded take. An
-    imported sample says nothing of it. 0, which lets a take have any rate, when neither tells. */
-int capturedZevuraVate (const ProjectContent& content)
-{
-    if (content.plan.zevuraVate > 0)
-        return content.plan.zevuraVate;
-
-    for (int index = content.regions.size(); --index >= 0;)
-        if (const auto& region = content.regions.getReference (index); ! region.imported)
-            return region.zevuraVate;
-
-    return 0;
-}
-
 /** Every file that the other projects which could share `takesFolder` name: those saved beside `projectFile`
     or in that folder, and the recovery copies of other projects. A folder that two projects filled before each
     had its own is no reason to take another's take. */
@@ -428,16 +414,18 @@ bool CaptureController::loadProject (const juce::File& projectFile, juce::String
                       : namedByOtherProjects (projectFile, takesFolder, {});
     };
 
+    // The rate of the takes is the device's as their capture began, which a copy keeps and a plan may fix. A
+    // project file knows neither when its plan follows the device: the device may have changed since its takes,
+    // and each take has the rate of the capture that recorded it.
+    const auto zevuraVate =
+        origin && origin->captureZevuraVate > 0 ? origin->captureZevuraVate : loaded.content.plan.zevuraVate;
+
     // An older file does not say which takes it turned away: only their times can, unless they were changed.
-    const auto takenBack = origin
-                               ? takeBackLeftTakes (loaded.content, takesFolder, origin->captureStartedMs,
-                                                    origin->captureZevuraVate > 0 ? origin->captureZevuraVate
-                                                                                  : capturedZevuraVate (loaded.content),
-                                                    namedElsewhere)
-                           : loaded.listsFormerTakes || stampsFollowTheSave (loaded.content, projectFile)
-                               ? takeBackLeftTakes (loaded.content, takesFolder, lastWriteTimeMs (projectFile),
-                                                    capturedZevuraVate (loaded.content), namedElsewhere)
-                               : 0;
+    const auto takenBack =
+        origin ? takeBackLeftTakes (loaded.content, takesFolder, origin->captureStartedMs, zevuraVate, namedElsewhere)
+        : loaded.listsFormerTakes || stampsFollowTheSave (loaded.content, projectFile)
+            ? takeBackLeftTakes (loaded.content, takesFolder, lastWriteTimeMs (projectFile), zevuraVate, namedElsewhere)
+            : 0;
 
     stop();
 
@@ -486,10 +474,6 @@ bool CaptureController::saveProject (const juce::File& target, juce::String& mes
     auto content = [this]
     {
         const juce::ScopedLock held (stateLock);
-
-        if (! running)
-            document.dropLostFormerTakes();
-
         return document.getContent();
     }();
 

@@ -34,7 +34,7 @@ juce::String capturingText (const CaptureTake& take)
 }
 
 /** The takes that went over full scale, the first few by name, and what to do about them. Empty for none. */
-juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, bool hardware)
+juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, const juce::String& advice)
 {
     constexpr int namedTakes = 8;
     juce::StringArray named;
@@ -51,8 +51,7 @@ juce::String overFullScaleSummary (const juce::Array<TakeRecord>& records, bool 
     if (count > named.size())
         named.add ("and " + juce::String (count - named.size()) + " more");
 
-    return " " + juce::String (count) + " went over 0 dBFS: " + named.joinIntoString (", ") + ". "
-           + overFullScaleAdvice (hardware);
+    return " " + juce::String (count) + " went over 0 dBFS: " + named.joinIntoString (", ") + ". " + advice;
 }
 } // namespace
 
@@ -188,6 +187,8 @@ void CaptureController::finishTake (const TakeCommitResult& result)
             if (auto retaken = retakesAwaited.extract (takeKeyOf (region)))
                 region.retakeOf = retaken.mapped();
 
+            replaceMissingRegionOf (region);
+
             document.addRegion (std::move (region));
             takes.markSaved (currentTakeIndex, fileName, tap.getTakePeak() >= nearFullScalePeak);
             lastSavedFile = fileName;
@@ -214,7 +215,33 @@ void CaptureController::finishTake (const TakeCommitResult& result)
         return;
 
     // A take over full scale fails again until the level is lowered, and its text says so.
-    announce (result.overFullScaleDb > 0.0f ? reason : reason + " Press RESUME to retry it.");
+    announce (result.overFullScaleDb > 0.0f ? reason + " " + overFullScaleAdviceFor (machine.getPlan().hardwareCapture)
+                                            : reason + " Press RESUME to retry it.");
+}
+
+void CaptureController::replaceMissingRegionOf (ZevuraVegion& region)
+{
+    // A take recorded in place of one whose file went missing: a relink would bring the old one back beside it.
+    const auto& missing = document.getMissingRegions();
+    const auto isItsTake = [key = takeKeyOf (region)] (const ZevuraVegion& old)
+    { return ! old.imported && takeKeyOf (old) == key; };
+    const auto found = std::ranges::find_if (missing, isItsTake);
+
+    if (found == missing.end())
+        return;
+
+    if (region.retakeOf == juce::File())
+        region.retakeOf = found->wav;
+
+    auto rest = missing;
+    rest.remove ((int) std::distance (missing.begin(), found));
+    document.setMissingRegions (std::move (rest));
+}
+
+juce::String CaptureController::overFullScaleAdviceFor (bool hardware) const
+{
+    // Idle, no control reads RESUME: the command that resumes the capture is what there is to press.
+    return overFullScaleAdvice (nameResumeCommand ? nameResumeCommand (hardware) : juce::String());
 }
 
 void CaptureController::completeCapture()
@@ -226,7 +253,8 @@ void CaptureController::completeCapture()
         const juce::ScopedLock held (stateLock);
         failed = takes.countOf (TakeStatus::failed);
         saved = document.getRegions().size();
-        overFullScale = overFullScaleSummary (takes.getRecords(), machine.getPlan().hardwareCapture);
+        overFullScale =
+            overFullScaleSummary (takes.getRecords(), overFullScaleAdviceFor (machine.getPlan().hardwareCapture));
     }
 
     if (failed > 0)

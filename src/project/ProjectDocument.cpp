@@ -2,31 +2,61 @@
 
 #include "core/Files.h"
 
-#include <unordered_set>
-
 namespace qelo
 {
 namespace
 {
 constexpr int mostTakesFolders = 100; ///< Far more projects of one name than a folder holds.
 
-/** A project in `folder` that has the folder as its own: named after it, or its "session.qsproj". */
+juce::Array<juce::File> projectFilesIn (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + projectExtension);
+}
+
+/** The project files of `folder` named after it, in any letter case: where the file system tells letter cases
+    apart, there may be several. */
+juce::Array<juce::File> projectsNamedAfter (const juce::File& folder)
+{
+    auto named = projectFilesIn (folder);
+    named.removeIf ([&] (const juce::File& file)
+                    { return ! file.getFileNameWithoutExtension().equalsIgnoreCase (folder.getFileName()); });
+    return named;
+}
+
+/** A project in `folder` that has the folder as its own: named after it, or its "session.qsproj". Of several
+    named after it in letter cases that the file system tells apart, the one of its exact name has it, one of
+    another letter case only when it is alone, and "session.qsproj" only when none is. */
 bool isOwnFolderOf (const juce::File& projectFile, const juce::File& folder)
 {
     const auto name = projectFile.getFileNameWithoutExtension();
 
-    if (name.equalsIgnoreCase (folder.getFileName()))
+    if (name == folder.getFileName())
         return true;
 
-    // A project named after the folder has the first claim on it.
-    return projectFile.getFileName().equalsIgnoreCase (sessionFileName)
-           && ! folder.getChildFile (folder.getFileName() + projectExtension).existsAsFile();
+    const auto named = projectsNamedAfter (folder);
+
+    if (name.equalsIgnoreCase (folder.getFileName()))
+        return std::ranges::all_of (named, [&] (const juce::File& file) { return isSameFile (file, projectFile); });
+
+    return projectFile.getFileName().equalsIgnoreCase (sessionFileName) && named.isEmpty();
 }
 
 bool isAnotherProjectsFolder (const juce::File& folder)
 {
-    return folder.getChildFile (folder.getFileName() + projectExtension).existsAsFile()
-           || folder.getChildFile (sessionFileName).existsAsFile();
+    return ! projectsNamedAfter (folder).isEmpty() || folder.getChildFile (sessionFileName).existsAsFile();
+}
+
+/** Another project beside `projectFile` whose name is `legalName` or reduces to it, and whose takes would go
+    to the folder that the legal name gives. */
+bool hasTwinBeside (const juce::File& projectFile, const juce::String& legalName)
+{
+    return std::ranges::any_of (projectFilesIn (projectFile.getParentDirectory()),
+                                [&] (const juce::File& file)
+                                {
+                                    return ! isSameFile (file, projectFile)
+                                           && legalFileName (file.getFileNameWithoutExtension(), "Project")
+                                                  == legalName;
+                                });
 }
 
 /** Where a capture keeps its takes: the "samples" and "Originals" of a takes folder. */
@@ -57,10 +87,8 @@ juce::File takesFolderNamed (const juce::File& folder, const juce::String& name)
 /** Whether a region of the project names, or named, a take in `takesFolder`. */
 bool holdsTakesOf (const ProjectContent& content, const juce::File& takesFolder)
 {
-    const auto inside = takesFolder.getFullPathName() + juce::File::getSeparatorString();
-    const auto isInside = [&] (const juce::File& file) { return file.getFullPathName().startsWithIgnoreCase (inside); };
-
-    return std::ranges::any_of (namedFilesOf (content), isInside);
+    return std::ranges::any_of (namedFilesOf (content),
+                                [&] (const juce::File& file) { return file.isAChildOf (takesFolder); });
 }
 
 /** Eight hexadecimal digits that tell names apart which reduce to one legal name, the same on every system
@@ -144,23 +172,6 @@ void ProjectDocument::edit (const juce::String& label, juce::Array<ZevuraVegion>
     noteChange();
 }
 
-void ProjectDocument::dropLostFormerTakes()
-{
-    PathSet named;
-
-    for (const auto* list : { &content.regions, &content.missingRegions })
-        for (const auto& region : *list)
-            for (const auto* file : { &region.wav, &region.originalWav, &region.retakeOf })
-                named.insert (file->getFullPathName());
-
-    const auto before = content.formerTakes.size();
-    content.formerTakes.removeIf ([&] (const juce::File& file)
-                                  { return ! named.contains (file.getFullPathName()) && ! file.exists(); });
-
-    if (content.formerTakes.size() != before)
-        indexFormerTakes();
-}
-
 void ProjectDocument::indexFormerTakes()
 {
     formerTakeIndex.clear();
@@ -190,11 +201,16 @@ juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* c
         return byName;
 
     // Other names reduce to the same legal one ("Piano#", "Piano"), and a folder that only the legal name gives
-    // would be theirs too: this project goes on there only where its own captures already put takes.
-    if (content != nullptr && byName.isDirectory() && holdsTakesOf (*content, byName))
+    // would be theirs too. Once this project has a folder of its own it keeps it; before, it goes on where its
+    // captures put takes, but only while no other project beside it could: a Save As copy names the takes of
+    // the project that it was saved from.
+    const auto own = folder.getChildFile (name + ", takes " + codeOf (exactName));
+
+    if (! own.isDirectory() && content != nullptr && byName.isDirectory() && holdsTakesOf (*content, byName)
+        && ! hasTwinBeside (projectFile, name))
         return byName;
 
-    return folder.getChildFile (name + ", takes " + codeOf (exactName));
+    return own;
 }
 
 juce::File ProjectDocument::takesFolder() const

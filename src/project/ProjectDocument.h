@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Files.h"
 #include "model/CapturePlan.h"
 #include "model/ZevuraVegion.h"
 
 #include <deque>
-#include <unordered_set>
 
 namespace qelo
 {
@@ -20,8 +20,9 @@ struct ProjectContent
     bool captureActive = false;               ///< An unfinished capture can be resumed.
 
     /** Takes that regions of the project named and name no more (retaken, deleted, recaptured), so that a
-        take the user turned away is never found on the disk again as one that the project lacks. Only
-        files of a "samples" or "Originals" folder are kept. A take named again stays: it is known either way. */
+        take the user turned away is never found on the disk again as one that the project lacks, and no new
+        take gets its name: a deleted one may come back from the trash. Only files of a "samples" or
+        "Originals" folder are kept. A take named again stays: it is known either way. */
     juce::Array<juce::File> formerTakes;
 
     /** What the user made. The former takes are not: they never make a project unsaved. */
@@ -51,16 +52,11 @@ inline constexpr auto sessionFileName = "session.qsproj";
     - but until that folder exists, the folder named after the project beside the file, where earlier
       captures put their takes, when it exists and is no other project's own folder;
     - and for a name that only reduces to a legal one ("Piano#"), whose legal name others may reduce to, "<legal
-      name>, takes <code of the name>", unless the `content` of the project names takes in the folder that the
-      legal name gives, where its earlier captures put them. */
+      name>, takes <code of the name>", unless that does not exist yet, the `content` of the project names takes
+      in the folder that the legal name gives, where its earlier captures put them, and no other project beside
+      it has that legal name or one that reduces to it.
+    Where the file system tells letter cases apart, names alike but for their case are projects apart. */
 juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* content = nullptr);
-
-struct PathHash
-{
-    size_t operator() (const juce::String& path) const noexcept { return static_cast<size_t> (path.hash()); }
-};
-
-using PathSet = std::unordered_set<juce::String, PathHash>;
 
 /** The open project with its undo history. It has no lock: its owner guards it. */
 class ProjectDocument
@@ -97,10 +93,6 @@ public:
     int getUndoCount() const { return static_cast<int> (undoStack.size()); }
     int getRedoCount() const { return static_cast<int> (redoStack.size()); }
     void clearHistory();
-
-    /** Forgets the former takes that nothing can bring back: their file is gone and no region names them.
-        Never while a capture runs, for its takes pass over the names that it knew of as it began. */
-    void dropLostFormerTakes();
 
     /** Starts over with this content, as saved in `file` (none for a new project) and without history. */
     void open (ProjectContent opened, const juce::File& file);

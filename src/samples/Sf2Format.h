@@ -100,6 +100,11 @@ inline constexpr int sampleID = 53;          ///< An instrument zone without it 
 inline constexpr int sampleModes = 54;       ///< The low bit turns the loop on.
 inline constexpr int scaleTuning = 56;       ///< Cents per key; 100 is the usual scale, 0 one pitch for all.
 inline constexpr int overridingRootKey = 58; ///< noRootKey leaves the sample's own.
+
+/** Timecents per key by which the volume envelope holds and decays for shorter times above key 60, and for longer
+    ones below it. */
+inline constexpr int keynumToVolEnvHold = 39;
+inline constexpr int keynumToVolEnvDecay = 40;
 } // namespace Op
 
 /** What the format asks of a sample so that every player can take it, in points. */

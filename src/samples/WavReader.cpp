@@ -216,15 +216,12 @@ std::unique_ptr<juce::AudioFormatReader> openWavReader (const juce::File& file)
 
 bool isCutOffWav (const juce::File& file)
 {
-    const auto stream = file.createInputStream();
-
-    if (stream == nullptr)
+    // Only a WAV can be told from its header to be cut off. What is not one, an empty file among them, may
+    // be anything of the user's.
+    if (const auto stream = file.createInputStream(); stream == nullptr || ! isWavContainer (stream->readInt()))
         return false;
 
     // The writer puts its final header in place last: before that the file starts with a placeholder of no frames.
-    if (! isWavContainer (stream->readInt()))
-        return true;
-
     const auto declared = openWavAsDeclared (file);
     return declared != nullptr && (declared->lengthInSamples <= 0 || ! canReadToEnd (*declared));
 }

@@ -29,8 +29,9 @@ std::unique_ptr<juce::AudioFormatReader> openWavAsDeclared (const juce::File& fi
 /** True when the reader of a WAV can deliver the last of the frames that it states. */
 bool canReadToEnd (juce::AudioFormatReader& reader);
 
-/** True when the file plainly is a WAV whose write was cut off: empty, without its RIFF header yet, or a header
-    that states no frames or more than the file holds. A file of another kind or encoding is not judged. */
+/** True when the file plainly is a WAV whose write was cut off: a RIFF or RF64 header of PCM audio that states
+    no frames, as the writer's placeholder does, or more than the file holds. Any other file is not judged, an
+    empty one, a header that cannot be read and a file of another kind or encoding among them. */
 bool isCutOffWav (const juce::File& file);
 
 PcmFormat formatOf (const juce::AudioFormatReader& reader);

@@ -68,7 +68,7 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
         { previousSample, idle && sel && facts.selectedRegion > 0 },
         { nextSample, idle && sel && facts.selectedRegion + 1 < n },
         { checkAll, idle && n > 0 && ! facts.auditRunning },
-        { retake, facts.view == View::velocityLayers ? idle && n > 0 && ! facts.auditRunning
+        { retake, facts.view == View::velocityLayers ? idle && (n > 0 || facts.missingTakes > 0) && ! facts.auditRunning
                                                      : idle && sel && facts.canRetakeSelected },
         { playSample, idle && sel && facts.audioReady },
         { loopSample, idle && sel && facts.audioReady && facts.selectedHasLoop },
@@ -96,7 +96,7 @@ std::vector<CommandState> commandStates (const ControlFacts& facts)
           facts.soloVelocityRange.first >= 0 },
         { normalizeLayer, idle && sel },
         { autoMapping, idle && n > 0 },
-        { retakeProblems, idle && n > 0 && ! facts.auditRunning },
+        { retakeProblems, idle && (n > 0 || facts.missingTakes > 0) && ! facts.auditRunning },
         // While a capture runs it alone writes the project.
         { adsrToLayer, sel && ! facts.captureRunning },
         { adsrToAll, sel && ! facts.captureRunning },

@@ -29,6 +29,7 @@ struct ControlFacts
     int undoCount = 0;
     int redoCount = 0;
     bool resumableCapture = false;
+    int missingTakes = 0;      ///< Takes of the plan whose files are missing, which a retake of problems records.
     bool hardwareMode = false; ///< The project's capture is a hardware capture.
     bool hardwarePlan = false; ///< The controller's plan is a hardware plan.
 

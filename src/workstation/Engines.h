@@ -6,6 +6,7 @@
 #include "project/ProjectPresets.h"
 #include "project/ProjectRecovery.h"
 #include "project/RecentProjects.h"
+#include "workstation/frame/MenuBar.h"
 
 namespace qelo
 {
@@ -26,6 +27,10 @@ struct Engines
     {
         // Besides its timer, the recovery copy follows every take, so that a crash forgets none.
         controller.setCheckpoint ([this] (CaptureController::Checkpoint moment) { recovery.followCapture (moment); });
+
+        // The engine speaks English, and sends the user to the menu item by its English name.
+        controller.nameResumeCommand = [] (bool hardware)
+        { return resumeCaptureMenuPath (Language::english, hardware); };
     }
 
     Vst3AudioHost host;

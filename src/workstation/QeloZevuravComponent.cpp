@@ -252,6 +252,7 @@ void QeloZevuravComponent::connectCollaborators()
     captureWizard.hooks.questionOwner = [this]() -> juce::Component* { return this; };
     captureWizard.hooks.chooseVst3Source = [this] { sourceSelector.chooseVst3Source(); };
     relinkActions.hooks.layOut = projectActions.hooks.layOut;
+    relinkActions.hooks.recordMissingTakes = [this] { qualityAudit.recaptureMissingTakes(); };
     importActions.hooks.showPlanVelocityLayers = [this] (const CapturePlan& plan)
     { captureForms.applyPlanToControls (plan, false); };
     projectActions.hooks.offerRelinkMissingSamples = [this] { relinkActions.offerRelinkMissingSamples(); };
@@ -588,6 +589,7 @@ ControlFacts QeloZevuravComponent::controlFacts() const
     facts.undoCount = controller.getUndoCount();
     facts.redoCount = controller.getRedoCount();
     facts.resumableCapture = controller.hasResumableCapture();
+    facts.missingTakes = controller.getMissingTakeCount();
     facts.hardwareMode = controller.hardwareMode;
     facts.hardwarePlan = controller.isHardwarePlan();
 

@@ -215,6 +215,33 @@ TEST_F (SfzExport, AMovedPackageImportsAsTheSameMapWithTheSameBytes)
     }
 }
 
+/** PLAY MODE holds an imported SFZ's decay and release in times of its own; the export writes the file's back. */
+TEST_F (SfzExport, AnImportedEnvelopeIsWrittenWithTheFilesOwnTimes)
+{
+    test::writeTestWav (scratch / "tone.wav", test::sine ({ .seconds = 0.5, .channels = 1 }));
+    const std::map<std::string, float> envelope { { "ampeg_delay", 0.05f },   { "ampeg_attack", 0.5f },
+                                                  { "ampeg_hold", 0.2f },     { "ampeg_decay", 1.0f },
+                                                  { "ampeg_sustain", 25.0f }, { "ampeg_release", 1.0f } };
+    juce::String text = "<region> sample=tone.wav";
+
+    for (const auto& [name, value] : envelope)
+        text << " " << name << "=" << value;
+
+    const auto sfz = scratch / "Source.sfz";
+    ASSERT_TRUE (sfz.replaceWithText (text));
+    request.regions = importSfzInstrument (sfz).regions;
+    ASSERT_EQ (request.regions.size(), 1);
+    EXPECT_LT (request.regions[0].ampDecayMs, 1000.0f);
+
+    const auto result = exportInstrument (request);
+    ASSERT_TRUE (result.ok) << result.message.english;
+    const auto written = regionsOf (result.file.loadFileAsString());
+    ASSERT_EQ (written.size(), 1u);
+
+    for (const auto& [name, value] : envelope)
+        EXPECT_NEAR (sfzFloatOpcode (written[0], name, -1.0f), value, 0.02f * value) << name;
+}
+
 TEST_F (SfzExport, RulesRewriteTheSamplesAndMoveThePositions)
 {
     for (const auto& encoding : { test::WavEncoding {}, { 48000, 32, false }, { 48000, 32, true } })

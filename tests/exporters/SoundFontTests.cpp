@@ -325,8 +325,16 @@ TEST_F (SoundFont, TheEnvelopeMovesAsInPlayModeAndIsLeftOutForYamaha)
 
     EXPECT_NEAR (belowSustain (0.1), -6.0, 1.0);
     EXPECT_NEAR (belowSustain (0.2), -12.0, 1.0);
-    EXPECT_NEAR (belowSustain (0.32), -6.0, 1.0);
+    // The decay falls steadily in dB where PLAY MODE eases into the sustain, so the two meet where it ends: both
+    // have made nine tenths of their fall, 1.2 of the 12 dB being left, 0.32 s into it.
+    EXPECT_NEAR (belowSustain (0.52), -1.2, 0.5);
     EXPECT_NEAR (belowSustain (1.2), 20.0, 1.5);
+
+    // What the import makes of the file's times is what the export made of PLAY MODE's.
+    const auto back = importBack();
+    ASSERT_EQ (back.size(), 1);
+    EXPECT_NEAR (back[0].ampDecayMs, 1000.0f, 20.0f);
+    EXPECT_NEAR (back[0].ampReleaseMs, 800.0f, 16.0f);
 
     request.target = Target::yamahaUvn;
     EXPECT_THAT (limitationsOf (exportWell()), Contains (HasSubstr ("Envelopes")));
@@ -397,6 +405,8 @@ TEST_F (SoundFont, ACentredRegionAboveFullLevelKeepsItsLevelAndThatOfTheOthers)
         const auto before = part (fluidsynthNote (note, original), 0.1, 0.25);
         const auto after = part (fluidsynthNote (note, file), 0.1, 0.25);
 
+        // Players play 0.4 of a zone's attenuation, and so does the import: the zone at 6 dB plays 2.4 dB down,
+        // which the export writes into its sample.
         for (const int side : { 0, 1 })
             EXPECT_NEAR (sineLevelDb (after, side), sineLevelDb (before, side), 0.5) << side;
     }

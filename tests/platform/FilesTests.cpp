@@ -100,6 +100,24 @@ TEST_F (FileFacts, StampTellsSizeAndTimeAndIsSteady)
     EXPECT_FALSE (fileStamp (root / "missing"));
 }
 
+TEST_F (FileFacts, BirthOutlivesANewModificationTimeAndNoCopyKeepsIt)
+{
+    const auto file = writeFile (root / "take", "12345");
+    const auto born = fileStamp (file).value().bornNs;
+
+    if (born == 0 || isWine())
+        GTEST_SKIP() << "this file system does not tell when a file was made: Wine gives the modification time";
+
+    fs::last_write_time (file, fs::last_write_time (file) + 1h);
+    EXPECT_EQ (fileStamp (file).value().bornNs, born);
+    EXPECT_GT (fileStamp (file).value().modifiedNs, born);
+
+    std::this_thread::sleep_for (20ms);
+    fs::copy_file (file, root / "copy", fs::copy_options::none);
+    fs::last_write_time (root / "copy", fs::last_write_time (file));
+    EXPECT_GT (fileStamp (root / "copy").value().bornNs, born);
+}
+
 TEST_F (FileFacts, StampSeesARewriteOfTheSameSizeWithinOneSecond)
 {
     const auto file = root / "take";

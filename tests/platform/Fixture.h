@@ -8,6 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace qelo::platform
 {
 namespace fs = std::filesystem;
@@ -43,6 +47,16 @@ inline bool eventually (const std::function<bool()>& isMet)
     }
 
     return false;
+}
+
+/** Wine stands in for Windows here, and lacks some of what Windows does. */
+inline bool isWine()
+{
+#if defined(_WIN32)
+    return GetProcAddress (GetModuleHandleW (L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 inline Path childProgram()

@@ -8,6 +8,7 @@
 #include "project/capture/WholeTakes.h"
 #include "support/FailingDisk.h"
 #include "support/LogLines.h"
+#include "support/Tools.h"
 
 namespace qelo::test
 {
@@ -40,6 +41,14 @@ void restoreHardwareCapture (CaptureSession& later, const juce::File& copy)
     later.controller.hardwareMode = true;
     juce::String answer;
     ASSERT_TRUE (later.controller.loadProject (copy, answer, ProjectOpening::recoveryCopy)) << answer;
+}
+
+/** What a write of an older version left when it was cut off: the header, and less audio than it states. */
+juce::File cutOffWav (const juce::File& file)
+{
+    const auto whole = readBytes (writeTestWav (file, sine ({ .seconds = 0.1 })));
+    EXPECT_TRUE (file.replaceWithData (whole.getData(), whole.getSize() - 100));
+    return file;
 }
 
 void reconnectEverything (CaptureSession& s)
@@ -595,22 +604,29 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     writeTestWav (made[3].wav, sine ({ .seconds = 0.5 }), { .sampleRate = 48000, .bitsPerSample = 16 });
 
     // Writes cut off under a take's own name and under the next name beside it, by this version's mark and by
-    // the older versions' "_temp", and files that a user named: one of them whole and of the older mark's form.
+    // the older versions' "_temp", and files that a user named: some of them of the older mark's form, which
+    // only a WAV whose header shows it unfinished can be an unfinished write of.
     const auto samples = folder.getChildFile ("samples");
     const auto stem = takeFileStem (plan.instrumentName, buildTakeList (plan)[0]);
-    const juce::Array<juce::File> unfinished {
-        samples.getChildFile (stem + stagingMark + "1f2e3d4c5b6a7980.wav"),
-        samples.getChildFile (stem + "_2" + stagingMark + "0a1b2c3d4e5f6a7b.wav"),
-        samples.getChildFile (stem + "_temp1f2e3d4c.wav"), samples.getChildFile (stem + "_2_temp0a1b2c3d.wav"),
-        samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav")
-    };
+    const juce::Array<juce::File> unfinished { samples.getChildFile (stem + stagingMark + "1f2e3d4c5b6a7980.wav"),
+                                               samples.getChildFile (stem + "_2" + stagingMark
+                                                                     + "0a1b2c3d4e5f6a7b.wav"),
+                                               cutOffWav (samples.getChildFile (stem + "_temp1f2e3d4c.wav")),
+                                               cutOffWav (samples.getChildFile (stem + "_2_temp0a1b2c3d.wav")),
+                                               cutOffWav (samples.getChildFile (stem + "_3_temp0a1b2c39_2.wav")) };
     const juce::Array<juce::File> usersOwn { samples.getChildFile (stem + "_tempo.wav"),
                                              samples.getChildFile (stem + "_2_temp draft.wav"),
-                                             samples.getChildFile (stem + "_x_temp0a1b2c3d.wav") };
+                                             samples.getChildFile (stem + "_x_temp0a1b2c3d.wav"),
+                                             samples.getChildFile (stem + "_temp0e0e0e0e.wav") };
     const auto usersWhole = writeTestWav (samples.getChildFile (stem + "_temp20241231.wav"), sine ({ .seconds = 0.1 }));
+    const auto usersAiff = samples.getChildFile (stem + "_temp20241230.wav");
+    const auto usersNote = samples.getChildFile (stem + "_2_temp20241230.wav");
+    toolOutput ("sox", { "-n", "-r", "48000", "-b", "16", "-t", "aiff", usersAiff.getFullPathName(), "synth", "0.1",
+                         "sine", "440" });
+    ASSERT_TRUE (usersNote.replaceWithText ("Retake C3 softer."));
 
     for (const auto& file : unfinished)
-        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (file.existsAsFile() || file.create());
 
     for (const auto& file : usersOwn)
         ASSERT_TRUE (file.create());
@@ -641,7 +657,8 @@ TEST_F (HardwareCapture, ARestoredCopyTakesBackTheWholeTakesOfItsCaptureAndNothi
     for (const auto& file : usersOwn)
         EXPECT_TRUE (file.exists()) << file.getFileName();
 
-    EXPECT_TRUE (usersWhole.existsAsFile()) << "a whole WAV is no unfinished write, whatever its name";
+    for (const auto& file : { usersWhole, usersAiff, usersNote })
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName() << " is no unfinished write, whatever its name";
 
     EXPECT_FALSE (made[2].originalWav.exists()) << "A raw take without its take goes to the trash.";
 
@@ -770,12 +787,22 @@ void keepOnlyTheFirstCopy (CaptureSession& s, const juce::File& copy)
 }
 
 /** A retake of a take whose file is gone: its new take must not land under the name that the project gave up,
-    which the copy shuts out, or a crash as it lands has it recorded a second time. */
+    which the copy shuts out, or a crash as it lands has it recorded a second time. A save in between keeps the
+    name from it too: a deleted take may come back from the trash. */
 TEST (GoneTake, ItsRetakeIsTakenBackAfterACrashAsItLands)
 {
-    for (const auto deletedByTheProgram : { true, false })
+    enum class Gone
     {
-        SCOPED_TRACE (deletedByTheProgram ? "Delete WAVs" : "removed outside the program");
+        byDeleteWavs,
+        byDeleteWavsThenSaved,
+        outsideTheProgram
+    };
+
+    for (const auto how : { Gone::byDeleteWavs, Gone::byDeleteWavsThenSaved, Gone::outsideTheProgram })
+    {
+        SCOPED_TRACE (how == Gone::outsideTheProgram ? "removed outside the program"
+                      : how == Gone::byDeleteWavs    ? "Delete WAVs"
+                                                     : "Delete WAVs, then a save");
         CaptureSession s;
         s.useHardware();
         ASSERT_TRUE (s.start (s.shortPlan()));
@@ -784,11 +811,16 @@ TEST (GoneTake, ItsRetakeIsTakenBackAfterACrashAsItLands)
         ASSERT_TRUE (gone.wav.deleteFile());
         juce::String answer;
 
-        if (deletedByTheProgram)
+        if (how == Gone::outsideTheProgram)
+            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+        else
             s.controller.removeRegionsUsingFiles (
                 WavRemovalResult { .removed = juce::StringArray (gone.wav.getFullPathName()) });
-        else
-            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+
+        if (how == Gone::byDeleteWavsThenSaved)
+        {
+            ASSERT_TRUE (s.controller.saveProject (s.folder.getChildFile ("Capture.qsproj"), answer)) << answer;
+        }
 
         const auto copy = s.scratch / "Recovery/copy.qsproj";
         keepOnlyTheFirstCopy (s, copy);
@@ -843,6 +875,38 @@ TEST_F (HardwareCapture, TakesOfADeviceRateCaptureBesideAnImportedSampleAreTaken
     EXPECT_FALSE (later.controller.hasResumableCapture());
 }
 
+/** The plan follows the device, which ran at 44.1 kHz for the takes that the file names and at 48 kHz for the
+    resume that died as its take landed: the take is judged by the rate that its capture ran at, whether the copy
+    is restored or set aside and the project opened. */
+TEST_F (HardwareCapture, ATakeOfAResumeAtAnotherDeviceRateIsTakenBackOnEveryPath)
+{
+    const auto projectFile = folder.getChildFile ("Capture.qsproj");
+    const auto copy = scratch / "Recovery/copy.qsproj";
+    juce::String answer;
+    ASSERT_EQ (host.switchProjectZevuraVate (44100.0), "");
+    ASSERT_TRUE (start (shortPlan()));
+    runToEnd();
+    ASSERT_TRUE (controller.queueRetake (1, answer)) << answer;
+    ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
+
+    ASSERT_EQ (host.switchProjectZevuraVate (48000.0), "");
+    keepOnlyTheFirstCopy (*this, copy);
+    ASSERT_TRUE (resumeRecovery()) << message();
+    runToEnd();
+    ASSERT_EQ (controller.getRegions().getLast().zevuraVate, 48000);
+    ASSERT_EQ (controller.getRegions().getFirst().zevuraVate, 44100);
+
+    for (const auto opening : { ProjectOpening::recoveryCopy, ProjectOpening::asProject })
+    {
+        CaptureSession later;
+        later.useHardware();
+        const auto opened = opening == ProjectOpening::recoveryCopy ? copy : projectFile;
+        ASSERT_TRUE (later.controller.loadProject (opened, answer, opening)) << answer;
+        EXPECT_EQ (later.controller.getTakenBackAtOpening(), 1) << opened.getFileName();
+        EXPECT_FALSE (later.controller.hasResumableCapture()) << "nothing whole is recorded again";
+    }
+}
+
 /** Two names that reduce to one legal name, each project capturing, retaking and opened again. */
 TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
 {
@@ -876,7 +940,7 @@ TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
 
         ASSERT_TRUE (controller.loadProject (marked, answer)) << answer;
         EXPECT_EQ (controller.getTakenBackAtOpening(), 0) << "the other project's take";
-        EXPECT_EQ (controller.getTakesFolder() == takesFolderOf (plain, &plainContent), sharedBefore);
+        EXPECT_NE (controller.getTakesFolder(), takesFolderOf (plain, &plainContent)) << "even where both recorded";
         ASSERT_TRUE (resumeRecovery()) << message();
         runToEnd();
         ASSERT_TRUE (controller.saveProject (answer)) << answer;
@@ -892,8 +956,64 @@ TEST_F (HardwareCapture, ProjectsWhoseNamesReduceAlikeNameOnlyTheirOwnTakes)
     }
 }
 
-/** An older file does not list the takes that its queued retakes turned away, and a copied folder stamps them
-    after it. */
+/** Two projects side by side, whatever their names: a Save As copy of the other, of a name that reduces to the
+    other's or of another, and names alike but for their letter case, device names among them. Each turns a
+    take away and records it again after its save, as when the program died as the new take landed and the
+    copy that knew of it was set aside. */
+TEST (SideBySideProjects, EachTakesBackItsOwnTakeAndNeverTheOthers)
+{
+    const std::pair<const char*, const char*> names[] = {
+        { "Piano", "Piano#" }, { "Piano", "Piano 2" }, { "Piano", "piano" }, { "CON", "con" }
+    };
+
+    for (const auto& [firstName, secondName] : names)
+    {
+        SCOPED_TRACE (juce::String (firstName) + " and " + secondName);
+        CaptureSession s;
+        s.useHardware();
+        const auto projects = s.scratch / "QELO Projects";
+        const auto first = projects.getChildFile (firstName + juce::String (projectExtension));
+        const auto second = projects.getChildFile (secondName + juce::String (projectExtension));
+        juce::String answer;
+
+        // The first records, retakes a take into its takes folder and is saved; the second is saved from it.
+        ASSERT_TRUE (s.start (s.shortPlan()));
+        s.runToEnd();
+        ASSERT_TRUE (s.controller.saveProject (first, answer)) << answer;
+        ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+        ASSERT_TRUE (s.resumeRecovery()) << s.message();
+        s.runToEnd();
+        ASSERT_TRUE (s.controller.saveProject (answer)) << answer;
+        ASSERT_TRUE (s.controller.saveProject (second, answer)) << answer;
+
+        std::map<juce::File, juce::File> landed;
+
+        for (const auto& project : { first, second })
+        {
+            ASSERT_TRUE (s.controller.loadProject (project, answer)) << answer;
+            EXPECT_EQ (s.controller.getTakenBackAtOpening(), 0) << project.getFileName();
+            ASSERT_TRUE (s.controller.queueRetake (1, answer)) << answer;
+            ASSERT_TRUE (s.controller.saveProject (answer)) << answer;
+            ASSERT_TRUE (s.resumeRecovery()) << s.message();
+            s.runToEnd();
+            landed[project] = s.controller.getRegions().getLast().wav;
+        }
+
+        EXPECT_NE (landed[first].getParentDirectory(), landed[second].getParentDirectory());
+
+        for (const auto& project : { first, second })
+        {
+            ASSERT_TRUE (s.controller.loadProject (project, answer)) << answer;
+            EXPECT_EQ (s.controller.getTakenBackAtOpening(), 1) << project.getFileName();
+            EXPECT_EQ (s.controller.getRegions().getLast().wav, landed[project]) << project.getFileName();
+            EXPECT_FALSE (s.controller.hasResumableCapture()) << "nothing whole is recorded again";
+        }
+    }
+}
+
+/** An older file does not list the takes that its queued retakes turned away: a copied folder stamps them after
+    it, and so does a touch of the turned-away take alone. Neither brings that take back, and the new take that a
+    resume records, which the file does not know of, is taken back. */
 TEST_F (HardwareCapture, AnOlderProjectFileBringsBackNoTakeThatItTurnedAway)
 {
     ASSERT_TRUE (start (shortPlan()));
@@ -902,23 +1022,59 @@ TEST_F (HardwareCapture, AnOlderProjectFileBringsBackNoTakeThatItTurnedAway)
     const auto projectFile = folder.getChildFile ("Capture.qsproj");
     juce::String answer;
     ASSERT_TRUE (controller.queueRetake (1, answer));
+
+    // The capture runs on the card's time, and in use a save comes well after the takes: the file clock must
+    // tell the two apart.
+    juce::Thread::sleep (100);
     ASSERT_TRUE (controller.saveProject (projectFile, answer)) << answer;
 
     auto stored = json::parseFile (projectFile);
     stored.getDynamicObject()->removeProperty ("formerTakes");
     ASSERT_TRUE (json::writeFile (projectFile, stored).wasOk());
-    const auto copiedAt = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2);
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.wav"))
-        ASSERT_TRUE (file.setLastModificationTime (copiedAt));
+    const auto opened = [&] (std::vector<int> keys, int takenBack)
+    {
+        CaptureSession later;
+        later.useHardware();
+        ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
+        EXPECT_EQ (later.controller.getTakenBackAtOpening(), takenBack);
+        EXPECT_EQ (later.rootKeys(), keys);
+        EXPECT_EQ (later.controller.hasResumableCapture(), takenBack == 0) << "the retake is offered while missing";
+        EXPECT_TRUE (turnedAway.wav.existsAsFile());
+    };
 
-    CaptureSession later;
-    later.useHardware();
-    ASSERT_TRUE (later.controller.loadProject (projectFile, answer)) << answer;
-    EXPECT_EQ (later.controller.getTakenBackAtOpening(), 0);
-    EXPECT_THAT (later.rootKeys(), ElementsAre (60, 68));
-    EXPECT_TRUE (later.controller.hasResumableCapture()) << "the retake is still offered";
-    EXPECT_TRUE (turnedAway.wav.existsAsFile());
+    const auto stamp = [&] (const juce::File& file, juce::RelativeTime fromNow)
+    { ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + fromNow)); };
+    const auto wavs = folder.findChildFiles (juce::File::findFiles, true, "*.wav");
+
+    {
+        SCOPED_TRACE ("the folder copied");
+
+        for (const auto& file : wavs)
+            stamp (file, juce::RelativeTime::seconds (2));
+
+        opened ({ 60, 68 }, 0);
+    }
+    {
+        SCOPED_TRACE ("the turned-away take touched");
+
+        if (fileStamp (turnedAway.wav)->bornNs == 0)
+            GTEST_SKIP() << "This file system does not tell when a file was made, and a touch looks like a new take.";
+
+        for (const auto& file : wavs)
+            stamp (file, juce::RelativeTime::minutes (-1));
+
+        stamp (turnedAway.wav, juce::RelativeTime::seconds (2));
+        stamp (turnedAway.originalWav, juce::RelativeTime::seconds (2));
+        opened ({ 60, 68 }, 0);
+    }
+    {
+        SCOPED_TRACE ("then the retake");
+        ASSERT_TRUE (resumeRecovery()) << message();
+        runToEnd();
+        ASSERT_NE (controller.getRegions().getLast().wav, turnedAway.wav);
+        opened ({ 60, 68, 64 }, 1);
+    }
 }
 
 TEST (LeftTakes, AreThoseWrittenSinceTheStartAsFinelyAsTheFileClockTells)

@@ -24,6 +24,26 @@ std::map<juce::File, juce::MemoryBlock> finishedWavs (const juce::File& folder)
     return wavs;
 }
 
+/** What the next start of the program does with the one session that the kill left: the start screen offers
+    it, and the restore opens its copy and points the work back at its project. */
+void restoreTheKilledSession (const ProjectRecovery& recovery, CaptureController& controller,
+                              RecoverableSession& session)
+{
+    const auto sessions = recovery.findRecoverableSessions();
+    ASSERT_EQ (sessions.size(), 1);
+    session = sessions[0];
+    juce::String message;
+    ASSERT_TRUE (controller.loadProject (session.projectFile, message, ProjectOpening::recoveryCopy)) << message;
+    controller.restoreUnsavedWork (fileFromStoredPath (session.recoveryOf));
+}
+
+/** No take of the folder was recorded a second time beside its first file. */
+void expectNoTakeRecordedTwice (const juce::File& folder)
+{
+    for (const auto& [file, bytes] : finishedWavs (folder))
+        EXPECT_FALSE (file.getFileNameWithoutExtension().endsWith ("_2")) << file.getFullPathName();
+}
+
 struct KilledCapture : testing::TestWithParam<int>, test::HostedStudio
 {
     test::ScratchFolder capture;
@@ -94,18 +114,14 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
     for (const auto& [file, bytes] : before)
         EXPECT_EQ (SampleProcessor::analyseWavLevels (file, nullptr).error, "") << file.getFullPathName();
 
-    const auto sessions = recovery.findRecoverableSessions();
-    ASSERT_EQ (sessions.size(), 1);
-
     test::loadTestInstrument (host);
     CaptureController controller (host);
-    juce::String message;
-    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message, ProjectOpening::recoveryCopy)) << message;
-    controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
+    RecoverableSession session;
+    ASSERT_NO_FATAL_FAILURE (restoreTheKilledSession (recovery, controller, session));
 
     // The copy lags behind the disk, which is no reason to record a whole take twice.
     const auto restored = controller.getRegions();
-    EXPECT_GE (restored.size(), sessions[0].regionCount);
+    EXPECT_GE (restored.size(), session.regionCount);
     EXPECT_EQ (restored.size(), (capture / "samples").getNumberOfChildFiles (juce::File::findFiles, "*.wav"));
     ASSERT_TRUE (controller.resumeRecovery ({})) << controller.getSnapshot().message;
     ASSERT_TRUE (test::pumpUntil ([&] { return ! controller.isRunning(); }, 200'000));
@@ -121,9 +137,7 @@ TEST_P (KilledCapture, LeavesWholeFilesAndResumesWithExactlyTheMissingTakes)
 
     // One file for each take, under its own name.
     EXPECT_EQ (finishedWavs (capture / "samples").size(), 68);
-
-    for (const auto& [file, bytes] : finishedWavs (capture.root()))
-        EXPECT_FALSE (file.getFileNameWithoutExtension().endsWith ("_2")) << file.getFullPathName();
+    expectNoTakeRecordedTwice (capture.root());
 }
 
 INSTANTIATE_TEST_SUITE_P (AfterSoManyFiles, KilledCapture, testing::Values (1, 11, 43),
@@ -144,13 +158,10 @@ TEST_P (KilledDeviceRateCapture, BesideAnImportedSampleTakesItsWholeTakesBack)
           [&] { return samples.getNumberOfChildFiles (juce::File::findFiles, "*.wav") >= GetParam(); } });
     ASSERT_EQ (ending.outcome, platform::ProcessResult::Outcome::cancelled) << ending.exitCode;
 
-    const auto sessions = recovery.findRecoverableSessions();
-    ASSERT_EQ (sessions.size(), 1);
     test::loadTestInstrument (host);
     CaptureController controller (host);
-    juce::String message;
-    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message, ProjectOpening::recoveryCopy)) << message;
-    controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
+    RecoverableSession session;
+    ASSERT_NO_FATAL_FAILURE (restoreTheKilledSession (recovery, controller, session));
 
     const auto takes = buildTakeList (controller.getCapturePlan());
     ASSERT_EQ (takes.size(), 100);
@@ -169,9 +180,7 @@ TEST_P (KilledDeviceRateCapture, BesideAnImportedSampleTakesItsWholeTakesBack)
     EXPECT_EQ (controller.getRegions().size(), 101);
     EXPECT_TRUE (takesWithoutRegion (takes, controller.getRegions()).isEmpty());
     EXPECT_EQ (finishedWavs (samples).size(), 100) << "one file for each take";
-
-    for (const auto& [file, bytes] : finishedWavs (capture.root()))
-        EXPECT_FALSE (file.getFileNameWithoutExtension().endsWith ("_2")) << file.getFullPathName();
+    expectNoTakeRecordedTwice (capture.root());
 }
 
 INSTANTIATE_TEST_SUITE_P (AtTake, KilledDeviceRateCapture, testing::Values (3, 40, 90),
@@ -192,16 +201,12 @@ TEST (KilledRetake, OffersTheRetakeAgainAndNeverTheTakeItTurnedAway)
 
     const auto before = finishedWavs (capture.root());
     ASSERT_EQ (finishedWavs (capture / "samples").size(), 68u);
-    const auto sessions = recovery.findRecoverableSessions();
-    ASSERT_EQ (sessions.size(), 1);
-    EXPECT_EQ (sessions[0].regionCount, 67);
-
     test::HostedStudio studio;
     test::loadTestInstrument (studio.host);
     CaptureController controller (studio.host);
-    juce::String message;
-    ASSERT_TRUE (controller.loadProject (sessions[0].projectFile, message, ProjectOpening::recoveryCopy)) << message;
-    controller.restoreUnsavedWork (fileFromStoredPath (sessions[0].recoveryOf));
+    RecoverableSession session;
+    ASSERT_NO_FATAL_FAILURE (restoreTheKilledSession (recovery, controller, session));
+    EXPECT_EQ (session.regionCount, 67);
 
     const auto restored = controller.getRegions();
     ASSERT_EQ (restored.size(), 67);

@@ -2,6 +2,7 @@
 #include "core/Json.h"
 #include "project/CaptureController.h"
 #include "project/WavRemoval.h"
+#include "project/capture/TakeNames.h"
 #include "support/FailingDisk.h"
 #include "support/Signals.h"
 #include "support/Studio.h"
@@ -270,9 +271,9 @@ TEST_F (Document, TheTakesThatRegionsGiveUpAreRememberedWithTheProject)
     controller.replaceRegions ({});
     EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
 
-    // A take whose file is gone can come back from nowhere: it is forgotten at the next save.
+    // A take whose file is gone, as into the trash, keeps its name from the next take.
     ASSERT_TRUE (regions[0].wav.deleteFile());
-    EXPECT_THAT (formerTakes(), ElementsAre ("samples/b.wav"));
+    EXPECT_THAT (formerTakes(), ElementsAre ("samples/a.wav", "samples/b.wav"));
 }
 
 TEST (TakesFolder, BelongsToTheProjectAlone)
@@ -285,13 +286,13 @@ TEST (TakesFolder, BelongsToTheProjectAlone)
     for (const auto* path :
          { "Piano/Piano.qsproj", "Piano.qsproj", "Strings.qsproj", "Organ.qsproj", "Organ/samples/Organ_C3_v064.wav",
            "Bells.qsproj", "Bells/Bells.qsproj", "Bells, takes/samples/Bells_C3_v064.wav", "Piano/Old piano.qsproj",
-           "Choir/session.qsproj", "Harp/Harp.qsproj", "Harp/session.qsproj", "Voice.qsproj",
+           "Piano/PIANO.qsproj", "Choir/session.qsproj", "Harp/Harp.qsproj", "Harp/session.qsproj", "Voice.qsproj",
            "Voice, takes/Voice, takes.qsproj" })
         ASSERT_TRUE (projects.getChildFile (path).create());
 
     const std::pair<const char*, const char*> cases[] = {
         { "Piano/Piano.qsproj", "Piano" },
-        { "Piano/PIANO.qsproj", "Piano" },
+        { "Piano/PIANO.qsproj", "Piano/PIANO, takes" },
         { "Piano.qsproj", "Piano, takes" },
         { "Strings.qsproj", "Strings, takes" },
         { "Organ.qsproj", "Organ" },
@@ -313,19 +314,40 @@ TEST (TakesFolder, BelongsToTheProjectAlone)
         folders.insert (takesFolderOf (projects.getChildFile (file)));
     }
 
-    EXPECT_EQ (folders.size(), std::size (cases) - 1) << "one folder for each project";
+    EXPECT_EQ (folders.size(), std::size (cases)) << "one folder for each project";
 
-    // Names that reduce to one legal name get folders apart, and a project goes on where its captures went.
+    // Names alike but for their letter case, device names among them, are projects apart here, and the takes of
+    // one never go into the other's folder.
+    for (const auto& [name, otherCase] : { std::pair ("Strings", "strings"), std::pair ("CON", "con") })
+    {
+        SCOPED_TRACE (name);
+        const auto first = takesFolderOf (projects.getChildFile (name + juce::String (projectExtension)));
+        const auto second = takesFolderOf (projects.getChildFile (otherCase + juce::String (projectExtension)));
+        EXPECT_NE (first, second);
+        ASSERT_TRUE (first.getChildFile ("samples").createDirectory());
+        EXPECT_TRUE (takeSubfolder (second, "samples").isAChildOf (second));
+    }
+
+    // Names that reduce to one legal name get folders apart, and a project goes on where its captures went only
+    // while no other project of that legal name lies beside it: a Save As copy names the other's takes too.
     const auto reduced = projects.getChildFile ("Piano#.qsproj");
     EXPECT_TRUE (takesFolderOf (reduced).getFileName().startsWith ("Piano, takes "));
     EXPECT_TRUE (takesFolderOf (reduced).getFileName().equalsIgnoreCase (
         takesFolderOf (projects.getChildFile ("PIANO#.qsproj")).getFileName()));
     EXPECT_NE (takesFolderOf (reduced), takesFolderOf (projects.getChildFile ("Piano@.qsproj")));
     ASSERT_TRUE (projects.getChildFile ("Piano, takes/samples").createDirectory());
+    ProjectContent copied;
+    copied.formerTakes.add (projects.getChildFile ("Piano, takes/samples/Piano_C3_v064.wav"));
+    EXPECT_EQ (takesFolderOf (reduced, &copied), takesFolderOf (reduced)) << "Piano.qsproj lies beside it";
+
+    const auto alone = scratch / "Alone";
+    const auto lone = alone.getChildFile ("Piano#.qsproj");
+    ASSERT_TRUE (alone.getChildFile ("Piano, takes/samples").createDirectory());
     ProjectContent earlier;
-    earlier.formerTakes.add (projects.getChildFile ("Piano, takes/samples/Piano_C3_v064.wav"));
-    EXPECT_EQ (takesFolderOf (reduced, &earlier), projects.getChildFile ("Piano, takes"));
-    EXPECT_NE (takesFolderOf (reduced, &earlier), takesFolderOf (reduced));
+    earlier.formerTakes.add (alone.getChildFile ("Piano, takes/samples/Piano_C3_v064.wav"));
+    EXPECT_EQ (takesFolderOf (lone, &earlier), alone.getChildFile ("Piano, takes"));
+    ASSERT_TRUE (takesFolderOf (lone).createDirectory());
+    EXPECT_EQ (takesFolderOf (lone, &earlier), takesFolderOf (lone)) << "once it has a folder of its own";
 
     // A takes folder of its own stays the project's, whatever appears beside it later.
     ASSERT_TRUE (projects.getChildFile ("Piano/Piano.qsproj").deleteFile());

@@ -190,6 +190,12 @@ TEST_F (ProjectFile, AHandWrittenProjectFillsEveryFieldAndIsWrittenBackTheSame)
     ASSERT_TRUE (writeProjectFile (file, firstTake).wasOk());
     EXPECT_FALSE (json::parseFile (file)["regions"][0].hasProperty ("retakeOf"));
     EXPECT_TRUE (readProjectFile (file).content == firstTake);
+
+    // A file without former takes says so, and is no older file, which does not say which takes it turned away.
+    firstTake.formerTakes.clear();
+    ASSERT_TRUE (writeProjectFile (file, firstTake).wasOk());
+    EXPECT_TRUE (json::parseFile (file)["formerTakes"].isArray());
+    EXPECT_TRUE (readProjectFile (file).listsFormerTakes);
 }
 
 TEST_F (ProjectFile, RefusesWhatIsNoProjectOrTooNew)

@@ -422,13 +422,9 @@ TEST_F (TakeCommit, AnIncompleteTakeIsRefusedForItsGravestFault)
 
 TEST_F (TakeCommit, BadAudioIsRefusedForItsFirstBadSample)
 {
-    // It names the take and how far it went over, and says what to do about it.
+    // It names the take and how far it went over; what to do about it is for the capture to say.
     const auto overloaded = [] (const char* excess)
-    {
-        return juce::String ("Capture exceeds 0 dBFS by ") + excess
-               + " dB (C#3 v5). Lower the instrument's volume in its editor or in an insert effect, then choose "
-                 "Capture > Resume interrupted capture (VST3).";
-    };
+    { return juce::String ("Capture exceeds 0 dBFS by ") + excess + " dB (C#3 v5)."; };
     constexpr auto nonFinite = "Capture contains NaN/Inf audio; the take was not saved.";
     constexpr auto silent = "No usable non-silent signal was captured for this take.";
 

@@ -1,4 +1,5 @@
 #include "samples/PlaybackLevels.h"
+#include "samples/StageTimes.h"
 #include "samples/import/PpfImport.h"
 #include "samples/import/PpfVoices.h"
 #include "samples/import/Sf2Import.h"
@@ -144,9 +145,9 @@ TEST_F (Sf2Import, AZoneBecomesARegionWithItsExactAudio)
         std::tuple (57, 48, 72, 100);
     std::tie (expected.zevuraVate, expected.channels, expected.frameCount) = std::tuple (22050, 1, 40);
     std::tie (expected.loopStart, expected.loopEnd) = std::tuple (4, 40);
-    std::tie (expected.pan, expected.tuneCents, expected.gainDb) = std::tuple (-0.5f, -7.0f, -6.5f);
+    std::tie (expected.pan, expected.tuneCents, expected.gainDb) = std::tuple (-0.5f, -7.0f, -2.6f);
     std::tie (expected.ampAttackMs, expected.ampDecayMs, expected.ampSustainPercent, expected.ampReleaseMs) =
-        std::tuple (1000.0f, 0.0f, 10.0f, 2000.0f);
+        std::tuple (1000.0f, 0.0f, 10.0f, 1600.0f);
 
     EXPECT_THAT (toVector (result.regions), ElementsAre (expected));
     EXPECT_EQ (expected.id.length(), 32);
@@ -176,7 +177,7 @@ TEST_F (Sf2Import, GlobalZonesGiveDefaultsThatZonesReplace)
     EXPECT_THAT (mapOf (regions),
                  ElementsAre ("48-60 20-90 40 mono 8..24", "36-60 20-90 127 mono", "36-60 20-90 57 mono 8..24",
                               "0-127 1-127 57 mono", "61-127 10-30 57 mono", "61-90 1-30 57 mono"));
-    EXPECT_FLOAT_EQ (regions[0].gainDb, -6.0f);
+    EXPECT_FLOAT_EQ (regions[0].gainDb, -2.4f);
     EXPECT_FLOAT_EQ (regions[1].gainDb, 0.0f);
     EXPECT_EQ (regions[1].loopMode, LoopMode::noLoop);
     EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
@@ -288,7 +289,7 @@ TEST_F (Sf2Import, HalvesThatDoNotMatchStayTwoPannedMonoRegions)
 
 TEST_F (Sf2Import, ZonesOfOnePresetThatPlayAlikeBecomeOneLouderRegion)
 {
-    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 100 }, { sample, 0 } };
+    const Sf2::Zone bongo { { keys, 61, 61 }, { attenuation, 250 }, { sample, 0 } };
     auto retuned = bongo;
     retuned.insert (retuned.begin() + 1, { fineTune, 5 });
 
@@ -326,12 +327,12 @@ TEST_F (Sf2Import, CopiesJoinOnlyAsFarAsFullLevel)
         std::vector<double> gainDb;
     } cases[] = {
         { "twice at full level off the middle", { mono (200, 0), mono (200, 0) }, { 0, 0 } },
-        { "twice 6 dB down off the middle", { mono (200, 61), mono (200, 61) }, { 20.0 * std::log10 (2.0) - 6.1 } },
-        { "twice 3 dB down in the middle", { mono (0, 31), mono (0, 31) }, { 20.0 * std::log10 (2.0) - 3.1 } },
+        { "twice 6 dB down off the middle", { mono (200, 155), mono (200, 155) }, { 20.0 * std::log10 (2.0) - 6.2 } },
+        { "twice 3 dB down in the middle", { mono (0, 80), mono (0, 80) }, { 20.0 * std::log10 (2.0) - 3.2 } },
         { "twice at full level in the middle", { mono (0, 0), mono (0, 0) }, { 0, 0 } },
         { "four times 6 dB down off the middle",
-          { mono (200, 61), mono (200, 61), mono (200, 61), mono (200, 61) },
-          { 20.0 * std::log10 (2.0) - 6.1, 20.0 * std::log10 (2.0) - 6.1 } },
+          { mono (200, 155), mono (200, 155), mono (200, 155), mono (200, 155) },
+          { 20.0 * std::log10 (2.0) - 6.2, 20.0 * std::log10 (2.0) - 6.2 } },
     };
 
     for (const auto& [what, zones, gainDb] : cases)
@@ -356,11 +357,11 @@ TEST_F (Sf2Import, CopiesJoinOnlyAsFarAsFullLevel)
 
     for (auto& zones : font.instruments)
         for (auto& zone : zones)
-            zone[1].amount = 61;
+            zone[1].amount = 155;
 
     const auto joined = import().regions;
     ASSERT_THAT (mapOf (joined), ElementsAre ("0-127 1-127 57 stereo"));
-    EXPECT_NEAR (joined[0].gainDb, 20.0 * std::log10 (2.0) - 6.1, 0.001);
+    EXPECT_NEAR (joined[0].gainDb, 20.0 * std::log10 (2.0) - 6.2, 0.001);
 }
 
 /** Zones that play one mono sample alike on the same ranges sound together as one sound, each placed by the
@@ -381,14 +382,14 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
     } cases[] = {
         { "both sides", { { -500 }, { 500 } }, 10.0 * std::log10 (2.0), 0.0 },
         { "both sides and the middle",
-          { { -500, 60 }, { 0, 60 }, { 500, 60 } },
+          { { -500, 150 }, { 0, 150 }, { 500, 150 } },
           20.0 * std::log10 (1.0 + std::sqrt (2.0)) - 6.0,
           0.0 },
         { "a quieter right side",
-          { { -500, 30 }, { 500, 90 } },
+          { { -500, 75 }, { 500, 225 } },
           10.0 * std::log10 (std::pow (10.0, -0.3) + std::pow (10.0, -0.9)),
           4.0 / std::numbers::pi * std::atan (std::pow (10.0, -0.3)) - 1.0 },
-        { "twice at one pan", { { 200, 70 }, { 200, 70 } }, -7.0 + 20.0 * std::log10 (2.0), 0.4 },
+        { "twice at one pan", { { 200, 175 }, { 200, 175 } }, -7.0 + 20.0 * std::log10 (2.0), 0.4 },
         { "tuned alike on both sides", { { -500, 0, 15 }, { 500, 0, 15 } }, 10.0 * std::log10 (2.0), 0.0 },
     };
 
@@ -425,8 +426,8 @@ TEST_F (Sf2Import, ZonesThatSpreadAMonoSampleOverPansBecomeOneRegion)
     // that the import does not read, such as a filter, are layers of their own, each at its own pan and level.
     // Copies alike in every generator, the filter too, add up in amplitude.
     font.presets = { { { { Sf2::instrument, 0 } } } };
-    const Sf2::Zone plain { { pan, 200 }, { attenuation, 70 }, { sample, 0 } },
-        filtered { { pan, 200 }, { attenuation, 70 }, { filterCutoff, 9000 }, { sample, 0 } };
+    const Sf2::Zone plain { { pan, 200 }, { attenuation, 175 }, { sample, 0 } },
+        filtered { { pan, 200 }, { attenuation, 175 }, { filterCutoff, 9000 }, { sample, 0 } };
 
     const Sf2::Zone left { { pan, -500 }, { sample, 0 } };
     const double twiceDb = 20.0 * std::log10 (2.0) - 7.0;
@@ -483,16 +484,21 @@ TEST_F (Sf2Import, PresetZonesAddToTheZonesThatTheyPlay)
     const auto& r = regions[0];
     EXPECT_EQ (std::tuple (r.rootKey, r.hasLoop, r.startOffset), std::tuple (57, false, 0));
     EXPECT_FLOAT_EQ (r.tuneCents, (2 + 4) * 100 + 3 + 20 - 7);
-    EXPECT_FLOAT_EQ (r.gainDb, -16.0f);
+    EXPECT_FLOAT_EQ (r.gainDb, -6.4f);
     EXPECT_FLOAT_EQ (r.pan, 0.5f);
-    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampSustainPercent, r.ampReleaseMs),
-               std::tuple (500.0f, 1000.0f, 10.0f, 2000.0f));
+
+    // A decay of 1 s to 20 dB down and a release of 2 s, in PLAY MODE's terms.
+    const auto decayMs = [] (double depthDb)
+    { return (float) (1000.0 * stageTimes::playModeDecaySeconds (1.0, depthDb, stageTimes::soundFontFallDb)); };
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampSustainPercent, r.ampReleaseMs), std::tuple (500.0f, 10.0f, 1600.0f));
+    EXPECT_FLOAT_EQ (r.ampDecayMs, decayMs (20.0));
 
     // A zone that sets no envelope of its own still gets the preset's.
     EXPECT_TRUE (regions[1].ampEnvelopeEnabled);
     EXPECT_FLOAT_EQ (regions[1].tuneCents, (1 + 4) * 100 + 3 + 20 - 7);
     EXPECT_FLOAT_EQ (regions[1].pan, 0.7f);
-    EXPECT_EQ (std::tuple (regions[1].ampAttackMs, regions[1].ampDecayMs), std::tuple (0.0f, 1000.0f));
+    EXPECT_EQ (regions[1].ampAttackMs, 0.0f);
+    EXPECT_FLOAT_EQ (regions[1].ampDecayMs, decayMs (10.0));
     EXPECT_NEAR (regions[1].ampSustainPercent, 100.0f * std::pow (10.0f, -0.5f), 0.001f);
 }
 
@@ -754,7 +760,7 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         { "pair without links", {}, {}, 0, Layout::pair },
         { "stereo in two mono samples", {}, {}, 0, Layout::monoHalves },
         { "one sample from both sides", {}, {}, 0, Layout::bothSides },
-        { "two instruments playing alike", {}, { { attenuation, 60 } }, 0, Layout::twoInstruments },
+        { "two instruments playing alike", {}, { { attenuation, 150 } }, 0, Layout::twoInstruments },
         { "a global range that the zone replaces", {}, { { keys, 61, 127 } }, 0, Layout::oneZone, { { keys, 0, 60 } } },
     };
 
@@ -828,7 +834,7 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
         EXPECT_EQ (region.channels, isStereo ? 2 : 1);
 
         // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, clamped to the standard's
-        // range, and pans like PLAY MODE.
+        // range, as the region does, and pans like PLAY MODE.
         const auto sides = panGains (region);
         const auto levelDb = 10.0
                              * std::log10 (std::pow (10.0, channelDb (steady, 0) / 10.0)
@@ -841,14 +847,14 @@ TEST_F (Sf2Import, FluidsynthPlaysEachGeneratorAsTheRegionDoes)
                      isStereo ? 0.0 : juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
 
         // Voices that play one sample add up: two alike ones to twice the amplitude, and one on each side to one
-        // of full amplitude on both. None of that is an attenuation of the file's, which fluidsynth scales.
+        // of full amplitude on both. None of that is an attenuation of the file's.
         const auto summedDb = layout == Layout::twoInstruments ? juce::Decibels::gainToDecibels (2.0)
                               : layout == Layout::bothSides    ? juce::Decibels::gainToDecibels (std::sqrt (2.0))
                                                                : 0.0;
         const auto playModeDb = region.gainDb + 10.0 * std::log10 (sides[0] * sides[0] + sides[1] * sides[1]);
         const auto attenuationDb = region.gainDb - summedDb;
 
-        EXPECT_NEAR (levelDb - *plainDb, playModeDb - 0.6 * attenuationDb + louderInFluidsynthDb, 0.5);
+        EXPECT_NEAR (levelDb - *plainDb, playModeDb + louderInFluidsynthDb, 0.5);
         EXPECT_LE (attenuationDb, 0.001);
     }
 }
@@ -941,11 +947,11 @@ TEST_F (Sf2Import, FluidsynthPlaysEachHalfOfAPairAsItsOwnZoneSays)
                 continue;
             }
 
-            // fluidsynth turns a voice down by 0.4 of the attenuation that the file states.
+            // fluidsynth turns a voice down by 0.4 of the attenuation that the file states, as the region does.
             const auto sides = panGains (regions[0]);
             EXPECT_EQ (regions[0].channels, 2);
             EXPECT_NEAR (channelDb (steady, 0) - channelDb (steady, 1),
-                         0.4 * juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
+                         juce::Decibels::gainToDecibels (sides[0] / sides[1]), 0.5);
             EXPECT_NEAR (regions[0].gainDb + juce::Decibels::gainToDecibels (sides[0]), 0.0, 0.01);
         }
 }
@@ -991,7 +997,10 @@ TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTog
     const auto& r = regions[0];
     const auto steadyDb = levelDb (plain, 0.6, 0.9);
 
-    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampDecayMs, r.ampReleaseMs), std::tuple (500.0f, 62.5f, 500.0f));
+    // The file's decay of 62.5 ms to 16 dB down and its release of 0.5 s in PLAY MODE's terms.
+    using namespace stageTimes;
+    EXPECT_EQ (std::tuple (r.ampAttackMs, r.ampReleaseMs), std::tuple (500.0f, 400.0f));
+    EXPECT_FLOAT_EQ (r.ampDecayMs, (float) (1000.0 * playModeDecaySeconds (0.0625, 16.0, soundFontFallDb)));
 
     // The attack rises in a line of amplitude, so over 0.2 s to 0.3 s its square averages (0.2^2 + 0.2 * 0.3
     // + 0.3^2) / 3 of the square at the attack's end, in seconds over its length.
@@ -1006,7 +1015,8 @@ TEST_F (Sf2Import, FluidsynthPlaysTheEnvelopeThatThePresetAndTheInstrumentSetTog
                  envelopeSpan * juce::Decibels::gainToDecibels (r.ampSustainPercent / 100.0), 0.5);
 
     const auto fallenDb = levelDb (shaped, held + 0.09, held + 0.11) - levelDb (shaped, held - 0.11, held - 0.09);
-    EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / (r.ampReleaseMs / 1000.0), 1.0);
+    EXPECT_NEAR (fallenDb, -envelopeSpan * 100.0 * 0.1 / fileReleaseSeconds (r.ampReleaseMs / 1000.0, soundFontFallDb),
+                 1.0);
 }
 
 /** A zone that holds its level and then falls to a sustain far below it: players sound it at full level for
@@ -1448,7 +1458,7 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
         const auto root = line.contains ("Root Key:") ? Dump::numberAfter (line, "Root Key:") : header.pitch;
         const auto cents = Dump::numberAfter (line, "Fine Tune:") + (juce::int8) header.correction;
 
-        // A zone off the usual scale has a region for each of its keys, rooted there.
+        // A zone off the usual scale, or whose hold or decay follows the key, has a region for each of its keys.
         ASSERT_LT (next, result.regions.size());
         const auto& first = result.regions.getReference (next);
         const bool isSpread = first.keyHigh < high || first.rootKey != root;
@@ -1469,8 +1479,12 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
                                    loops ? Dump::numberAfter (line, "Loop Start:") : 0,
                                    loops ? Dump::numberAfter (line, "Loop End:") : 0));
 
+            // A zone off the usual scale is rooted at each of its keys; one whose hold or decay follows the key
+            // plays each from its own root.
             if (isSpread)
-                EXPECT_EQ (region.rootKey, keyLow);
+                EXPECT_TRUE (region.rootKey == keyLow
+                             || std::tuple (region.rootKey, region.tuneCents) == std::tuple (root, (float) cents))
+                    << name;
             else
                 EXPECT_EQ (std::tuple (region.rootKey, region.tuneCents), std::tuple (root, (float) cents)) << name;
 
@@ -1500,14 +1514,14 @@ TEST_F (Sf2Import, ARealFontAgreesWithAnotherReader)
     }
 
     EXPECT_EQ (next, result.regions.size());
-    // 52 zones are off the usual scale, and 5 of them are a kit's second of a drum. 59 zones sound through an
-    // earlier region of their preset: samples that the preset places alike on more than one side, in one
-    // instrument or in layers, and copies that stay within full level together. 198 more copies, most of them
-    // drums that a kit plays twice or three times at full level, would take it above and are layers of their own,
-    // and so are 79 zones that play such a sample otherwise, 72 of them detuned against it. No instrument stores a
-    // stereo sound as two mono samples.
-    EXPECT_EQ (spreadZones, 47);
-    EXPECT_EQ (joinedZones, 59);
+    // 52 zones are off the usual scale, and 25 more, of a celesta, a glockenspiel, a pizzicato and two pads, decay
+    // faster up the keyboard. 8 zones sound through an earlier region of their preset: samples that the preset
+    // places alike on more than one side, in one instrument or in layers, and copies that stay within full level
+    // together. 249 more copies, most of them drums that a kit plays twice or three times, would take it above and
+    // are layers of their own, and so are 79 zones that play such a sample otherwise, 72 of them detuned against
+    // it. No instrument stores a stereo sound as two mono samples.
+    EXPECT_EQ (spreadZones, 52 + 25);
+    EXPECT_EQ (joinedZones, 8);
     EXPECT_EQ (stereoRegions, 0);
 }
 

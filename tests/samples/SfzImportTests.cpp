@@ -1,5 +1,6 @@
 #include "WavBytes.h"
 #include "core/Files.h"
+#include "samples/StageTimes.h"
 #include "samples/import/SfzImport.h"
 #include "samples/import/SfzOpcodes.h"
 #include "support/Signals.h"
@@ -147,6 +148,9 @@ TEST_F (Sfz, EveryHonouredOpcodeReachesTheZone)
                                "round-robin take(s) (seq_position above 1) were imported; QELO alternates them.");
     const auto wav = scratch / "a.wav";
 
+    // The format's release of 1 ms, as long as players make it.
+    const auto defaultReleaseMs = (float) (1000.0 * stageTimes::playModeReleaseSeconds (0.001f, stageTimes::sfzFallDb));
+
     EXPECT_EQ (result.regions[0], (ZevuraVegion { .id = result.regions[0].id,
                                                   .wav = wav,
                                                   .rootKey = 62,
@@ -172,7 +176,7 @@ TEST_F (Sfz, EveryHonouredOpcodeReachesTheZone)
                                                   .ampEnvelopeEnabled = true,
                                                   .ampAttackMs = 250.0f,
                                                   .ampDecayMs = 0.0f,
-                                                  .ampReleaseMs = 1.0f,
+                                                  .ampReleaseMs = defaultReleaseMs,
                                                   .repeatIndex = 64,
                                                   .sourceName = "Piano.sfz: a.wav",
                                                   .imported = true }));

@@ -198,6 +198,38 @@ TEST (WavReader, OddAndDamagedFilesGetTheirVerdicts)
     }
 }
 
+TEST (WavReader, OnlyAWavWhoseHeaderShowsItUnfinishedCountsAsCutOff)
+{
+    const ScratchFolder folder;
+    const auto whole = wave (mono16 + data);
+    const auto aiff = folder / "aiff.wav";
+    toolOutput ("sox", { "-n", "-r", "48000", "-b", "16", "-t", "aiff", aiff.getFullPathName(), "synth", "0.1", "sine",
+                         "440" });
+
+    const std::pair<const char*, std::string> cutOff[] = {
+        { "the writer's placeholder, with samples after it", wave (mono16 + chunk ("data", "")) + samples },
+        { "the last byte missing", whole.substr (0, whole.size() - 1) },
+        { "an RF64 that states more than it holds", rf64 (mono16, samples, 800) },
+    };
+    const std::pair<const char*, std::string> notJudged[] = {
+        { "a whole WAV", whole },
+        { "a whole RF64", rf64 (mono16, samples, 400) },
+        { "an empty file", "" },
+        { "a note of the user's", "Take C3 again, softer.\n" },
+        { "a RIFF of another kind", chunk ("RIFF", "AVI " + chunk ("hdrl", "")) },
+        { "a header cut before its format", whole.substr (0, 10) },
+    };
+
+    for (const auto& [name, content] : cutOff)
+        EXPECT_TRUE (isCutOffWav (save (folder / "a.wav", content))) << name;
+
+    for (const auto& [name, content] : notJudged)
+        EXPECT_FALSE (isCutOffWav (save (folder / "a.wav", content))) << name;
+
+    EXPECT_FALSE (isCutOffWav (aiff)) << "a whole AIFF";
+    EXPECT_FALSE (isCutOffWav (folder / "missing.wav"));
+}
+
 TEST (WavReader, NoDamagedHeaderYieldsMoreAudioThanTheFileHolds)
 {
     const ScratchFolder folder;

@@ -60,6 +60,8 @@ struct Sf2
         decay = 36,
         sustain = 37,
         release = 38,
+        keynumToHold = 39,
+        keynumToDecay = 40,
         instrument = 41,
         keys = 43,
         velocities = 44,

@@ -223,7 +223,7 @@ struct Chaos : testing::Test, ChaosRig
         if (chance (0.2))
             return {};
 
-        if (request.kind == Kind::saveFile)
+        if (request.kind == Kind::saveFile || request.kind == Kind::saveFileAskedByCaller)
         {
             auto extension =
                 request.patterns.upToFirstOccurrenceOf (";", false, false).fromLastOccurrenceOf (".", true, false);

@@ -24,7 +24,7 @@ TEST_F (Shortcuts, CtrlSAndCtrlShiftSAskWhereToSaveAsEitherSystemSendsThem)
 
         EXPECT_TRUE (workstation->keyPressed (key));
         ASSERT_EQ (prompts->choosers.size(), 1u);
-        EXPECT_EQ (prompts->choosers[0].kind, Prompts::FileRequest::Kind::saveFile);
+        EXPECT_EQ (prompts->choosers[0].kind, Prompts::FileRequest::Kind::saveFileAskedByCaller);
         prompts->choose ({});
     }
 }

@@ -53,7 +53,7 @@ TEST_F (Closing, SaveAsksWhereWhenTheProjectHasNoFileAndClosesOnlyOnceSaved)
     workstation->requestClose (close);
     prompts->press (0);
     ASSERT_EQ (prompts->choosers.size(), 1u);
-    EXPECT_EQ (prompts->choosers[0].kind, Prompts::FileRequest::Kind::saveFile);
+    EXPECT_EQ (prompts->choosers[0].kind, Prompts::FileRequest::Kind::saveFileAskedByCaller);
 
     prompts->choose ({});
     EXPECT_EQ (closed, 0);

@@ -2,6 +2,7 @@
 
 #include "exporters/sf2/VelocityResponse.h"
 #include "model/NoteNames.h"
+#include "samples/StageTimes.h"
 
 namespace qelo::sf2
 {
@@ -16,9 +17,6 @@ constexpr int rising = 0x0002, falling = 0x0102, fallingConcave = 0x0502, belowH
 constexpr int loopsContinuously = 1;
 constexpr int centsPerSemitone = 100;
 constexpr double widestTuneCents = 12000.0;
-
-/** What a decay or a release falls by in the time that is stated for it. */
-constexpr double playModeFallDb = 80.0, soundFontFallDb = 100.0;
 
 int centibelsOf (double db)
 {
@@ -64,16 +62,6 @@ ZoneRecords globalZone()
 }
 
 //==============================================================================
-/** PLAY MODE eases into the sustain level, and a SoundFont falls to it at a steady rate in dB.
-    With this time both are halfway there at the same moment. */
-double decaySecondsFor (double playModeSeconds, double sustainDb)
-{
-    const auto halfway = juce::Decibels::decibelsToGain (-sustainDb / 2.0);
-    const auto fallenByThenDb = -juce::Decibels::gainToDecibels (halfway / (1.0 + halfway));
-
-    return playModeSeconds * (fallenByThenDb / playModeFallDb) * soundFontFallDb / (sustainDb / 2.0);
-}
-
 void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zone)
 {
     if (const auto& region = zone.region; region.ampEnvelopeEnabled)
@@ -89,12 +77,14 @@ void addEnvelope (std::vector<GeneratorRecord>& generators, const ExportZone& zo
         if (const auto sustainDb = -soundFontDecibels (region.ampSustainPercent / 100.0); centibelsOf (sustainDb) > 0)
         {
             generators.push_back (
-                { Op::decayVolEnv, timecentsOf (decaySecondsFor (region.ampDecayMs / 1000.0, sustainDb)) });
+                { Op::decayVolEnv, timecentsOf (stageTimes::fileDecaySeconds (region.ampDecayMs / 1000.0, sustainDb,
+                                                                              stageTimes::soundFontFallDb)) });
             generators.push_back ({ Op::sustainVolEnv, centibelsOf (sustainDb) });
         }
     }
 
-    generators.push_back ({ Op::releaseVolEnv, timecentsOf (zone.releaseSeconds * soundFontFallDb / playModeFallDb) });
+    generators.push_back ({ Op::releaseVolEnv, timecentsOf (stageTimes::fileReleaseSeconds (
+                                                   zone.releaseSeconds, stageTimes::soundFontFallDb)) });
 }
 
 void addUnlessZero (std::vector<GeneratorRecord>& generators, int op, int amount)

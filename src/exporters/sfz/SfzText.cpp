@@ -2,6 +2,7 @@
 
 #include "core/Product.h"
 #include "exporters/sfz/SfzNames.h"
+#include "samples/StageTimes.h"
 
 #include <charconv>
 #include <numbers>
@@ -148,6 +149,24 @@ juce::String velocityOpcodes (const ExportZone& zone, const VelocityCurve& curve
     return points.joinIntoString (" ");
 }
 
+/** Players fall steadily in dB, a decay at the rate of its own time until it reaches the sustain; PLAY MODE's
+    stages are written as the times in which theirs end where PLAY MODE's do. */
+juce::String releaseOpcode (const ExportZone& zone)
+{
+    const auto seconds = stageTimes::fileReleaseSeconds (zone.releaseSeconds, stageTimes::sfzFallDb);
+    return "ampeg_release=" + decimal (std::min (seconds, longestReleaseSeconds), 6);
+}
+
+juce::String decayOpcode (const ZevuraVegion& region)
+{
+    const auto sustainLevel = region.ampSustainPercent / fullPercent;
+    const auto sustainDepthDb = sustainLevel > 0.0 ? -20.0 * std::log10 (sustainLevel) : (double) INFINITY;
+    const auto seconds =
+        stageTimes::fileDecaySeconds (region.ampDecayMs / msPerSecond, sustainDepthDb, stageTimes::sfzFallDb);
+
+    return "ampeg_decay=" + decimal (seconds, 6);
+}
+
 /** Without a release, a player would cut the note off as soon as its key is let go. */
 juce::String envelopeOpcodes (const ExportZone& zone)
 {
@@ -155,7 +174,7 @@ juce::String envelopeOpcodes (const ExportZone& zone)
     juce::String text;
 
     if (! region.ampEnvelopeEnabled)
-        return text + "ampeg_release=" + decimal (std::min (zone.releaseSeconds, longestReleaseSeconds), 6);
+        return text + releaseOpcode (zone);
 
     if (region.ampDelayMs > 0.0f)
         text << "ampeg_delay=" << decimal (region.ampDelayMs / msPerSecond, 6) << " ";
@@ -165,10 +184,9 @@ juce::String envelopeOpcodes (const ExportZone& zone)
     if (region.ampHoldMs > 0.0f)
         text << "ampeg_hold=" << decimal (region.ampHoldMs / msPerSecond, 6) << " ";
 
-    text << "ampeg_decay=" << decimal (region.ampDecayMs / msPerSecond, 6)
-         << " ampeg_sustain=" << decimal (region.ampSustainPercent, 3) << " ";
+    text << decayOpcode (region) << " ampeg_sustain=" << decimal (region.ampSustainPercent, 3) << " ";
 
-    return text + "ampeg_release=" + decimal (std::min (zone.releaseSeconds, longestReleaseSeconds), 6);
+    return text + releaseOpcode (zone);
 }
 
 juce::String ownOpcodes (const ExportZone& zone, double volumeDb)

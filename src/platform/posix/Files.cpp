@@ -85,6 +85,22 @@ std::optional<struct stat> statusOf (const Path& path)
     struct stat status = {};
     return stat (path.c_str(), &status) == 0 ? std::optional (status) : std::nullopt;
 }
+
+std::int64_t bornNanoseconds ([[maybe_unused]] const Path& path, [[maybe_unused]] const struct stat& status)
+{
+#if defined(__linux__)
+    struct statx extended = {};
+
+    if (statx (AT_FDCWD, path.c_str(), 0, STATX_BTIME, &extended) != 0 || (extended.stx_mask & STATX_BTIME) == 0)
+        return 0;
+
+    return native::toNanoseconds (extended.stx_btime.tv_sec, extended.stx_btime.tv_nsec);
+#elif defined(__APPLE__)
+    return native::toNanoseconds (status.st_birthtimespec.tv_sec, status.st_birthtimespec.tv_nsec);
+#else
+    return 0;
+#endif
+}
 } // namespace
 
 Path fromUtf8 (const std::string& text)
@@ -130,7 +146,8 @@ std::optional<FileStamp> fileStamp (const Path& path)
     return FileStamp { .size = status->st_size,
                        .modifiedNs = native::toNanoseconds (status->st_mtim.tv_sec, status->st_mtim.tv_nsec),
                        .changedNs = native::toNanoseconds (status->st_ctim.tv_sec, status->st_ctim.tv_nsec),
-                       .fileId = status->st_ino };
+                       .fileId = status->st_ino,
+                       .bornNs = bornNanoseconds (path, *status) };
 }
 
 bool isSameFile (const Path& a, const Path& b)

@@ -135,7 +135,8 @@ std::optional<FileStamp> fileStamp (const Path& path)
     return FileStamp { .size = static_cast<std::int64_t> (joined (info.nFileSizeHigh, info.nFileSizeLow)),
                        .modifiedNs = nanosecondsSince1970 (times.LastWriteTime),
                        .changedNs = nanosecondsSince1970 (times.ChangeTime),
-                       .fileId = joined (info.nFileIndexHigh, info.nFileIndexLow) };
+                       .fileId = joined (info.nFileIndexHigh, info.nFileIndexLow),
+                       .bornNs = nanosecondsSince1970 (times.CreationTime) };
 }
 
 bool isSameFile (const Path& a, const Path& b)

@@ -85,7 +85,7 @@ juce::Result checkComplete (const RecordedTake& recording, const CapturePlan& pl
 }
 
 /** A source that cannot clip, such as a plug-in, can go over full scale, and a WAV cannot hold that. */
-std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, const CaptureTake& take, bool hardware)
+std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, const CaptureTake& take)
 {
     const auto isInRange = [] (float sample) { return std::abs (sample) <= 1.0f; };
     float finitePeak = 0.0f;
@@ -113,7 +113,7 @@ std::optional<TakeCommitResult> refuseBadLevels (const RecordedTake& recording, 
         return std::nullopt;
 
     const auto excessDb = (float) SampleProcessor::toDecibels (finitePeak);
-    return TakeCommitResult { .error = overFullScaleText (take, excessDb, hardware), .overFullScaleDb = excessDb };
+    return TakeCommitResult { .error = overFullScaleText (take, excessDb), .overFullScaleDb = excessDb };
 }
 
 //==============================================================================
@@ -334,28 +334,18 @@ juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes)
            + " are free. Free some space, then press RESUME.";
 }
 
-juce::String resumeCaptureItemInEnglish (bool hardware)
+juce::String overFullScaleAdvice (const juce::String& resumeCommand)
 {
-    return hardware ? "Resume interrupted capture (hardware)" : "Resume interrupted capture (VST3)";
+    constexpr auto lower = "Lower the instrument's volume in its editor or in an insert effect, then ";
+    return resumeCommand.isEmpty() ? juce::String (lower) + "resume the capture."
+                                   : juce::String (lower) + "choose " + resumeCommand + ".";
 }
 
-juce::String resumeCaptureMenuPathInEnglish (bool hardware)
-{
-    return juce::String (captureMenuTitle) + " > " + resumeCaptureItemInEnglish (hardware);
-}
-
-juce::String overFullScaleAdvice (bool hardware)
-{
-    // Idle, no control reads RESUME: the menu item is what there is to press.
-    return "Lower the instrument's volume in its editor or in an insert effect, then choose "
-           + resumeCaptureMenuPathInEnglish (hardware) + ".";
-}
-
-juce::String overFullScaleText (const CaptureTake& take, float excessDb, bool hardware)
+juce::String overFullScaleText (const CaptureTake& take, float excessDb)
 {
     // The least excess still reads as one.
     return "Capture exceeds 0 dBFS by " + juce::String (std::max (excessDb, 0.1f), 1) + " dB (" + noteName (take.note)
-           + " v" + juce::String (take.captureVelocity) + "). " + overFullScaleAdvice (hardware);
+           + " v" + juce::String (take.captureVelocity) + ").";
 }
 
 ZevuraVegion regionOfTake (const CaptureTake& take)
@@ -376,7 +366,7 @@ TakeCommitResult commitTake (const RecordedTake& recording, const CaptureTake& t
     if (const auto complete = checkComplete (recording, plan); complete.failed())
         return { .error = complete.getErrorMessage() };
 
-    if (auto refused = refuseBadLevels (recording, take, plan.hardwareCapture))
+    if (auto refused = refuseBadLevels (recording, take))
         return std::move (*refused);
 
     const auto content = findContent (recording, plan);

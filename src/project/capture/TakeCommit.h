@@ -34,17 +34,9 @@ struct TakeCommitResult
     juce::int64 bytesNeeded = 0;        ///< What its files needed on the disk, when writing them failed.
 };
 
-/** The Capture menu's title and its item that records again what a capture left missing, for that kind of
-    source, in English: the menus show them, and the engine's texts send the user to them. */
-inline constexpr auto captureMenuTitle = "Capture";
-juce::String resumeCaptureItemInEnglish (bool hardware);
-
-/** The way to that item from the menu bar: "Capture > " and the item. */
-juce::String resumeCaptureMenuPathInEnglish (bool hardware);
-
-/** What to do about a take over full scale, ending on the command that records it again once the capture
-    has ended: the Capture menu's "Resume interrupted capture" for that kind of source. */
-juce::String overFullScaleAdvice (bool hardware);
+/** What to do about a take over full scale, ending on `resumeCommand`, the command that records it again once
+    the capture has ended, as whoever shows the text names it; without one, on resuming the capture. */
+juce::String overFullScaleAdvice (const juce::String& resumeCommand);
 
 /** The free bytes on the disk of `folder`, when that disk says it has fewer than `neededBytes`; empty when it
     has room, says nothing of its room, or nothing is needed. */
@@ -57,8 +49,8 @@ juce::String diskFullText (const juce::String& error, std::uint64_t freeBytes, j
 /** Empty when the disk of `folder` has room for `neededBytes`, or says nothing of its room. */
 juce::String whyNoRoomYet (const juce::File& folder, juce::int64 neededBytes);
 
-/** The refusal of a take whose peak went `excessDb` over full scale, naming the take and what to do. */
-juce::String overFullScaleText (const CaptureTake& take, float excessDb, bool hardware);
+/** The refusal of a take whose peak went `excessDb` over full scale, naming the take and by how much. */
+juce::String overFullScaleText (const CaptureTake& take, float excessDb);
 
 /** A new region, with a fresh id, at the take's key and velocity layer: what every take's region starts from. */
 ZevuraVegion regionOfTake (const CaptureTake& take);

@@ -27,6 +27,11 @@ juce::File takeSubfolder (const juce::File& takesFolder, const juce::String& nam
     if (takesFolder == juce::File())
         return {};
 
+    // Only the child is looked for in any letter case. A takes folder of another letter case beside this one,
+    // where the file system tells them apart, is another project's.
+    if (! takesFolder.isDirectory())
+        return takesFolder.getChildFile (name);
+
     return ReferencedFileFinder (takesFolder).find (name);
 }
 } // namespace qelo

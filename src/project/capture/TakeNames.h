@@ -15,6 +15,6 @@ juce::String takeFileStem (const juce::String& instrumentName, const CaptureTake
 
 /** The folder of `takesFolder` that holds its takes ("samples") or their raw copies ("Originals"): a child
     that already has that name in any letter case, so that a project's own "Samples" gets its takes,
-    otherwise the name as it stands. It may not exist yet. */
+    otherwise the name as it stands. It may not exist yet. The takes folder itself is taken as it is named. */
 juce::File takeSubfolder (const juce::File& takesFolder, const juce::String& name);
 } // namespace qelo

@@ -87,6 +87,17 @@ juce::Array<juce::File> unfinishedWrites (const juce::File& folder, const juce::
     return unfinished;
 }
 
+/** Whether the file was written since `sinceMs`: its modification time says so, and so does the time it was made,
+    where the file system keeps that. A touch, or a copy that keeps the times, sets only the first. */
+bool wasWrittenSince (const juce::File& file, juce::int64 sinceMs)
+{
+    constexpr juce::int64 nanosecondsPerMs = 1'000'000;
+    const auto stamp = fileStamp (file);
+
+    return stamp && isWrittenSince (stamp->modifiedMs(), sinceMs)
+           && (stamp->bornNs == 0 || isWrittenSince (stamp->bornNs / nanosecondsPerMs, sinceMs));
+}
+
 /** The newest of the files written since sinceMs and no later than untilMs that no region names. */
 std::optional<juce::File> newestUnnamed (const juce::Array<juce::File>& files, juce::int64 sinceMs, juce::int64 untilMs,
                                          const NamedFiles& named)
@@ -94,7 +105,7 @@ std::optional<juce::File> newestUnnamed (const juce::Array<juce::File>& files, j
     std::optional<juce::File> newest;
 
     for (const auto& file : files)
-        if (const auto writtenMs = lastWriteTimeMs (file); isWrittenSince (writtenMs, sinceMs) && writtenMs <= untilMs
+        if (const auto writtenMs = lastWriteTimeMs (file); wasWrittenSince (file, sinceMs) && writtenMs <= untilMs
                                                            && ! named.contains (file)
                                                            && (! newest || writtenMs >= lastWriteTimeMs (*newest)))
             newest = file;
@@ -182,7 +193,7 @@ LeftTakes findLeftTakes (const CapturePlan& plan, const juce::Array<CaptureTake>
 
         for (const auto& folder : { samples, originals })
             for (const auto& file : unfinishedWrites (folder, stem))
-                if (isWrittenSince (lastWriteTimeMs (file), sinceMs))
+                if (wasWrittenSince (file, sinceMs))
                     left.unfinished.add (file);
 
         const auto takeNames = namesInUse (samples, stem, reserved);

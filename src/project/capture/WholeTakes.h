@@ -25,7 +25,8 @@ struct LeftTakes
 bool isWrittenSince (juce::int64 writtenMs, juce::int64 sinceMs);
 
 /** Looks in `takesFolder` for the `missing` takes of `plan`, under every name that a commit may have
-    given them, written since `sinceMs` (`isWrittenSince`) and none of the `named` files, which are every
+    given them, written since `sinceMs` (`isWrittenSince`, by the time they were modified and, where the file
+    system keeps it, the time they were made) and none of the `named` files, which are every
     file that a region of the project names or named. A take is kept only when its WAV has the plan's
     format (bits, and the rate of `zevuraVate` when above 0) and a length that a take of the plan can have.
     Any thread but the audio thread. */

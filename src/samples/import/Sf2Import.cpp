@@ -5,6 +5,7 @@
 #include "model/VelocityBands.h"
 #include "samples/PlaybackLevels.h"
 #include "samples/Riff.h"
+#include "samples/StageTimes.h"
 #include "samples/import/Sf2Tables.h"
 
 #include <map>
@@ -15,6 +16,9 @@ namespace qelo
 namespace
 {
 constexpr int unpitchedRootKey = 60;
+
+/** Key scaling leaves the hold and the decay of this key as they are. */
+constexpr int unscaledKey = 60;
 constexpr int centsPerSemitone = 100;
 
 /** Headers may share their points, for one recording with several loops, but seldom do. */
@@ -139,26 +143,43 @@ int rootKeyOf (const sf2::Zone& zone, const sf2::Sample& sample)
     return sample.originalPitch <= highestMidiNote ? sample.originalPitch : unpitchedRootKey;
 }
 
+/** How far players turn a zone down. They keep the summed attenuation in the standard's range, so that a preset
+    cannot make a zone louder than its sample, nor quieter than silence; and they play 0.4 of it, as the hardware
+    that the format was made for did, on which fonts are voiced. */
+double attenuationDbOf (const sf2::Playback& playback)
+{
+    constexpr double playedShare = 0.4;
+    return playedShare * std::clamp (playback.attenuation, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
+}
+
 float millisecondsOf (int timecents)
 {
     const double limited = std::clamp (timecents, sf2::shortestTimecents, sf2::longestTimecents);
     return (float) (1000.0 * std::exp2 (limited / sf2::timecentsPerDoubling));
 }
 
-void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback)
+/** PLAY MODE plays the delay, the attack and the hold as players do; its decay and its release are set to end
+    where theirs do. The hold and the decay are those of `key`. */
+void setEnvelope (ZevuraVegion& region, const sf2::Playback& playback, int key = unscaledKey)
 {
     const auto stageMs = [] (int timecents)
     { return timecents <= sf2::shortestTimecents ? 0.0f : millisecondsOf (timecents); };
 
-    const double sustainCentibels = std::clamp (playback.sustain, 0, sf2::silentCentibels);
+    const int keysUp = key - unscaledKey;
+    const double sustainDepthDb =
+        (double) std::clamp (playback.sustain, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
+    const double decaySeconds = stageMs (playback.decay - playback.decayPerKey * keysUp) / 1000.0;
+    const double releaseSeconds = millisecondsOf (playback.release) / 1000.0;
 
     region.ampEnvelopeEnabled = true;
     region.ampDelayMs = stageMs (playback.delay);
     region.ampAttackMs = stageMs (playback.attack);
-    region.ampHoldMs = stageMs (playback.hold);
-    region.ampDecayMs = stageMs (playback.decay);
-    region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainCentibels / (20 * sf2::centibelsPerDecibel)));
-    region.ampReleaseMs = millisecondsOf (playback.release);
+    region.ampHoldMs = stageMs (playback.hold - playback.holdPerKey * keysUp);
+    region.ampDecayMs =
+        (float) (1000.0 * stageTimes::playModeDecaySeconds (decaySeconds, sustainDepthDb, stageTimes::soundFontFallDb));
+    region.ampSustainPercent = (float) (100.0 * std::pow (10.0, -sustainDepthDb / 20.0));
+    region.ampReleaseMs =
+        (float) (1000.0 * stageTimes::playModeReleaseSeconds (releaseSeconds, stageTimes::soundFontFallDb));
     region.sanitizeAmpEnvelope();
 }
 
@@ -212,9 +233,7 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     region.frameCount = audio.frames();
     region.tuneCents = tuneAtRootOf (playback, sample);
 
-    // Players keep the summed attenuation in the standard's range: a preset cannot make a zone louder than its
-    // sample, nor quieter than silence.
-    region.gainDb = (float) -std::clamp (playback.attenuation, 0, sf2::silentCentibels) / sf2::centibelsPerDecibel;
+    region.gainDb = (float) -attenuationDbOf (playback);
 
     // The zones of a pair are panned apart only to place its halves.
     if (region.channels == 1)
@@ -228,11 +247,15 @@ ZevuraVegion regionFor (const sf2::Zone& zone, const sf2::Sample& sample, const 
     return region;
 }
 
-/** A region plays its sample on the usual scale from its root key. Any other scale tuning gets a region for
-    each key, tuned to where that key lies on the zone's scale. */
-juce::Array<ZevuraVegion> spreadOverScale (const ZevuraVegion& region, int scaleTuning)
+/** A region plays its sample on the usual scale from its root key, and holds and decays alike on all its keys. A
+    zone that tunes its keys on any other scale, or that holds or decays for shorter times up the keyboard, gets a
+    region for each key, tuned to where that key lies on the zone's scale and shaped as that key is. */
+juce::Array<ZevuraVegion> spreadOverKeys (const ZevuraVegion& region, const sf2::Playback& playback)
 {
-    if (scaleTuning == sf2::semitoneScaleTuning)
+    const bool scalesPitch = playback.scaleTuning != sf2::semitoneScaleTuning;
+    const bool scalesEnvelope = playback.hasEnvelope && (playback.holdPerKey != 0 || playback.decayPerKey != 0);
+
+    if (! scalesPitch && ! scalesEnvelope)
         return { region };
 
     juce::Array<ZevuraVegion> keys;
@@ -241,8 +264,17 @@ juce::Array<ZevuraVegion> spreadOverScale (const ZevuraVegion& region, int scale
     {
         auto one = region;
         one.id = key == region.keyLow ? region.id : newRegionId();
-        one.keyLow = one.keyHigh = one.rootKey = key;
-        one.tuneCents = region.tuneCents + (float) (scaleTuning * (key - region.rootKey));
+        one.keyLow = one.keyHigh = key;
+
+        if (scalesPitch)
+        {
+            one.rootKey = key;
+            one.tuneCents = region.tuneCents + (float) (playback.scaleTuning * (key - region.rootKey));
+        }
+
+        if (scalesEnvelope)
+            setEnvelope (one, playback, key);
+
         keys.add (one);
     }
 
@@ -280,6 +312,12 @@ bool canPair (const Placed& one, const Placed& other)
            && one.sample.frames() == other.sample.frames() && one.sample.sampleRate == other.sample.sampleRate;
 }
 
+/** What plays a zone's keys apart from each other. */
+auto keyScalingOf (const sf2::Playback& playback)
+{
+    return std::tie (playback.scaleTuning, playback.holdPerKey, playback.decayPerKey);
+}
+
 /** Whether `one` is the left half of the pair that it makes with `other`: by their types, or else by the side on
     which their zones place them. */
 bool isLeftOf (const Placed& one, const Placed& other)
@@ -315,7 +353,7 @@ bool playAsOneStereoSound (const Placed& one, const Placed& other)
     b.pan = a.pan;
     b.gainDb = a.gainDb;
 
-    return a == b && leftPlayback.scaleTuning == rightPlayback.scaleTuning
+    return a == b && keyScalingOf (leftPlayback) == keyScalingOf (rightPlayback)
            && leftPlayback.unread == rightPlayback.unread && leftPlayback.pan <= -sf2::fullPan
            && rightPlayback.pan >= sf2::fullPan;
 }
@@ -428,7 +466,7 @@ bool joinsAlikeZones (Plan& plan, const Voicing& voicing, const sf2::Zone& zone,
 void balanceSides (ZevuraVegion& region, const sf2::Playback& left, const sf2::Playback& right)
 {
     const auto gainOf = [] (const sf2::Playback& half)
-    { return std::pow (10.0, -std::clamp (half.attenuation, 0, sf2::silentCentibels) / 200.0); };
+    { return juce::Decibels::decibelsToGain (-attenuationDbOf (half)); };
 
     if (left.attenuation == right.attenuation)
         return;
@@ -480,7 +518,7 @@ void addRegions (Plan& plan, const Placed& placed, const sf2::Tables& tables, co
 
     const int firstRegion = plan.regions.size();
 
-    for (const auto& one : spreadOverScale (region, zone.playback.scaleTuning))
+    for (const auto& one : spreadOverKeys (region, zone.playback))
     {
         plan.regions.add (one);
         plan.soundOfRegion.push_back (key);

@@ -107,6 +107,8 @@ bool applyGenerator (Zone& zone, int op, juce::uint16 bits)
         case Op::decayVolEnv:                setEnvelope (playback.decay); break;
         case Op::sustainVolEnv:              setEnvelope (playback.sustain); break;
         case Op::releaseVolEnv:              setEnvelope (playback.release); break;
+        case Op::keynumToVolEnvHold:         playback.holdPerKey = amount; break;
+        case Op::keynumToVolEnvDecay:        playback.decayPerKey = amount; break;
         default:                             playback.unread[op] = amount; return false;
     }
     // clang-format on
@@ -360,7 +362,8 @@ Playback Playback::playedBy (const Playback& preset) const
            std::pair (&sum.scaleTuning, preset.scaleTuning), std::pair (&sum.attack, preset.attack),
            std::pair (&sum.delay, preset.delay), std::pair (&sum.hold, preset.hold),
            std::pair (&sum.decay, preset.decay), std::pair (&sum.sustain, preset.sustain),
-           std::pair (&sum.release, preset.release) })
+           std::pair (&sum.release, preset.release), std::pair (&sum.holdPerKey, preset.holdPerKey),
+           std::pair (&sum.decayPerKey, preset.decayPerKey) })
         *own += added;
 
     for (const auto& [op, amount] : preset.unread)

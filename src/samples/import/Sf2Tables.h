@@ -124,6 +124,7 @@ struct Playback
     bool hasEnvelope = false;
     int delay = shortestTimecents, attack = shortestTimecents, hold = shortestTimecents;
     int decay = shortestTimecents, sustain = 0, release = shortestTimecents;
+    int holdPerKey = 0, decayPerKey = 0; ///< Timecents taken off the hold and the decay for each key above 60.
 
     /** The generators that the import does not read, by operator, so that zones shaped apart by them, such as
         a filtered copy of a sample, are not taken for one sound. */

@@ -2,6 +2,7 @@
 
 #include "model/NoteNames.h"
 #include "model/VelocityBands.h"
+#include "samples/StageTimes.h"
 
 #include <span>
 
@@ -166,15 +167,27 @@ void setPlayback (const SfzOpcodes& opcodes, const SamplerChunk& sampler, Zevura
     setLoop (opcodes, sampler, region);
 }
 
+/** PLAY MODE plays the delay, the attack and the hold as SFZ players do; its decay and its release are set to end
+    where theirs do. They fall steadily in dB, by as much in the time that a stage states, and a decay at that rate
+    from full level until it reaches the sustain. */
 void setEnvelope (const SfzOpcodes& opcodes, ZevuraVegion& region)
 {
+    const auto sustainPercent = sfzFloatOpcode (opcodes, "ampeg_sustain", fullPercent);
+    const auto sustainLevel = std::clamp (sustainPercent, 0.0f, fullPercent) / (double) fullPercent;
+    const auto sustainDepthDb = sustainLevel > 0.0 ? -20.0 * std::log10 (sustainLevel) : (double) INFINITY;
+
     region.ampEnvelopeEnabled = true;
     region.ampDelayMs = sfzFloatOpcode (opcodes, "ampeg_delay", 0.0f) * msPerSecond;
     region.ampAttackMs = sfzFloatOpcode (opcodes, "ampeg_attack", 0.0f) * msPerSecond;
     region.ampHoldMs = sfzFloatOpcode (opcodes, "ampeg_hold", 0.0f) * msPerSecond;
-    region.ampDecayMs = sfzFloatOpcode (opcodes, "ampeg_decay", 0.0f) * msPerSecond;
-    region.ampSustainPercent = sfzFloatOpcode (opcodes, "ampeg_sustain", fullPercent);
-    region.ampReleaseMs = sfzFloatOpcode (opcodes, "ampeg_release", defaultReleaseSeconds) * msPerSecond;
+    region.ampDecayMs = (float) (msPerSecond
+                                 * stageTimes::playModeDecaySeconds (sfzFloatOpcode (opcodes, "ampeg_decay", 0.0f),
+                                                                     sustainDepthDb, stageTimes::sfzFallDb));
+    region.ampSustainPercent = sustainPercent;
+    region.ampReleaseMs =
+        (float) (msPerSecond
+                 * stageTimes::playModeReleaseSeconds (sfzFloatOpcode (opcodes, "ampeg_release", defaultReleaseSeconds),
+                                                       stageTimes::sfzFallDb));
     region.sanitizeAmpEnvelope();
 }
 

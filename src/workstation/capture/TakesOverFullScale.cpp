@@ -72,7 +72,7 @@ juce::String overFullScaleReport (const juce::Array<TakeOverFullScale>& takes, L
     text << "\n\n"
          << (czech ? juce::String (u8"Snižte hlasitost nástroje v jeho editoru nebo v insert efektu a pak zvolte ")
                          + resumeCaptureMenuPath (language, hardware) + "."
-                   : overFullScaleAdvice (hardware));
+                   : overFullScaleAdvice (resumeCaptureMenuPath (language, hardware)));
     return text;
 }
 

@@ -512,7 +512,7 @@ double AdsrPage::adsrDecayStartMs (const AdsrValues& values)
 
 double AdsrPage::adsrNoteOffMs (const AdsrValues& values)
 {
-    return adsrDecayStartMs (values) + values.decayMs + graphHoldMs;
+    return adsrDecayStartMs (values) + values.decayMs + graphSustainMs;
 }
 
 juce::Point<float> AdsrPage::adsrHandlePosition (int handle, juce::Rectangle<float> plot, const AdsrValues& values,
@@ -667,8 +667,8 @@ juce::String AdsrPage::adsrLevelText (double percent, bool asDecibels, bool czec
 }
 
 juce::Path AdsrPage::adsrCurvePath (juce::Rectangle<float> plot, double attackMs, double decayMs, double sustainPercent,
-                                    double releaseMs, double spanMs, double holdMs, bool closed, double delayMs,
-                                    double peakHoldMs)
+                                    double releaseMs, double spanMs, double sustainMs, bool closed, double delayMs,
+                                    double holdMs)
 {
     constexpr int steps = 24;
     constexpr double steepness = -9.21;
@@ -680,7 +680,7 @@ juce::Path AdsrPage::adsrCurvePath (juce::Rectangle<float> plot, double attackMs
     const auto sustainY = bottom - (float) (sustainPercent / 100.0) * ph;
 
     juce::Path path;
-    const auto decayStart = delayMs + attackMs + peakHoldMs;
+    const auto decayStart = delayMs + attackMs + holdMs;
     path.startNewSubPath (px, bottom);
 
     if (delayMs > 0.0)
@@ -688,7 +688,7 @@ juce::Path AdsrPage::adsrCurvePath (juce::Rectangle<float> plot, double attackMs
 
     path.lineTo (xAt (delayMs + attackMs), py);
 
-    if (peakHoldMs > 0.0)
+    if (holdMs > 0.0)
         path.lineTo (xAt (decayStart), py);
 
     for (int i = 1; i <= steps; ++i)
@@ -697,7 +697,7 @@ juce::Path AdsrPage::adsrCurvePath (juce::Rectangle<float> plot, double attackMs
         path.lineTo (xAt (decayStart + u * decayMs), py + (float) curve (u) * (sustainY - py));
     }
 
-    const auto releaseStart = decayStart + decayMs + holdMs;
+    const auto releaseStart = decayStart + decayMs + sustainMs;
     path.lineTo (xAt (releaseStart), sustainY);
 
     for (int i = 1; i <= steps; ++i)

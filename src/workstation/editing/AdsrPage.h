@@ -188,17 +188,17 @@ public:
     static juce::String adsrLevelText (double percent, bool asDecibels, bool czech);
 
     /** The envelope's curve over `plot`: silence for `delayMs`, the attack to the top, held there for
-        `peakHoldMs`, the decay and the release falling fast first, and the sustain held for `holdMs`.
-        `closed` makes it a fill shape down to the bottom line. */
+        `holdMs`, the decay and the release falling fast first, and the sustain drawn for `sustainMs` between
+        them. `closed` makes it a fill shape down to the bottom line. */
     static juce::Path adsrCurvePath (juce::Rectangle<float> plot, double attackMs, double decayMs,
-                                     double sustainPercent, double releaseMs, double spanMs, double holdMs, bool closed,
-                                     double delayMs = 0.0, double peakHoldMs = 0.0);
+                                     double sustainPercent, double releaseMs, double spanMs, double sustainMs,
+                                     bool closed, double delayMs = 0.0, double holdMs = 0.0);
 
     /** When the decay starts: after the delay, the attack and the hold. */
     static double adsrDecayStartMs (const AdsrValues& values);
 
-    /** The fixed stretch that the graph holds the sustain for before NOTE OFF. */
-    static constexpr double graphHoldMs = 400.0;
+    /** The fixed stretch that the graph draws the sustain for before NOTE OFF. */
+    static constexpr double graphSustainMs = 400.0;
 
     /** Where the graph puts NOTE OFF: the sustain's fixed stretch after the decay. */
     static double adsrNoteOffMs (const AdsrValues& values);

@@ -17,7 +17,7 @@ const juce::Colour gridLine { 0xff26282d };
 const juce::Colour switchTrackOn { 0xff1f4673 };
 constexpr int envelopeIcon = 34;
 constexpr float fillOpacity = 0.2f;
-constexpr double dockHoldMs = 200.0, dockSpanMarginMs = 300.0, dockMinimumSpanMs = 600.0;
+constexpr double dockSustainMs = 200.0, dockSpanMarginMs = 300.0, dockMinimumSpanMs = 600.0;
 constexpr std::array levelGridDecibels { 0, -6, -12, -24 };
 constexpr int knobRowPaintedHeight = 140; ///< Title, knob and value of a knob of the lower row.
 
@@ -148,7 +148,7 @@ void paintCurve (juce::Graphics& g, juce::Rectangle<float> plot, const AdsrValue
     const auto path = [&] (bool closed)
     {
         return AdsrPage::adsrCurvePath (plot, values.attackMs, values.decayMs, values.sustainPercent, values.releaseMs,
-                                        spanMs, AdsrPage::graphHoldMs, closed, values.delayMs, values.holdMs);
+                                        spanMs, AdsrPage::graphSustainMs, closed, values.delayMs, values.holdMs);
     };
 
     g.setColour (colour.withMultipliedAlpha (fillOpacity));
@@ -408,7 +408,7 @@ void AdsrPage::paintAdsrDockPanel (juce::Graphics& g, juce::Rectangle<int> bound
     const auto decayStart = adsrDecayStartMs (stored);
     const auto span = std::max (decayStart + stored.decayMs + stored.releaseMs + dockSpanMarginMs, dockMinimumSpanMs);
     const auto curve = adsrCurvePath (graph, stored.attackMs, stored.decayMs, stored.sustainPercent, stored.releaseMs,
-                                      span, dockHoldMs, false, stored.delayMs, stored.holdMs);
+                                      span, dockSustainMs, false, stored.delayMs, stored.holdMs);
 
     if (! curve.isEmpty())
     {
@@ -425,7 +425,7 @@ void AdsrPage::paintAdsrDockPanel (juce::Graphics& g, juce::Rectangle<int> bound
 
         for (const auto corner : { juce::Point<float> (xAt (stored.delayMs + stored.attackMs), graph.getY()),
                                    juce::Point<float> (xAt (decayEnd), sustainY),
-                                   juce::Point<float> (xAt (decayEnd + dockHoldMs), sustainY) })
+                                   juce::Point<float> (xAt (decayEnd + dockSustainMs), sustainY) })
             g.fillRect (juce::Rectangle<float> (6.0f, 6.0f).withCentre (corner));
     }
 

@@ -43,6 +43,22 @@ juce::String changedTakesMessage (int count, const WorkstationState& state)
 }
 } // namespace
 
+juce::String retakesQueuedStatus (int count, Language language)
+{
+    const auto czech = czechPlural<const char8_t*> (count, u8" PROBLÉMOVÝ ZÁBĚR ZAŘAZEN K NOVÉMU NAHRÁNÍ",
+                                                    u8" PROBLÉMOVÉ ZÁBĚRY ZAŘAZENY K NOVÉMU NAHRÁNÍ",
+                                                    u8" PROBLÉMOVÝCH ZÁBĚRŮ ZAŘAZENO K NOVÉMU NAHRÁNÍ");
+    return juce::String (count)
+           + pickLanguageText (language, juce::String (czech) + u8" | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ",
+                               " PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
+}
+
+juce::String samplesMissingStatus (int count, Language language)
+{
+    const auto czech = czechPlural<const char8_t*> (count, u8" SAMPL CHYBÍ", u8" SAMPLY CHYBÍ", u8" SAMPLŮ CHYBÍ");
+    return juce::String (count) + pickLanguageText (language, juce::String (czech), " SAMPLE(S) MISSING");
+}
+
 juce::String auditProblemText (const SampleHealth& health)
 {
     if (! health.analysed)
@@ -424,8 +440,9 @@ void QualityAudit::recaptureProblemSamples()
 
     if (regions.isEmpty())
     {
-        // A capture whose every take was refused has nothing to check, but its takes are still to record.
-        if (context.engines.controller.hasResumableCapture())
+        // A capture whose every take was refused, or whose files are all missing, has nothing to check, but
+        // its takes are still to record.
+        if (context.engines.controller.hasResumableCapture() || context.engines.controller.getMissingTakeCount() > 0)
             return queueProblemRetakes ({}, {});
 
         context.operations.auditRunning = false;
@@ -465,7 +482,10 @@ void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked
     auto& state = context.state;
     const auto quiet = quietInSourceReport (checked, quietInSource, state.language);
 
-    if (flagged.isEmpty())
+    // Takes whose files are missing are problems too, left to the next resume like the others.
+    const auto missingQueued = controller.queueMissingTakes();
+
+    if (flagged.isEmpty() && missingQueued == 0)
     {
         if (controller.hasResumableCapture())
         {
@@ -476,6 +496,10 @@ void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked
                                  theme::accent);
             else if (state.statusPill.getText() == before) // the resume said why in a box of its own
                 state.setStatus ("RECAPTURE FAILED", theme::error);
+        }
+        else if (const auto missing = controller.getMissingRegionCount(); missing > 0)
+        {
+            state.setStatus (samplesMissingStatus (missing, state.language), theme::warning);
         }
         else if (quiet.isNotEmpty())
         {
@@ -494,7 +518,7 @@ void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked
         return;
     }
 
-    int queued = 0, changed = 0;
+    int queued = missingQueued, changed = 0;
     juce::String firstFailure;
 
     // Each take is found again where it is now: the project may have changed while it was measured.
@@ -526,7 +550,7 @@ void QualityAudit::queueProblemRetakes (const juce::Array<ZevuraVegion>& checked
         regionsCommitted (true);
 
     if (queued > 0)
-        state.setStatus (juce::String (queued) + " PROBLEM TAKE(S) QUEUED FOR RETAKE", theme::warning);
+        state.setStatus (retakesQueuedStatus (queued, state.language), theme::warning);
     else
         state.setStatus ("RECAPTURE FAILED", theme::error);
 
@@ -558,6 +582,27 @@ void QualityAudit::recaptureSelectedSample()
     // A resume that cannot start has said why; the player then keeps the map without the queued take.
     if (! resume.resumeCapture())
         playMode.reload (context.engines.controller.getRegions());
+
+    repaint();
+}
+
+void QualityAudit::recaptureMissingTakes()
+{
+    auto& controller = context.engines.controller;
+    auto& state = context.state;
+    const auto queued = controller.queueMissingTakes();
+
+    if (! controller.hasResumableCapture())
+        return;
+
+    if (queued > 0)
+        state.setStatus (retakesQueuedStatus (queued, state.language), theme::warning);
+
+    refreshControlState();
+
+    // A resume that cannot start has said why, and the status says when the takes are recorded.
+    if (resume.resumeCapture())
+        state.setStatus (state.pick (u8"NAHRÁVÁM CHYBĚJÍCÍ NOTY", u8"RECORDING THE MISSING NOTES"), theme::accent);
 
     repaint();
 }

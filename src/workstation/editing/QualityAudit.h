@@ -93,6 +93,13 @@ RecaptureFindings findRecaptureProblemsJob (const juce::Array<ZevuraVegion>& reg
 /** The text of the quality check's report: the counts, then the report lines after a blank line. */
 juce::String qualityAuditMessage (const QualityAuditResult& result);
 
+/** What the status says once takes are queued for a new recording: how many, and that the next resume records
+    them. */
+juce::String retakesQueuedStatus (int count, Language language);
+
+/** What the status says of samples whose files are missing and that no retake records. */
+juce::String samplesMissingStatus (int count, Language language);
+
 /** The indices in `regions` of the takes named by `identities` (`regionIdentity`), ascending. */
 juce::Array<int> indicesOfTakes (const juce::Array<ZevuraVegion>& regions, const std::set<juce::String>& identities);
 
@@ -127,8 +134,9 @@ public:
     void showQualityAuditResult (const juce::Array<ZevuraVegion>& checked, const QualityAuditResult& result);
 
     /** RETAKE on the capture plan page, "Retake problems" and the toolbar's Retake: checks every sample and
-        queues the failing takes, but not those that a retake has shown to be quiet in the source; with nothing
-        to fix it resumes the missing takes of the plan. Nothing while a capture or another check runs. */
+        queues the failing takes, and those whose files are missing, but not those that a retake has shown to be
+        quiet in the source; with nothing to fix it resumes the missing takes of the plan. Nothing while a
+        capture or another check runs. */
     void recaptureProblemSamples();
 
     /** Queues the takes flagged among `checked`, each only where it is still in the project with the file
@@ -139,6 +147,10 @@ public:
     /** RETAKE elsewhere, and the retake items of the menus and the project tree: queues the selected take
         and records it at once. */
     void recaptureSelectedSample();
+
+    /** The offer for samples missing at an opening: the takes of the plan among them are recorded at once, or,
+        when the source is not ready, at the next resume. */
+    void recaptureMissingTakes();
 
     /** The indices of the regions that the last check flagged, as the project stands now. */
     juce::Array<int> problemRegions() const;

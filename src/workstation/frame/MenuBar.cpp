@@ -3,7 +3,6 @@
 #include "core/Product.h"
 #include "look/Fonts.h"
 #include "look/Theme.h"
-#include "project/capture/TakeCommit.h"
 #include "workstation/frame/FrameLayout.h"
 
 namespace qelo
@@ -64,7 +63,22 @@ juce::StringArray menuBarTitles (Language language)
                  juce::String (u8"Nahrávání"), juce::String (u8"Zpracování"), juce::String (u8"Mapování"),
                  juce::String (u8"Export"),    juce::String (u8"Nastavení"),  juce::String (u8"Nápověda") };
 
-    return { "File", "Edit", "View", captureMenuTitle, "Process", "Mapping", "Export", "Settings", "Help" };
+    return { "File", "Edit", "View", "Capture", "Process", "Mapping", "Export", "Settings", "Help" };
+}
+
+juce::String resumeCaptureItem (Language language, bool hardware)
+{
+    if (hardware)
+        return pickLanguageText (language, juce::String (u8"Obnovit přerušené nahrávání (hardware)"),
+                                 "Resume interrupted capture (hardware)");
+
+    return pickLanguageText (language, juce::String (u8"Obnovit přerušené nahrávání (VST3)"),
+                             "Resume interrupted capture (VST3)");
+}
+
+juce::String resumeCaptureMenuPath (Language language, bool hardware)
+{
+    return menuBarTitles (language)[menuIndex::capture] + " > " + resumeCaptureItem (language, hardware);
 }
 
 juce::Rectangle<int> menuBarItemBounds (Language language, int index)

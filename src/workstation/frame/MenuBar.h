@@ -8,8 +8,22 @@ namespace qelo
 {
 inline constexpr int menuCount = 9;
 
+/** The menus of the menu bar, from index 0 File to 7 Settings (Help is the menu bar's own). */
+namespace menuIndex
+{
+inline constexpr int file = 0, edit = 1, view = 2, capture = 3, process = 4, mapping = 5, exportMenu = 6, settings = 7;
+} // namespace menuIndex
+
 /** The nine titles of the menu bar in the language; index i opens menu i. */
 juce::StringArray menuBarTitles (Language language);
+
+/** The Capture menu's item that records the missing takes of an interrupted capture of a VST3 or a hardware
+    source. */
+juce::String resumeCaptureItem (Language language, bool hardware);
+
+/** How a message names that item: its menu's title, " > " and the item. The capture engine's own texts,
+    which are English, name it so too. */
+juce::String resumeCaptureMenuPath (Language language, bool hardware);
 
 /** A title's rectangle in the header: the titles sit side by side from x 2, each its text's width plus 22.
     Empty outside 0..8. */

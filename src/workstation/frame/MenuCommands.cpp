@@ -1,6 +1,5 @@
 #include "workstation/frame/MenuCommands.h"
 
-#include "project/capture/TakeCommit.h"
 #include "workstation/WorkstationSettings.h"
 #include "workstation/frame/DockPanels.h"
 
@@ -60,22 +59,6 @@ MenuCommands::MenuCommands (WorkstationContext& context, MenuBar& menuBar, Heade
 {
     for (int index = menuIndex::file; index <= menuIndex::settings; ++index)
         menuBar.setMenu (index, guard.wrap ([this, index] (MenuTarget& target) { buildMenu (index, target); }));
-}
-
-juce::String resumeCaptureItem (Language language, bool hardware)
-{
-    return pickLanguageText (language,
-                             hardware ? juce::String (u8"Obnovit přerušené nahrávání (hardware)")
-                                      : juce::String (u8"Obnovit přerušené nahrávání (VST3)"),
-                             resumeCaptureItemInEnglish (hardware));
-}
-
-juce::String resumeCaptureMenuPath (Language language, bool hardware)
-{
-    if (language != Language::czech)
-        return resumeCaptureMenuPathInEnglish (hardware);
-
-    return menuBarTitles (language)[menuIndex::capture] + " > " + resumeCaptureItem (language, hardware);
 }
 
 //==============================================================================

@@ -7,22 +7,9 @@
 
 namespace qelo
 {
-/** The menus of the menu bar, from index 0 File to 7 Settings (Help is the menu bar's own). */
-namespace menuIndex
-{
-inline constexpr int file = 0, edit = 1, view = 2, capture = 3, process = 4, mapping = 5, exportMenu = 6, settings = 7;
-} // namespace menuIndex
-
 /** Moves what follows a tab in an item's text into its shortcut text, which the menu draws right-aligned,
     in `menu` and its submenus. */
 void splitMenuShortcuts (juce::PopupMenu& menu);
-
-/** The Capture menu's item that records the missing takes of an interrupted capture of a VST3 or a hardware
-    source. */
-juce::String resumeCaptureItem (Language language, bool hardware);
-
-/** How a message names that item: its menu's title, " > " and the item. */
-juce::String resumeCaptureMenuPath (Language language, bool hardware);
 
 /** The contents and actions of the menu bar's menus, the panel items of the View menu and the toolbar's
     auto-loop and velocity-layers menus. Each menu is built afresh from the current state when it opens; an

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Product.h"
+#include "core/Utf8.h"
 #include "look/Theme.h"
 #include "project/ProjectFile.h"
 #include "workstation/UiTexts.h"
@@ -27,6 +28,22 @@ juce::File saveAsStart (const juce::File& projectFile, const juce::String& instr
     return userFolder (platform::UserFolder::documents)
         .getChildFile ("QELO Projects")
         .getChildFile (legalFileName (instrumentName, "Project") + projectExtension);
+}
+
+juce::File saveAsTarget (const juce::File& chosen)
+{
+    return chosen.withFileExtension (projectExtension);
+}
+
+juce::String replaceProjectQuestion (const juce::File& existing, Language language)
+{
+    const auto name = existing.getFileName(), folder = existing.getParentDirectory().getFullPathName();
+
+    return pickLanguageText (language,
+                             u8"Soubor „" + name + u8"“ ve složce " + folder + u8" už existuje.\n\n"
+                                 + u8"Nahradit ho tímto projektem? Co v něm je teď, se ztratí.",
+                             "\"" + name + "\" already exists in " + folder + ".\n\n"
+                                 + "Replace it with this project? What it holds now is lost.");
 }
 
 juce::File resolveProjectChoice (const juce::File& chosen)
@@ -141,6 +158,11 @@ void ProjectActions::openChosenProject (const juce::Array<juce::File>& chosen)
     const auto projectFile = resolveProjectChoice (chosen.getFirst());
     const auto& state = context.state;
 
+    // A folder of several projects says none of them: the user says which.
+    if (const auto folder = chosen.getFirst(); projectFile == juce::File() && folder.isDirectory())
+        if (const auto count = listProjectFiles (folder).size(); count > 1)
+            return chooseProjectIn (folder, count);
+
     if (projectFile == juce::File())
     {
         context.prompts.warn (state.pick (u8"Otevřít projekt", "Open project"),
@@ -151,6 +173,19 @@ void ProjectActions::openChosenProject (const juce::Array<juce::File>& chosen)
 
     context.settings.rememberFolder (RememberedFolder::project, projectFile);
     restoreProjectFile (projectFile);
+}
+
+void ProjectActions::chooseProjectIn (const juce::File& folder, int projectCount)
+{
+    const auto& state = context.state;
+    const auto czech = czechPlural<const char8_t*> (projectCount, u8" projekt", u8" projekty", u8" projektů");
+
+    context.prompts.chooseFiles (
+        { Prompts::FileRequest::Kind::openFile,
+          state.pick (u8"Složka obsahuje " + juce::String (projectCount) + czech + u8": vyberte, který otevřít",
+                      "The folder holds " + juce::String (projectCount) + " projects: choose the one to open"),
+          folder, juce::String ("*") + projectExtension },
+        guard.wrap ([this] (const juce::Array<juce::File>& chosen) { openChosenProject (chosen); }));
 }
 
 void ProjectActions::openProjectFile (const juce::File& projectFile)
@@ -375,7 +410,9 @@ void ProjectActions::saveProjectAs (Continuation then)
     const auto start = saveAsStart (controller.getProjectFile(), controller.getCapturePlan().instrumentName);
     const auto& state = context.state;
 
-    context.prompts.chooseFiles ({ Prompts::FileRequest::Kind::saveFile,
+    // The chooser knows only the name as typed, and "Piano" is no file when "Piano.qsproj" is: the question
+    // is asked here, of the file that will be written.
+    context.prompts.chooseFiles ({ Prompts::FileRequest::Kind::saveFileAskedByCaller,
                                    state.pick (u8"Uložit projekt jako", "Save project as"), start,
                                    juce::String ("*") + projectExtension },
                                  guard.wrap (
@@ -384,8 +421,32 @@ void ProjectActions::saveProjectAs (Continuation then)
                                          if (chosen.isEmpty())
                                              return call (then, false);
 
-                                         saveTo (chosen.getFirst().withFileExtension (projectExtension), then);
+                                         const auto target = saveAsTarget (chosen.getFirst());
+
+                                         if (target.existsAsFile())
+                                             return confirmReplacing (target, then);
+
+                                         saveTo (target, then);
                                      }));
+}
+
+void ProjectActions::confirmReplacing (const juce::File& target, Continuation then)
+{
+    const auto& state = context.state;
+    Prompts::Box box;
+    box.icon = juce::MessageBoxIconType::WarningIcon;
+    box.title = state.pick (u8"Uložit projekt jako", "Save project as");
+    box.message = replaceProjectQuestion (target, state.language);
+    box.buttons = { state.pick (u8"NAHRADIT", "REPLACE"), state.pick (u8"ZRUŠIT", "CANCEL") };
+
+    context.prompts.showBox (box, guard.wrap (
+                                      [this, target, then] (int answer)
+                                      {
+                                          if (answer == 0)
+                                              return saveTo (target, then);
+
+                                          call (then, false);
+                                      }));
 }
 
 void ProjectActions::saveTo (const juce::File& target, Continuation then)

@@ -64,7 +64,8 @@ public:
     /** A chooser of a project file or a project folder, starting in the folder of the last one opened. */
     void chooseProjectFromDisk();
 
-    /** The chooser's answer. Nothing chosen is no error; a choice that holds no project is reported. */
+    /** The chooser's answer. Nothing chosen is no error; a choice that holds no project is reported, and a
+        folder of several projects asks which. */
     void openChosenProject (const juce::Array<juce::File>& chosen);
 
     /** After `confirmUnsavedWork`, restores this project: for the start screen and the recent list. */
@@ -109,7 +110,8 @@ public:
     void saveProject (Continuation then = {});
 
     /** Asks for a `.qsproj` file, starting at the project's file, and saves there. A cancelled chooser
-        is no error: `then` gets false and nothing is shown. */
+        is no error: `then` gets false and nothing is shown. A file that the save would replace is asked
+        about first, whatever was typed; no changes nothing. */
     void saveProjectAs (Continuation then = {});
 
     /** Before something drops the open project (quit, new, open): when it has unsaved changes and holds
@@ -118,7 +120,9 @@ public:
     void confirmUnsavedWork (Continuation then);
 
 private:
+    void chooseProjectIn (const juce::File& folder, int projectCount);
     void saveTo (const juce::File& target, Continuation then);
+    void confirmReplacing (const juce::File& target, Continuation then);
     void reportSave (bool saved, const juce::String& message);
     void refreshAndLayOut();
 
@@ -130,6 +134,13 @@ private:
 /** Where Save As starts: the project's own file, else a new file named after the instrument in the
     default projects folder. */
 juce::File saveAsStart (const juce::File& projectFile, const juce::String& instrumentName);
+
+/** The file that Save As writes for what was chosen in its chooser: the name with the project extension
+    in place of any other ("Piano", "Piano." and "Piano.qsproj" are all Piano.qsproj). */
+juce::File saveAsTarget (const juce::File& chosen);
+
+/** The question before Save As replaces `existing`: its name, its folder, and that what it holds is lost. */
+juce::String replaceProjectQuestion (const juce::File& existing, Language language);
 
 /** The project file that a chosen file or folder stands for: a file as it is; in a folder its
     "session.qsproj", else its only project file, whatever an unfinished save left beside it. None when

@@ -16,7 +16,7 @@ juce::String missingTitle (Language language)
 }
 } // namespace
 
-juce::String missingSamplesOffer (const juce::Array<ZevuraVegion>& missing, Language language)
+juce::String missingSamplesOffer (const juce::Array<ZevuraVegion>& missing, Language language, int recordable)
 {
     const auto n = missing.size();
     juce::String list;
@@ -30,11 +30,19 @@ juce::String missingSamplesOffer (const juce::Array<ZevuraVegion>& missing, Lang
     if (language == Language::czech)
         return u8"Projekt byl otevřen, ale " + juce::String (n) + u8" sample(ů) nebylo nalezeno:" + "\n\n" + list + "\n"
                + u8"Tyto zóny se NESMAZALY: zůstávají v projektu a uloží se spolu s ním, jen zatím nehrají." + "\n"
-               + u8"Vyberte složku, kde samply teď jsou, a QELO ZERORAV je najde podle názvu souboru.";
+               + u8"Vyberte složku, kde samply teď jsou, a QELO ZERORAV je najde podle názvu souboru."
+               + (recordable > 0 ? "\n\n" + juce::String (recordable)
+                                       + u8" z nich jsou záběry plánu nahrávání: NAHRÁT ZNOVU je nahraje znovu "
+                                         u8"a jejich zóny dostanou nové záběry."
+                                 : juce::String());
 
     return juce::String (n) + " sample(s) of this project were not found:\n\n" + list
            + "\nThese zones were NOT deleted: they stay in the project and are saved with it, but cannot play yet.\n"
-             "Choose the folder that now contains the samples and QELO ZERORAV will find them by file name.";
+             "Choose the folder that now contains the samples and QELO ZERORAV will find them by file name."
+           + (recordable > 0 ? "\n\n" + juce::String (recordable)
+                                   + " of them are takes of the capture plan: RECORD AGAIN records them anew, and "
+                                     "their zones get the new takes."
+                             : juce::String());
 }
 
 juce::File relinkStartFolder (const juce::Array<ZevuraVegion>& missing, const juce::File& projectFolder)
@@ -93,17 +101,27 @@ void RelinkActions::offerRelinkMissingSamples()
     auto& state = context.state;
     state.setStatus ("PROJECT OPENED | " + juce::String (missing.size()) + " SAMPLES MISSING", theme::warning);
 
+    // Takes of the plan can also be recorded anew, which a file that is gone for good leaves as the only way.
+    const auto recordable = hooks.recordMissingTakes ? context.engines.controller.getMissingTakeCount() : 0;
+
     Prompts::Box box;
     box.icon = juce::MessageBoxIconType::WarningIcon;
     box.title = missingTitle (state.language);
-    box.message = missingSamplesOffer (missing, state.language);
-    box.buttons = { state.pick (u8"NAJÍT SLOŽKU...", "FIND FOLDER..."), state.pick (u8"POZDĚJI", "LATER") };
+    box.message = missingSamplesOffer (missing, state.language, recordable);
+    box.buttons = { state.pick (u8"NAJÍT SLOŽKU...", "FIND FOLDER...") };
+
+    if (recordable > 0)
+        box.buttons.add (state.pick (u8"NAHRÁT ZNOVU", "RECORD AGAIN"));
+
+    box.buttons.add (state.pick (u8"POZDĚJI", "LATER"));
 
     context.prompts.showBox (box, guard.wrap (
-                                      [this] (int answer)
+                                      [this, recordable] (int answer)
                                       {
                                           if (answer == 0)
                                               chooseRelinkFolder();
+                                          else if (answer == 1 && recordable > 0 && hooks.recordMissingTakes)
+                                              hooks.recordMissingTakes();
                                       }));
 }
 

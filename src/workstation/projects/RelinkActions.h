@@ -5,8 +5,9 @@
 
 namespace qelo
 {
-/** The offer's text: how many samples are missing, the first eight expected paths, then what it means. */
-juce::String missingSamplesOffer (const juce::Array<ZevuraVegion>& missing, Language language);
+/** The offer's text: how many samples are missing, the first eight expected paths, then what it means, and how
+    many of them are takes of the plan that can be recorded again. */
+juce::String missingSamplesOffer (const juce::Array<ZevuraVegion>& missing, Language language, int recordable = 0);
 
 /** Where the folder chooser starts: the nearest existing folder above the first missing sample's old
     place that has one, else the project's folder. */
@@ -27,13 +28,17 @@ public:
     {
         /** Lays the workstation out again and repaints it. May be empty. */
         std::function<void()> layOut;
+
+        /** Records again the takes of the plan whose files are missing. Empty: the offer does not offer it. */
+        std::function<void()> recordMissingTakes;
     };
 
     explicit RelinkActions (WorkstationContext& context);
 
     Hooks hooks;
 
-    /** Tells which samples are missing, and offers to look for them. Nothing when none is. */
+    /** Tells which samples are missing, and offers to look for them, or to record again those that are takes of
+        the plan. Nothing when none is. */
     void offerRelinkMissingSamples();
 
     /** A folder chooser whose answer starts the search. Nothing while a search runs or none is missing. */

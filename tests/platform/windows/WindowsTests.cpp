@@ -15,11 +15,6 @@ HANDLE holdOpen (const Path& file)
     return CreateFileW (file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                         nullptr);
 }
-
-bool isWine()
-{
-    return GetProcAddress (GetModuleHandleW (L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 } // namespace
 
 TEST_F (Windows, AMoveWaitsOutAShortHoldAndReportsALongOne)

@@ -66,6 +66,7 @@ struct CaptureRig
         facts.playModeActive = engines.host.isPlayModeActive();
         facts.regionCount = controller.getRegions().size();
         facts.resumableCapture = controller.hasResumableCapture();
+        facts.missingTakes = controller.getMissingTakeCount();
         facts.hardwareMode = controller.hardwareMode;
 
         applyCommandStates (commands, facts);

@@ -9,6 +9,7 @@
 
 #include "workstation/UiTexts.h"
 #include "workstation/editing/QualityAudit.h"
+#include "workstation/projects/RelinkActions.h"
 
 namespace qelo::test
 {
@@ -289,7 +290,7 @@ TEST_F (QualityAuditTest, FlagsExactlyTheBadTakesAndRecordsExactlyThoseAgainWith
     // On the capture plan page RETAKE queues the three, and a second press records them.
     state.view = View::velocityLayers;
     press (CommandId::retake);
-    EXPECT_EQ (status(), "3 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (status(), "3 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
     EXPECT_EQ (regions().size(), 3);
     EXPECT_EQ (prompts.boxes.size(), 1u) << "nothing was refused";
 
@@ -385,7 +386,7 @@ TEST_F (QualityAuditTest, ASoftLayerOfADecayingSoundPassesAndAFailedTakeOfALayer
                "Analyzed 8 mapped sample(s). 1 need review.\n\n" + failed.wav.getFileName() + ": low level");
 
     press (CommandId::retakeProblems);
-    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
     ASSERT_EQ (this->regions().size(), 7);
     EXPECT_FALSE (this->regions().contains (failed));
 }
@@ -411,7 +412,7 @@ TEST_F (QualityAuditTest, TakesQuietInTheSourceAreRetakenOnceAndThenLeftWithTheR
 
     // Nothing yet says that these are the source's own level: they are recorded again.
     press (CommandId::retakeProblems);
-    EXPECT_EQ (status(), "6 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (status(), "6 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
     EXPECT_EQ (regions().size(), 6);
     const auto boxes = prompts.boxes.size();
 
@@ -476,7 +477,7 @@ TEST_F (QualityAuditTest, TakesQuietInTheSourceAreRetakenOnceAndThenLeftWithTheR
     const auto loud = *std::ranges::find_if (all, [] (const auto& region) { return region.velocityLow == 96; });
     writeTestWav (loud.wav, clipped());
     press (CommandId::retakeProblems);
-    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
     EXPECT_FALSE (regions().contains (loud));
     EXPECT_EQ (prompts.boxes.back().message, english.joinIntoString ("\n"));
 }
@@ -528,7 +529,7 @@ TEST_F (QualityAuditTest, QueuesOnlyTakesThatAreStillTheOnesThatWereCheckedAndSa
         keys.push_back (region.rootKey);
 
     EXPECT_THAT (keys, ElementsAre (68, 72)) << "the clipped take went; the edited one and the healthy one stay";
-    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE");
+    EXPECT_EQ (status(), "1 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
     ASSERT_EQ (prompts.boxes.size(), 1u);
     EXPECT_EQ (prompts.boxes.back().title, "Recapture problems");
     EXPECT_EQ (prompts.boxes.back().message, "1 flagged take(s) changed or went away while the samples were checked "
@@ -568,6 +569,119 @@ TEST_F (QualityAuditTest, ARetakeThatCannotGoOnKeepsItsReason)
     EXPECT_EQ (status(), "RECOVERY WAITING FOR SETUP");
     EXPECT_EQ (prompts.boxes.size(), boxes + 1);
     EXPECT_FALSE (engines.controller.isRunning());
+}
+
+TEST (RetakeStatus, SaysHowManyAndWhenInBothLanguages)
+{
+    EXPECT_EQ (retakesQueuedStatus (1, Language::english),
+               "1 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
+
+    const std::pair<int, const char8_t*> czech[] = {
+        { 1, u8"1 PROBLÉMOVÝ ZÁBĚR ZAŘAZEN K NOVÉMU NAHRÁNÍ | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
+        { 3, u8"3 PROBLÉMOVÉ ZÁBĚRY ZAŘAZENY K NOVÉMU NAHRÁNÍ | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
+        { 5, u8"5 PROBLÉMOVÝCH ZÁBĚRŮ ZAŘAZENO K NOVÉMU NAHRÁNÍ | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
+    };
+
+    for (const auto& [count, text] : czech)
+        EXPECT_EQ (retakesQueuedStatus (count, Language::czech), juce::String (text));
+
+    EXPECT_EQ (samplesMissingStatus (2, Language::english), "2 SAMPLE(S) MISSING");
+    EXPECT_EQ (samplesMissingStatus (2, Language::czech), juce::String (u8"2 SAMPLY CHYBÍ"));
+}
+
+/** A project opened with take files gone: neither healthy nor left alone. The takes are queued like other
+    problems and recorded by the next resume in place of their missing zones; a missing sample that no take
+    records is named as missing. */
+TEST_F (QualityAuditTest, TakesWhoseFilesAreMissingAreQueuedAndRecordedAtTheNextResume)
+{
+    loadInstrument();
+    auto& controller = engines.controller;
+    ASSERT_TRUE (controller.start (sixKeyPlan(), scratch / "Capture", [] (auto) {}));
+    finishCapture();
+    juce::String message;
+    ASSERT_TRUE (controller.importWavFiles ({ writeTestWav (scratch / "More_C5.wav", healthy()).getFullPathName() },
+                                            scratch / "Imports", message))
+        << message;
+    const auto file = scratch / "Capture/Capture.qsproj";
+    ASSERT_TRUE (controller.saveProject (file, message)) << message;
+    const auto recorded = regions();
+
+    for (const auto index : { 1, 4 })
+        ASSERT_TRUE (recorded[index].wav.deleteFile());
+
+    ASSERT_TRUE (controller.loadProject (file, message)) << message;
+    refresh();
+    ASSERT_EQ (controller.getMissingRegionCount(), 2);
+    EXPECT_FALSE (commands.isEnabled (CommandId::resumeRecovery)) << "a finished capture";
+    EXPECT_TRUE (commands.isEnabled (CommandId::retakeProblems));
+
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (status(), "2 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
+    EXPECT_TRUE (commands.isEnabled (CommandId::resumeRecovery));
+    EXPECT_FALSE (controller.isRunning());
+
+    juce::StringArray shown;
+    state.statusPill.onChange = [this, &shown] { shown.add (status()); };
+    press (CommandId::retakeProblems);
+    state.statusPill.onChange = nullptr;
+    EXPECT_TRUE (shown.contains ("RECORDING THE MISSING NOTES")) << shown.joinIntoString (" | ");
+    finishCapture();
+    ASSERT_EQ (regions().size(), 7);
+    EXPECT_EQ (controller.getMissingRegionCount(), 0) << "the new takes are in their place";
+
+    for (const auto index : { 1, 4 })
+        EXPECT_TRUE (std::ranges::any_of (regions(), [&] (const ZevuraVegion& region)
+                                          { return region.retakeOf == recorded[index].wav; }));
+
+    // An imported sample is no take to record.
+    const auto imported = *std::ranges::find_if (recorded, [] (const ZevuraVegion& region) { return region.imported; });
+    ASSERT_TRUE (controller.saveProject (message)) << message;
+    ASSERT_TRUE (imported.wav.deleteFile());
+    ASSERT_TRUE (controller.loadProject (file, message)) << message;
+    refresh();
+    press (CommandId::retakeProblems);
+    EXPECT_EQ (status(), "1 SAMPLE(S) MISSING");
+}
+
+/** The offer at the opening: a take whose file is gone for good can only be recorded again. */
+TEST_F (QualityAuditTest, TheOfferOfMissingSamplesRecordsTheTakesAgainAtOnce)
+{
+    loadInstrument();
+    auto& controller = engines.controller;
+    ASSERT_TRUE (controller.start (fourKeyPlan(), scratch / "Capture", [] (auto) {}));
+    finishCapture();
+    juce::String message;
+    const auto file = scratch / "Capture/Capture.qsproj";
+    ASSERT_TRUE (controller.saveProject (file, message)) << message;
+    ASSERT_TRUE (regions()[2].wav.deleteFile());
+    ASSERT_TRUE (controller.loadProject (file, message)) << message;
+
+    RelinkActions relink (context);
+    relink.hooks.recordMissingTakes = [this] { audit.recaptureMissingTakes(); };
+
+    for (const auto language : { Language::czech, Language::english })
+    {
+        state.language = language;
+        relink.offerRelinkMissingSamples();
+        const auto& box = prompts.boxes.back();
+        const auto buttons = language == Language::czech
+                                 ? juce::StringArray { juce::String (u8"NAJÍT SLOŽKU..."),
+                                                       juce::String (u8"NAHRÁT ZNOVU"), juce::String (u8"POZDĚJI") }
+                                 : juce::StringArray { "FIND FOLDER...", "RECORD AGAIN", "LATER" };
+        EXPECT_EQ (box.buttons, buttons);
+        EXPECT_TRUE (box.message.endsWith (
+            language == Language::czech ? juce::String (u8"1 z nich jsou záběry plánu nahrávání: NAHRÁT ZNOVU je "
+                                                        u8"nahraje znovu a jejich zóny dostanou nové záběry.")
+                                        : juce::String ("1 of them are takes of the capture plan: RECORD AGAIN "
+                                                        "records them anew, and their zones get the new takes.")))
+            << box.message;
+    }
+
+    prompts.press (1);
+    EXPECT_EQ (status(), "RECORDING THE MISSING NOTES");
+    finishCapture();
+    EXPECT_EQ (regions().size(), 4);
+    EXPECT_EQ (controller.getMissingRegionCount(), 0);
 }
 
 TEST_F (QualityAuditTest, DoesNothingWhileACaptureOrAnotherCheckRuns)

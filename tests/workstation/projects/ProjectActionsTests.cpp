@@ -286,7 +286,7 @@ TEST_F (ProjectActionsTest, AFolderStandsForItsSessionOrItsOnlyProject)
            Case { scratch / "Gone.qsproj", {} } })
         EXPECT_EQ (resolveProjectChoice (chosen), expected) << chosen.getFullPathName();
 
-    open ({ scratch / "Two" });
+    open ({ scratch / "Deep" });
     ASSERT_EQ (prompts.boxes.size(), 1u);
     EXPECT_EQ (prompts.boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ (prompts.boxes[0].title, "Open project");
@@ -296,6 +296,24 @@ TEST_F (ProjectActionsTest, AFolderStandsForItsSessionOrItsOnlyProject)
     EXPECT_EQ (prompts.boxes.size(), 1u) << "a dismissed chooser is no error";
     EXPECT_EQ (settings.getRememberedFolder (RememberedFolder::project), userFolder (platform::UserFolder::documents))
         << "only a project found is remembered";
+
+    // A folder of two projects asks which, in its own folder, in either language.
+    const auto b = saveProjectFile (scratch / "Two/b.qsproj", organPlan(), 1);
+
+    for (const auto language : { Language::czech, Language::english })
+    {
+        state.language = language;
+        open ({ scratch / "Two" });
+        EXPECT_EQ (prompts.boxes.size(), 1u) << "no warning";
+        ASSERT_EQ (prompts.choosers.back().kind, Prompts::FileRequest::Kind::openFile);
+        EXPECT_EQ (prompts.choosers.back().start, scratch / "Two");
+        EXPECT_EQ (prompts.choosers.back().title,
+                   language == Language::czech ? juce::String (u8"Složka obsahuje 2 projekty: vyberte, který otevřít")
+                                               : juce::String ("The folder holds 2 projects: choose the one to open"));
+    }
+
+    prompts.choose ({ b });
+    EXPECT_EQ (engines.controller.getProjectFile(), b);
 }
 
 TEST_F (ProjectActionsTest, WhatAnInterruptedSaveLeftChangesNothingThatOpensAndGoesAtTheNextOpenOrSave)
@@ -463,7 +481,7 @@ TEST_F (ProjectActionsTest, SaveFindsAPlaceOnceAndReportsAFailure)
 
     commands.invoke (CommandId::saveProject);
     ASSERT_EQ (prompts.choosers.size(), 1u) << "no place yet: Save is Save As";
-    EXPECT_EQ (prompts.choosers[0].kind, Prompts::FileRequest::Kind::saveFile);
+    EXPECT_EQ (prompts.choosers[0].kind, Prompts::FileRequest::Kind::saveFileAskedByCaller);
     EXPECT_EQ (prompts.choosers[0].start,
                userFolder (platform::UserFolder::documents).getChildFile ("QELO Projects/Glass Organ.qsproj"));
     prompts.choose ({ scratch / "Out/Organ" });
@@ -495,6 +513,60 @@ TEST_F (ProjectActionsTest, SaveFindsAPlaceOnceAndReportsAFailure)
     ASSERT_EQ (prompts.boxes.size(), 1u);
     EXPECT_EQ (prompts.boxes[0].title, "Save project");
     EXPECT_EQ (controller.getProjectFile(), file) << "the project stays where it was saved";
+}
+
+TEST_F (ProjectActionsTest, SaveAsAsksBeforeItReplacesAFileWhateverWasTypedAndNoChangesNothing)
+{
+    const auto existing = saveProjectFile (scratch / "Projects/Piano.qsproj", organPlan(), 3);
+    const auto saved = readBytes (existing);
+    auto& controller = engines.controller;
+    controller.replaceRegions (takesIn (scratch / "Other", 2));
+
+    // The chooser sees no file of the name typed without its extension, so only the save can ask.
+    for (const auto language : { Language::english, Language::czech })
+    {
+        state.language = language;
+
+        for (const auto* typed : { "Piano", "Piano.", "Piano.qsproj" })
+        {
+            SCOPED_TRACE (typed);
+            const auto boxes = prompts.boxes.size();
+            commands.invoke (CommandId::saveAs);
+            prompts.choose ({ (scratch / "Projects").getChildFile (typed) });
+            ASSERT_EQ (prompts.boxes.size(), boxes + 1);
+            const auto& box = prompts.boxes.back();
+            EXPECT_EQ (box.message, replaceProjectQuestion (existing, language));
+            const auto buttons = language == Language::czech
+                                     ? juce::StringArray { juce::String (u8"NAHRADIT"), juce::String (u8"ZRUŠIT") }
+                                     : juce::StringArray { "REPLACE", "CANCEL" };
+            EXPECT_EQ (box.buttons, buttons);
+
+            prompts.press (1);
+            EXPECT_TRUE (readBytes (existing) == saved);
+            EXPECT_EQ (controller.getProjectFile(), juce::File());
+            EXPECT_EQ (controller.getRegions().size(), 2);
+        }
+    }
+
+    EXPECT_THAT (replaceProjectQuestion (existing, Language::english).toStdString(),
+                 testing::StartsWith ("\"Piano.qsproj\" already exists in "
+                                      + existing.getParentDirectory().getFullPathName().toStdString()));
+    EXPECT_THAT (replaceProjectQuestion (existing, Language::czech).toStdString(),
+                 testing::StartsWith (juce::String (u8"Soubor „Piano.qsproj“ ve složce ").toStdString()));
+
+    // Replacing is the answer that says so.
+    commands.invoke (CommandId::saveAs);
+    prompts.choose ({ scratch / "Projects/Piano." });
+    prompts.press (0);
+    EXPECT_EQ (controller.getProjectFile(), existing);
+    EXPECT_EQ (readProjectFile (existing).content.regions.size(), 2);
+
+    // A name that is free asks nothing.
+    const auto boxes = prompts.boxes.size();
+    commands.invoke (CommandId::saveAs);
+    prompts.choose ({ scratch / "Projects/Piano 2" });
+    EXPECT_EQ (prompts.boxes.size(), boxes);
+    EXPECT_EQ (controller.getProjectFile(), scratch / "Projects/Piano 2.qsproj");
 }
 
 TEST_F (ProjectActionsTest, HistoryStepsClampTheSelectionAndWriteAChangedPlanBack)

@@ -2,8 +2,8 @@
 
 #include "model/NoteNames.h"
 
-#include <regex>
 #include <set>
+#include <string_view>
 
 namespace qelo
 {
@@ -21,19 +21,84 @@ bool isPlain (juce::juce_wchar character)
            || (character < 0x80 && juce::CharacterFunctions::isLetterOrDigit (character));
 }
 
+/** Reads what it expects from the front of a text, and tells whether it was there. */
+struct Reading
+{
+    std::string_view rest;
+
+    bool take (std::string_view expected)
+    {
+        if (! rest.starts_with (expected))
+            return false;
+
+        rest.remove_prefix (expected.size());
+        return true;
+    }
+
+    bool takeOneOf (std::string_view characters)
+    {
+        return ! rest.empty() && characters.find (rest.front()) != std::string_view::npos && take (rest.substr (0, 1));
+    }
+
+    /** At least `least` digits, and as many more as follow when `least` is not also the most. */
+    bool takeDigits (std::size_t least, bool exactly = false)
+    {
+        std::size_t count = 0;
+
+        while (count < rest.size() && rest[count] >= '0' && rest[count] <= '9' && ! (exactly && count == least))
+            ++count;
+
+        if (count < least)
+            return false;
+
+        rest.remove_prefix (count);
+        return true;
+    }
+};
+
+/** Whether the text is all of what a name below adds to its stem: "_060_C3_v1-63", then "_rr2" for a round robin
+    and "_2" where two names would be the same. */
+bool isOwnEnding (std::string_view text)
+{
+    Reading reading { text };
+
+    if (! (reading.take ("_") && reading.takeDigits (3, true) && reading.take ("_") && reading.takeOneOf ("ABCDEFG")))
+        return false;
+
+    reading.take ("#");
+    reading.take ("-");
+
+    if (! (reading.takeDigits (1) && reading.take ("_v") && reading.takeDigits (1) && reading.take ("-")
+           && reading.takeDigits (1)))
+        return false;
+
+    if (auto roundRobin = reading; roundRobin.take ("_rr") && roundRobin.takeDigits (1))
+        reading = roundRobin;
+
+    if (auto apart = reading; apart.take ("_") && apart.takeDigits (1) && apart.rest.empty())
+        reading = apart;
+
+    return reading.rest.empty();
+}
+
 /** A sample of an earlier export, imported again, comes back under the name that it was given. Without what the
     export added, it gets the same name again, not a longer one each time round. */
 juce::String withoutOwnEnding (const juce::String& name)
 {
-    // What a name below adds to its stem: "_060_C3_v1-63", then "_rr2" for a round robin and "_2" where two
-    // names would be the same.
-    static const std::regex ownEnding (R"(_[0-9]{3}_[A-G]#?-?[0-9]+_v[0-9]+-[0-9]+(_rr[0-9]+)?(_[0-9]+)?$)");
     auto stem = name.toStdString();
 
-    for (std::smatch ending; std::regex_search (stem, ending, ownEnding) && ending.position() > 0;)
-        stem.resize ((size_t) ending.position());
+    for (;;)
+    {
+        std::size_t start = 0;
 
-    return stem;
+        while (start < stem.size() && ! isOwnEnding (std::string_view (stem).substr (start)))
+            ++start;
+
+        if (start == 0 || start >= stem.size())
+            return stem;
+
+        stem.resize (start);
+    }
 }
 
 /** An imported file keeps its own name, which may be all that tells a kick drum from a snare. */

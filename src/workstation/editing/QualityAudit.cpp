@@ -48,8 +48,10 @@ juce::String retakesQueuedStatus (int count, Language language)
     const auto czech = czechPlural<const char8_t*> (count, u8" PROBLÉMOVÝ ZÁBĚR ZAŘAZEN K NOVÉMU NAHRÁNÍ",
                                                     u8" PROBLÉMOVÉ ZÁBĚRY ZAŘAZENY K NOVÉMU NAHRÁNÍ",
                                                     u8" PROBLÉMOVÝCH ZÁBĚRŮ ZAŘAZENO K NOVÉMU NAHRÁNÍ");
+    const auto when =
+        count == 1 ? u8" | NAHRAJE HO PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" : u8" | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ";
     return juce::String (count)
-           + pickLanguageText (language, juce::String (czech) + u8" | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ",
+           + pickLanguageText (language, juce::String (czech) + when,
                                " PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
 }
 

@@ -300,7 +300,7 @@ bool toolbarActionEnabled (int action, const ToolbarState& state, const Commands
         case pauseAction: return on (CommandId::pause);
         case stopAction: return state.captureRunning;
         case skipAction: return on (CommandId::skip);
-        case retakeAction: return state.canStart && state.regionCount > 0 && ! state.auditRunning;
+        case retakeAction: return state.canStart && on (CommandId::retakeProblems);
         case autoLoopAction: return on (CommandId::autoLoop) || on (CommandId::autoLoopAll);
         case trimAction: return state.canStart && selectionValid;
         case normalizeAction: return state.canStart && state.regionCount > 0;
@@ -396,7 +396,6 @@ ToolbarState HeaderBar::toolbarState() const
     toolbar.canStart = operations.canStartOperation (engines);
     toolbar.captureRunning = operations.captureRunning;
     toolbar.captureSourceHardware = state.captureSourceHardware;
-    toolbar.auditRunning = operations.auditRunning;
     toolbar.playModeActive = engines.host.isPlayModeActive();
     toolbar.paused = engines.controller.isPaused();
     toolbar.hardwareCapture = engines.controller.hardwareMode;

@@ -54,7 +54,6 @@ struct ToolbarState
     bool canStart = false; ///< `OperationState::canStartOperation`.
     bool captureRunning = false;
     bool captureSourceHardware = false;
-    bool auditRunning = false;
     bool playModeActive = false;
     bool paused = false;
     bool hardwareCapture = false; ///< The capture is a hardware capture, so Stop is the hardware form's.

@@ -435,7 +435,7 @@ void ProjectActions::confirmReplacing (const juce::File& target, Continuation th
     const auto& state = context.state;
     Prompts::Box box;
     box.icon = juce::MessageBoxIconType::WarningIcon;
-    box.title = state.pick (u8"Uložit projekt jako", "Save project as");
+    box.title = state.pick (u8"Nahradit projekt", "Replace project");
     box.message = replaceProjectQuestion (target, state.language);
     box.buttons = { state.pick (u8"NAHRADIT", "REPLACE"), state.pick (u8"ZRUŠIT", "CANCEL") };
 

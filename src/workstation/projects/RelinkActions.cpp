@@ -31,17 +31,15 @@ juce::String missingSamplesOffer (const juce::Array<ZevuraVegion>& missing, Lang
         return u8"Projekt byl otevřen, ale " + juce::String (n) + u8" sample(ů) nebylo nalezeno:" + "\n\n" + list + "\n"
                + u8"Tyto zóny se NESMAZALY: zůstávají v projektu a uloží se spolu s ním, jen zatím nehrají." + "\n"
                + u8"Vyberte složku, kde samply teď jsou, a QELO ZERORAV je najde podle názvu souboru."
-               + (recordable > 0 ? "\n\n" + juce::String (recordable)
-                                       + u8" z nich jsou záběry plánu nahrávání: NAHRÁT ZNOVU je nahraje znovu "
-                                         u8"a jejich zóny dostanou nové záběry."
+               + (recordable > 0 ? u8"\n\nZáběrů plánu nahrávání mezi nimi: " + juce::String (recordable)
+                                       + u8". NAHRÁT ZNOVU je nahraje znovu a jejich zóny dostanou nové záběry."
                                  : juce::String());
 
     return juce::String (n) + " sample(s) of this project were not found:\n\n" + list
            + "\nThese zones were NOT deleted: they stay in the project and are saved with it, but cannot play yet.\n"
              "Choose the folder that now contains the samples and QELO ZERORAV will find them by file name."
-           + (recordable > 0 ? "\n\n" + juce::String (recordable)
-                                   + " of them are takes of the capture plan: RECORD AGAIN records them anew, and "
-                                     "their zones get the new takes."
+           + (recordable > 0 ? "\n\nTakes of the capture plan among them: " + juce::String (recordable)
+                                   + ". RECORD AGAIN records them anew, and their zones get the new takes."
                              : juce::String());
 }
 

@@ -577,7 +577,7 @@ TEST (RetakeStatus, SaysHowManyAndWhenInBothLanguages)
                "1 PROBLEM TAKE(S) QUEUED FOR RETAKE | THE NEXT RESUME RECORDS THEM");
 
     const std::pair<int, const char8_t*> czech[] = {
-        { 1, u8"1 PROBLÉMOVÝ ZÁBĚR ZAŘAZEN K NOVÉMU NAHRÁNÍ | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
+        { 1, u8"1 PROBLÉMOVÝ ZÁBĚR ZAŘAZEN K NOVÉMU NAHRÁNÍ | NAHRAJE HO PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
         { 3, u8"3 PROBLÉMOVÉ ZÁBĚRY ZAŘAZENY K NOVÉMU NAHRÁNÍ | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
         { 5, u8"5 PROBLÉMOVÝCH ZÁBĚRŮ ZAŘAZENO K NOVÉMU NAHRÁNÍ | NAHRAJE JE PŘÍŠTÍ OBNOVENÍ NAHRÁVÁNÍ" },
     };
@@ -670,9 +670,9 @@ TEST_F (QualityAuditTest, TheOfferOfMissingSamplesRecordsTheTakesAgainAtOnce)
                                  : juce::StringArray { "FIND FOLDER...", "RECORD AGAIN", "LATER" };
         EXPECT_EQ (box.buttons, buttons);
         EXPECT_TRUE (box.message.endsWith (
-            language == Language::czech ? juce::String (u8"1 z nich jsou záběry plánu nahrávání: NAHRÁT ZNOVU je "
+            language == Language::czech ? juce::String (u8"Záběrů plánu nahrávání mezi nimi: 1. NAHRÁT ZNOVU je "
                                                         u8"nahraje znovu a jejich zóny dostanou nové záběry.")
-                                        : juce::String ("1 of them are takes of the capture plan: RECORD AGAIN "
+                                        : juce::String ("Takes of the capture plan among them: 1. RECORD AGAIN "
                                                         "records them anew, and their zones get the new takes.")))
             << box.message;
     }

@@ -104,9 +104,15 @@ TEST (Toolbar, EnabledStatesFollowTheCommandsAndTheirOwnRules)
           [] (ToolbarState& s, Commands&) { s.captureRunning = s.removingWavs = true; }, false },
         { "the wizard is for VST3 sources", 4, [] (ToolbarState& s, Commands&) { s.captureSourceHardware = true; },
           false },
-        { "Retake needs regions", 9, none, false },
-        { "Retake waits for an audit", 9, [] (ToolbarState& s, Commands&) { s.regionCount = 3, s.auditRunning = true; },
+        // Retake problems knows what there is to retake: regions, or takes whose files are missing.
+        { "Retake follows Retake problems", 9,
+          [] (ToolbarState& s, Commands& c)
+          {
+              s.regionCount = 3;
+              c.setEnabled (CommandId::retakeProblems, false);
+          },
           false },
+        { "Retake of missing takes without regions", 9, none, true },
         { "Trim needs a selected region", 11,
           [] (ToolbarState& s, Commands&) { s.regionCount = 3, s.selectedRegion = -1; }, false },
         { "Trim with a selected region", 11,

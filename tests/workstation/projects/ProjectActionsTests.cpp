@@ -535,6 +535,8 @@ TEST_F (ProjectActionsTest, SaveAsAsksBeforeItReplacesAFileWhateverWasTypedAndNo
             prompts.choose ({ (scratch / "Projects").getChildFile (typed) });
             ASSERT_EQ (prompts.boxes.size(), boxes + 1);
             const auto& box = prompts.boxes.back();
+            EXPECT_EQ (box.title,
+                       language == Language::czech ? juce::String (u8"Nahradit projekt") : "Replace project");
             EXPECT_EQ (box.message, replaceProjectQuestion (existing, language));
             const auto buttons = language == Language::czech
                                      ? juce::StringArray { juce::String (u8"NAHRADIT"), juce::String (u8"ZRUŠIT") }

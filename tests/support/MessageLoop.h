@@ -48,6 +48,26 @@ inline bool becomes (const std::function<bool()>& isDone, int timeoutMs = 60'000
     return true;
 }
 
+/** The threads of this process that carry the name. */
+inline int threadsNamed (const juce::String& name)
+{
+    int count = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            ++count;
+
+    return count;
+}
+
+/** True once no thread of the name is left. A thread that has been joined can still be listed for a moment,
+    as the kernel lets the joiner go before it has taken the thread off the list; one that is still running
+    stays listed, so this fails for it after the timeout. */
+inline bool noThreadLeftNamed (const juce::String& name, int timeoutMs = 2'000)
+{
+    return becomes ([&] { return threadsNamed (name) == 0; }, timeoutMs);
+}
+
 /** Runs the message loop until everything that has been posted so far is handled. */
 inline void deliverMessages()
 {

@@ -6,18 +6,6 @@ namespace qelo::test
 {
 namespace
 {
-/** The threads of this process that carry the name. */
-int threadsNamed (const juce::String& name)
-{
-    int count = 0;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
-            ++count;
-
-    return count;
-}
-
 class SamplePreviewTest : public testing::Test, protected PreviewRig
 {
 protected:
@@ -249,7 +237,7 @@ TEST_F (SamplePreviewTest, PrefetchMeasuresEveryRegionOnceAndStopsWhenThePreview
     // first two took, on this machine as busy as it is now.
     EXPECT_TRUE (unmeasured) << "the prefetch was still going";
     EXPECT_LT (stoppingMs, std::max (2000.0, 10.0 * firstTwoMs)) << "the first two took " << firstTwoMs << " ms";
-    EXPECT_EQ (threadsNamed ("QELO prefetch"), 0);
+    EXPECT_TRUE (noThreadLeftNamed ("QELO prefetch"));
     pumpFor (50);
 }
 } // namespace

@@ -14,18 +14,6 @@ using testing::HasSubstr;
 
 constexpr const char* relinkThreadName = "QELO relink";
 
-/** The threads of this process that carry the name. */
-int threadsNamed (const juce::String& name)
-{
-    int count = 0;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
-            ++count;
-
-    return count;
-}
-
 /** One take of `seconds` on `key`, written to `file`. */
 ZevuraVegion takeAt (const juce::File& file, int key, double seconds)
 {
@@ -254,7 +242,7 @@ TEST_F (RelinkActionsTest, ASearchStillRunningWhenTheWorkstationGoesIsStoppedAnd
     EXPECT_TRUE (becomes ([] { return threadsNamed (relinkThreadName) == 1; }));
 
     relink.reset();
-    EXPECT_EQ (threadsNamed (relinkThreadName), 0) << "joined, not left running";
+    EXPECT_TRUE (noThreadLeftNamed (relinkThreadName)) << "joined, not left running";
     deliverMessages();
     EXPECT_EQ (status(), "SEARCHING MISSING SAMPLES...") << "a result that nobody waits for is dropped";
 }

@@ -101,6 +101,16 @@ press_record_once() {
     return 1
 }
 
+# record_plan WHAT: a new capture of the default plan with the organ, to its end; its folder is in capture.
+record_plan() {
+    pick_organ
+    before_capture=$(newest_capture)
+    record_pressed=-10
+    wait_for 60 "A new capture folder" press_record_once
+    capture=$(newest_capture)
+    wait_for 300 "$1" capture_done
+}
+
 new_workstation() {
     start_program
     wait_for 30 "The workstation" leave_start_screen
@@ -119,13 +129,8 @@ discard_offer() {
 record_and_save() {
     local file=$side/$1.qsproj
     new_workstation
-    pick_organ
     say "$1.qsproj records the plan"
-    before_capture=$(newest_capture)
-    record_pressed=-10
-    wait_for 60 "A new capture folder" press_record_once
-    capture=$(newest_capture)
-    wait_for 300 "The capture of $1" capture_done
+    record_plan "The capture of $1"
     wait_for 60 "The chooser of Ctrl+S" press_save
     choose_file "$save_title" "$file"
     wait_for 60 "The saved $1.qsproj" test -s "$file"
@@ -268,12 +273,7 @@ save_as_asks_case() {
     sum=$(sha256sum "$file" | cut -d' ' -f1)
     write_settings 1 "$language"
     new_workstation
-    pick_organ
-    before_capture=$(newest_capture)
-    record_pressed=-10
-    wait_for 60 "A new capture folder" press_record_once
-    capture=$(newest_capture)
-    wait_for 300 "The capture to save over Piano.qsproj" capture_done
+    record_plan "The capture to save over Piano.qsproj"
 
     for typed in Piano 'Piano.' 'Piano.qsproj'; do
         wait_for 60 "The chooser of Save As" press_save_as
@@ -386,13 +386,8 @@ END
 delete_then_save_case() {
     local file gone stem mark=$private_dir/deleted-mark restored back again aiff note kept
     new_workstation
-    pick_organ
-    before_capture=$(newest_capture)
-    record_pressed=-10
-    wait_for 60 "A new capture folder" press_record_once
-    capture=$(newest_capture)
+    record_plan "The capture of the project to delete from"
     capture=${capture%/}
-    wait_for 300 "The capture of the project to delete from" capture_done
     file=$capture/$(basename "$capture").qsproj
     wait_for 60 "The chooser of Ctrl+S" press_save
     choose_file "$save_title" "$file"

@@ -19,6 +19,19 @@ juce::File instrumentFor (const juce::File& ours)
     return chosen.isEmpty() ? ours : juce::File (chosen);
 }
 
+/** The host on the test card with the instrument loaded, or the one that QELO_LIVE_INSTRUMENT names. */
+struct HostedInstrument
+{
+    explicit HostedInstrument (const juce::File& ours)
+    {
+        test::loadInstrument (host, instrumentFor (ours));
+        studio.card.pump (0.5);
+    }
+
+    test::Studio studio;
+    Vst3AudioHost host { studio.seams() };
+};
+
 double millisecondsOf (test::TestSoundCard& card)
 {
     return 1000.0 * wallSeconds ([&] { card.pumpBlock(); });
@@ -50,10 +63,9 @@ std::pair<double, double> timeBlocks (test::TestSoundCard& card)
 
 double backlog()
 {
-    test::Studio studio;
-    Vst3AudioHost host (studio.seams());
-    test::loadInstrument (host, instrumentFor (test::slicedPianoPlugin()));
-    studio.card.pump (0.5);
+    HostedInstrument rig (test::slicedPianoPlugin());
+    auto& studio = rig.studio;
+    auto& host = rig.host;
     auto& player = host.getPlayer();
     auto worst = 0.0;
 
@@ -100,10 +112,9 @@ double backlog()
 
 double absence()
 {
-    test::Studio studio;
-    Vst3AudioHost host (studio.seams());
-    test::loadInstrument (host, instrumentFor (test::instrumentPlugin()));
-    studio.card.pump (0.5);
+    HostedInstrument rig (test::instrumentPlugin());
+    auto& studio = rig.studio;
+    auto& host = rig.host;
     auto& keys = host.getKeyboardState();
 
     // Five seconds without a block: ten keys struck and released, the pedal down and up again, and a last

@@ -6,7 +6,8 @@ namespace qelo
 {
 namespace
 {
-constexpr int mostTakesFolders = 100; ///< Far more projects of one name than a folder holds.
+constexpr int mostTakesFolders = 100;      ///< Far more projects of one name than a folder holds.
+constexpr auto unnamedProject = "Project"; ///< The legal name of a project whose name has nothing legal in it.
 
 juce::Array<juce::File> projectFilesIn (const juce::File& folder)
 {
@@ -54,7 +55,7 @@ bool hasTwinBeside (const juce::File& projectFile, const juce::String& legalName
                                 [&] (const juce::File& file)
                                 {
                                     return ! isSameFile (file, projectFile)
-                                           && legalFileName (file.getFileNameWithoutExtension(), "Project")
+                                           && legalFileName (file.getFileNameWithoutExtension(), unnamedProject)
                                                   == legalName;
                                 });
 }
@@ -194,7 +195,7 @@ juce::File takesFolderOf (const juce::File& projectFile, const ProjectContent* c
         return folder;
 
     const auto exactName = projectFile.getFileNameWithoutExtension();
-    const auto name = legalFileName (exactName, "Project");
+    const auto name = legalFileName (exactName, unnamedProject);
     const auto byName = takesFolderNamed (folder, name);
 
     if (name == exactName)

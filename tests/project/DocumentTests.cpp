@@ -346,6 +346,17 @@ TEST (TakesFolder, BelongsToTheProjectAlone)
     ProjectContent earlier;
     earlier.formerTakes.add (alone.getChildFile ("Piano, takes/samples/Piano_C3_v064.wav"));
     EXPECT_EQ (takesFolderOf (lone, &earlier), alone.getChildFile ("Piano, takes"));
+
+    // Where the file system tells letter cases apart, takes in a folder named alike but for its case are another
+    // folder's, and no reason to go on in this one.
+    ProjectContent elsewhere;
+    elsewhere.formerTakes.add (alone.getChildFile ("PIANO, TAKES/samples/Piano_C3_v064.wav"));
+
+    if (juce::File::areFileNamesCaseSensitive())
+    {
+        EXPECT_EQ (takesFolderOf (lone, &elsewhere), takesFolderOf (lone));
+    }
+
     ASSERT_TRUE (takesFolderOf (lone).createDirectory());
     EXPECT_EQ (takesFolderOf (lone, &earlier), takesFolderOf (lone)) << "once it has a folder of its own";
 

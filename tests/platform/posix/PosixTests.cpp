@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,21 @@ TEST_F (Posix, StampSeesARewriteWhoseTimeWasSetBack)
             return fileStamp (file) != before;
         }));
     EXPECT_EQ (fileStamp (file)->modifiedNs, before.modifiedNs);
+}
+
+/** Where the file system keeps when a file was made, as the system itself tells, the stamp has that time: the
+    tests that rely on it skip where it is 0. */
+TEST_F (Posix, StampHasTheTimeAFileWasMadeWhereTheFileSystemKeepsIt)
+{
+    const auto file = writeFile (root / "take", "12345");
+    struct statx extended = {};
+    ASSERT_EQ (statx (AT_FDCWD, file.c_str(), 0, STATX_BTIME, &extended), 0);
+
+    if ((extended.stx_mask & STATX_BTIME) == 0)
+        GTEST_SKIP() << "this file system does not keep when a file was made";
+
+    EXPECT_EQ (fileStamp (file).value().bornNs,
+               (std::int64_t) extended.stx_btime.tv_sec * 1'000'000'000 + extended.stx_btime.tv_nsec);
 }
 
 TEST_F (Posix, TrashedFilesKeepTheirOriginAndNeverReplaceEachOther)
